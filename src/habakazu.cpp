@@ -1,0 +1,143 @@
+// habakazu: prints the encoding of a text file and how many full-width characters and half-width
+// bytes its text takes.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "text_loading.h"
+#include "width_count.h"
+
+namespace {
+
+using habakazu::load_failure;
+
+// Exit statuses; the README lists them.
+enum exit_status : int {
+  kExitOk = 0,
+  kExitUnreadable = 1,
+  kExitUnsupportedEncoding = 2,
+  kExitInvalidBytes = 3,
+  kExitSizeUnknown = 4,
+  kExitOutputFailed = 5,
+  kExitOutOfMemory = 6,
+};
+
+constexpr const char* kHelpLines[] = {
+    "",
+    "テキストファイルに含まれる文字数を表示するプログラムです。",
+    "sudo apt install libuchardet0 を実行して、uchardet をインストールしておく",
+    "必要があります。",
+    "キャリッジ・リターン(CR)とラインフィード(LF)はカウントしません。",
+    "したがって、半角バイト数はファイルサイズから CR と LF の数を引いたものに",
+    "なります。",
+    "",
+    "書式",
+    "--------------------------------",
+    "habakazu ファイル名",
+    "",
+    "結果として表示する項目は",
+    "文字コード",
+    "全角文字数",
+    "半角バイト数",
+    "ファイルサイズ",
+    "です",
+    "",
+    "全角文字数、半角バイト数には CR LF の数は含まれていません。",
+    "全角文字数には半角文字も1個とカウントしています。",
+};
+
+constexpr const char* kClosingLines[] = {
+    "",
+    "全角文字数、半角バイト数には CR LF の数は含まれていません。",
+    "全角文字数には半角文字も1個とカウントしています。",
+    "",
+};
+
+void print_line(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+}
+
+void helpmsg() {
+  for (const char* line : kHelpLines) print_line(line);
+}
+
+bool is_help_option(std::string argument) {
+  for (char& c : argument) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return argument == "--HELP" || argument == "-H";
+}
+
+int fail(const std::string& message, int status) {
+  std::fprintf(stderr, "habakazu: %s\n", message.c_str());
+  return status;
+}
+
+// Exit status 0 only when every byte of the output reached standard output.
+int finish_output() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return fail("標準出力に書き込めません (" + habakazu::system_error_cause(errno) + ")",
+                kExitOutputFailed);
+  }
+  return kExitOk;
+}
+
+int status_for(load_failure failure) {
+  switch (failure) {
+    case load_failure::unreadable:
+      return kExitUnreadable;
+    case load_failure::unsupported_encoding:
+      return kExitUnsupportedEncoding;
+    case load_failure::invalid_bytes:
+      return kExitInvalidBytes;
+  }
+  return kExitUnreadable;
+}
+
+int measure(const std::string& filename) {
+  std::string mojicode;
+  std::u32string text;
+  try {
+    const std::optional<std::string> label = habakazu::check_encoding(filename).encoding;
+    text = habakazu::read_text(filename, label);
+    mojicode = *label;  // read_text has refused every result but the four labels
+  } catch (const habakazu::load_error& e) {
+    return fail(e.what(), status_for(e.failure));
+  }
+
+  print_line("");
+  print_line("文字コード =  " + mojicode);
+  print_line("全角文字数: " + std::to_string(habakazu::len_fullwidth(text)));
+  print_line("半角バイト数: " + std::to_string(habakazu::len_halfwidth(text)));
+  // The size is the file system's answer now, not the number of bytes decoded.
+  struct stat st {};
+  if (::stat(filename.c_str(), &st) != 0) {
+    const int error = errno;
+    if (const int status = finish_output(); status != kExitOk) return status;
+    return fail(habakazu::printable_path(filename) + ": ファイルサイズを取得できません (" +
+                    habakazu::system_error_cause(error) + ")",
+                kExitSizeUnknown);
+  }
+  print_line("ファイルサイズ: " + std::to_string(st.st_size));
+  for (const char* line : kClosingLines) print_line(line);
+  return finish_output();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || is_help_option(argv[1])) {
+    helpmsg();
+    return finish_output();
+  }
+  try {
+    return measure(argv[1]);
+  } catch (const std::bad_alloc&) {
+    return fail("メモリが足りません", kExitOutOfMemory);
+  }
+}

@@ -1,0 +1,63 @@
+// Text loading: the encoding detector's verdict on a file, and the file decoded strictly.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace habakazu {
+
+// Why loading a file failed; the entry turns each into its own exit status.
+enum class load_failure { unreadable, unsupported_encoding, invalid_bytes };
+
+struct load_error : std::runtime_error {
+  load_error(load_failure failure, const std::string& message)
+      : std::runtime_error(message), failure(failure) {}
+  load_failure failure;
+};
+
+struct detection_result {
+  // "utf-8", "utf-8-sig", "SHIFT_JIS" or "CP932"; any other verdict of the detector as it gave
+  // it; nothing when the detector reached no verdict.
+  std::optional<std::string> encoding;
+};
+
+// Feeds the file's LF-ended pieces to a fresh detector and turns its verdict into a label.
+// Throws load_error when the file cannot be read.
+detection_result check_encoding(const std::string& file_path);
+
+// The whole file decoded with the decoder that the label names. Throws load_error when the label
+// has no decoder, the file cannot be read or holds bytes the decoder rejects.
+std::u32string read_text(const std::string& file_path, const std::optional<std::string>& label);
+
+// The label for a detector verdict, given what the file starts with and whether it holds a
+// two-byte code that code page 932 defines and Shift_JIS does not.
+std::optional<std::string> encoding_label(std::string_view verdict, bool starts_with_signature,
+                                          bool holds_cp932_only_code);
+
+// Whether the bytes, read as code page 932, hold a two-byte code that Shift_JIS leaves undefined.
+bool holds_cp932_only_code(std::string_view bytes);
+
+enum class decoder { utf8, utf8_sig, shift_jis, cp932 };
+
+std::optional<decoder> decoder_for(std::string_view label);
+
+// Where decoding stopped: the offset of the first byte of the rejected sequence and how many bytes
+// it spans (up to and including the byte that made it invalid, or to the end of the input).
+struct invalid_sequence {
+  std::size_t offset;
+  std::size_t length;
+};
+
+// Appends the decoded bytes to text; returns the first sequence the decoder rejects, if any.
+std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u32string& text);
+
+// The cause of a failed system call, in words for the user.
+std::string system_error_cause(int error);
+
+// Displays a path on one line: control bytes become \xNN.
+std::string printable_path(std::string_view path);
+
+}  // namespace habakazu

@@ -1,0 +1,256 @@
+// Runs the built habakazu on the fixtures and checks standard output, standard error and the exit
+// status byte for byte.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct run_result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs habakazu with these arguments in `dir`, with the given extra environment entries.
+run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTURES_DIR,
+               const std::vector<std::string>& extra_env = {}) {
+  const fs::path tmp = fs::temp_directory_path() / ("habakazu_e2e_" + std::to_string(getpid()));
+  fs::create_directories(tmp);
+  const fs::path out = tmp / "out", err = tmp / "err";
+
+  std::vector<std::string> argv_storage{HABAKAZU_BINARY};
+  argv_storage.insert(argv_storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_storage) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> env_storage(extra_env);
+  for (char** e = environ; *e; ++e) env_storage.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env_storage) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  EXPECT_TRUE(WIFEXITED(wstatus)) << "habakazu did not exit normally";
+
+  run_result result{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, slurp(out), slurp(err)};
+  fs::remove_all(tmp);
+  return result;
+}
+
+const std::string kHelp =
+    "\n"
+    "テキストファイルに含まれる文字数を表示するプログラムです。\n"
+    "sudo apt install libuchardet0 を実行して、uchardet をインストールしておく\n"
+    "必要があります。\n"
+    "キャリッジ・リターン(CR)とラインフィード(LF)はカウントしません。\n"
+    "したがって、半角バイト数はファイルサイズから CR と LF の数を引いたものに\n"
+    "なります。\n"
+    "\n"
+    "書式\n"
+    "--------------------------------\n"
+    "habakazu ファイル名\n"
+    "\n"
+    "結果として表示する項目は\n"
+    "文字コード\n"
+    "全角文字数\n"
+    "半角バイト数\n"
+    "ファイルサイズ\n"
+    "です\n"
+    "\n"
+    "全角文字数、半角バイト数には CR LF の数は含まれていません。\n"
+    "全角文字数には半角文字も1個とカウントしています。\n";
+
+std::string report_head(const std::string& label, int fullwidth, int halfwidth) {
+  return "\n文字コード =  " + label + "\n全角文字数: " + std::to_string(fullwidth) +
+         "\n半角バイト数: " + std::to_string(halfwidth) + "\n";
+}
+
+std::string report(const std::string& label, int fullwidth, int halfwidth, int size) {
+  return report_head(label, fullwidth, halfwidth) + "ファイルサイズ: " + std::to_string(size) +
+         "\n\n全角文字数、半角バイト数には CR LF の数は含まれていません。\n"
+         "全角文字数には半角文字も1個とカウントしています。\n\n";
+}
+
+// ---- Help ----
+
+class HelpScreen : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(HelpScreen, IsPrintedWithStatusZero) {
+  const run_result r = run(GetParam());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kHelp);
+  EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, HelpScreen,
+    testing::Values(std::vector<std::string>{}, std::vector<std::string>{"-h"},
+                    std::vector<std::string>{"-H"}, std::vector<std::string>{"--help"},
+                    std::vector<std::string>{"--HELP"}, std::vector<std::string>{"--hElP"},
+                    std::vector<std::string>{"-h", "utf8_novel.txt"},
+                    std::vector<std::string>{"--Help", "no such file", "more"}));
+
+// Anything else is a path, even when it looks like an option.
+TEST(HelpScreen, NearMissesAreTakenAsPaths) {
+  for (const std::string arg : {"-help", "--h", "-HELP", "--HELP ", "help", "-"}) {
+    const run_result r = run({arg});
+    EXPECT_EQ(r.status, 1) << arg;
+    EXPECT_EQ(r.out, "") << arg;
+    EXPECT_EQ(r.err, "habakazu: " + arg + ": ファイルを開けません (ファイルが見つかりません)\n")
+        << arg;
+  }
+}
+
+TEST(HelpScreen, AFileNamedLikeTheOptionIsMeasuredWithItsDirectory) {
+  const fs::path dir = fs::temp_directory_path() / ("habakazu_dash_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(FIXTURES_DIR) / "utf8_aiu.txt", dir / "-h");
+  EXPECT_EQ(run({"-h"}, dir).out, kHelp);
+  EXPECT_EQ(run({"./-h"}, dir).out, report("utf-8", 3, 6, 9));
+  fs::remove_all(dir);
+}
+
+// ---- Reports ----
+
+struct report_case {
+  std::string file;
+  std::string expected_out;
+};
+
+std::ostream& operator<<(std::ostream& os, const report_case& c) { return os << c.file; }
+
+class Report : public testing::TestWithParam<report_case> {};
+
+TEST_P(Report, IsExact) {
+  const run_result r = run({GetParam().file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, GetParam().expected_out);
+  EXPECT_EQ(r.err, "");
+}
+
+// Sizes count every byte, the signature and CR LF included; the counts leave them out.
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Report,
+    testing::Values(report_case{"utf8_aiu.txt", report("utf-8", 3, 6, 9)},
+                    report_case{"utf8_novel.txt", report("utf-8", 89, 178, 270)},
+                    report_case{"utf8_sig_novel.txt", report("utf-8-sig", 89, 178, 273)},
+                    report_case{"utf8_sig_only.txt", report("utf-8-sig", 0, 0, 3)},
+                    // CRLF line ends and half-width katakana: one byte, one column each.
+                    report_case{"sjis_crlf_kana.txt", report("SHIFT_JIS", 94, 187, 195)},
+                    // 81 91, 81 92 and 81 CA are the narrow ¢ £ ¬ here...
+                    report_case{"sjis_symbols.txt", report("SHIFT_JIS", 100, 199, 206)},
+                    // ...and the wide ￠ ￡ ￢ once a code page 932 character makes the file CP932.
+                    report_case{"cp932_symbols.txt", report("CP932", 102, 204, 209)}));
+
+TEST(Report, OnlyTheFirstArgumentIsMeasured) {
+  const run_result r = run({"utf8_aiu.txt", "utf8_novel.txt", "no such file"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, report("utf-8", 3, 6, 9));
+  EXPECT_EQ(r.err, "");
+}
+
+// ---- Early ends: nothing on standard output, one line on standard error ----
+
+struct failure_case {
+  std::string path;
+  int status;
+  std::string err;
+};
+
+std::ostream& operator<<(std::ostream& os, const failure_case& c) { return os << c.path; }
+
+class EarlyEnd : public testing::TestWithParam<failure_case> {};
+
+TEST_P(EarlyEnd, PrintsOnlyTheCause) {
+  const run_result r = run({GetParam().path});
+  EXPECT_EQ(r.status, GetParam().status);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, EarlyEnd,
+    testing::Values(
+        failure_case{"missing.txt", 1,
+                     "habakazu: missing.txt: ファイルを開けません (ファイルが見つかりません)\n"},
+        failure_case{".", 1, "habakazu: .: ファイルを開けません (ディレクトリです)\n"},
+        failure_case{"utf8_aiu.txt/x", 1,
+                     "habakazu: utf8_aiu.txt/x: ファイルを開けません "
+                     "(パスの途中にディレクトリでないものがあります)\n"},
+        failure_case{"ascii.txt", 2,
+                     "habakazu: ascii.txt: 測定できない文字コードです (判定結果: ASCII)\n"},
+        failure_case{"eucjp.txt", 2,
+                     "habakazu: eucjp.txt: 測定できない文字コードです (判定結果: EUC-JP)\n"},
+        failure_case{"empty.txt", 2, "habakazu: empty.txt: 文字コードを判定できませんでした\n"},
+        failure_case{"utf8_truncated.txt", 3,
+                     "habakazu: utf8_truncated.txt: utf-8 として読めないバイト列があります "
+                     "(4 行目, バイトオフセット 273: E3 81)\n"},
+        failure_case{"sjis_truncated.txt", 3,
+                     "habakazu: sjis_truncated.txt: SHIFT_JIS として読めないバイト列があります "
+                     "(4 行目, バイトオフセット 184: 82)\n"}));
+
+TEST(EarlyEnd, UnreadableFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  const fs::path dir = fs::temp_directory_path() / ("habakazu_perm_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(FIXTURES_DIR) / "utf8_aiu.txt", dir / "secret.txt");
+  fs::permissions(dir / "secret.txt", fs::perms::none);
+  const run_result r = run({"secret.txt"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "habakazu: secret.txt: ファイルを開けません (読み取りの権限がありません)\n");
+  fs::remove_all(dir);
+}
+
+TEST(EarlyEnd, ControlCharactersInThePathStayOnOneLine) {
+  const run_result r = run({"no\nsuch\x1b[2Jfile"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "habakazu: no\\x0Asuch\\x1B[2Jfile: ファイルを開けません (ファイルが見つかりません)\n");
+}
+
+// The size is asked for after decoding; when that fails, lines 1 to 4 stand and the run ends.
+TEST(EarlyEnd, SizeQueryFailureKeepsTheFirstFourLines) {
+  const run_result r =
+      run({"utf8_aiu.txt"}, FIXTURES_DIR,
+          {"LD_PRELOAD=" STAT_FAILS_LIBRARY, "HABAKAZU_TEST_STAT_FAILS=utf8_aiu.txt"});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.out, report_head("utf-8", 3, 6));
+  EXPECT_EQ(r.err,
+            "habakazu: utf8_aiu.txt: ファイルサイズを取得できません (ファイルが見つかりません)\n");
+}
+
+}  // namespace

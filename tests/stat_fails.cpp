@@ -1,0 +1,40 @@
+// Preloaded into habakazu by the end-to-end tests: stat() of the path named by
+// HABAKAZU_TEST_STAT_FAILS fails with ENOENT, as if the file vanished after it was read.
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool should_fail(const char* path) {
+  const char* target = std::getenv("HABAKAZU_TEST_STAT_FAILS");
+  return target != nullptr && std::strcmp(path, target) == 0;
+}
+
+template <typename Fn>
+Fn next(const char* name) {
+  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int stat(const char* path, struct stat* st) {
+  if (should_fail(path)) {
+    errno = ENOENT;
+    return -1;
+  }
+  static const auto real = next<int (*)(const char*, struct stat*)>("stat");
+  return real(path, st);
+}
+
+extern "C" int stat64(const char* path, struct stat64* st) {
+  if (should_fail(path)) {
+    errno = ENOENT;
+    return -1;
+  }
+  static const auto real = next<int (*)(const char*, struct stat64*)>("stat64");
+  return real(path, st);
+}

@@ -1,0 +1,223 @@
+#include "text_loading.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace habakazu {
+namespace {
+
+const char* name_of(decoder d) {
+  switch (d) {
+    case decoder::utf8:
+      return "utf-8";
+    case decoder::utf8_sig:
+      return "utf-8-sig";
+    case decoder::shift_jis:
+      return "SHIFT_JIS";
+    case decoder::cp932:
+      return "CP932";
+  }
+  return "?";
+}
+
+struct valid_case {
+  decoder d;
+  std::string bytes;
+  std::u32string text;
+};
+
+std::string hex(const std::string& bytes) {
+  std::string out;
+  for (const unsigned char b : bytes) {
+    out += "0123456789ABCDEF"[b >> 4];
+    out += "0123456789ABCDEF"[b & 15];
+    out += ' ';
+  }
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& os, const valid_case& c) {
+  return os << name_of(c.d) << ": " << hex(c.bytes);
+}
+
+class DecodesValid : public testing::TestWithParam<valid_case> {};
+
+TEST_P(DecodesValid, ToTheseCodePoints) {
+  std::u32string text;
+  EXPECT_EQ(decode(GetParam().d, GetParam().bytes, text), std::nullopt);
+  EXPECT_EQ(text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, DecodesValid,
+    testing::Values(valid_case{decoder::utf8, "", U""},
+                    valid_case{decoder::utf8, "a\r\n\\~", U"a\r\n\\~"},
+                    valid_case{decoder::utf8, std::string("\0", 1), std::u32string(1, U'\0')},
+                    // The smallest and largest of each length, and the edges of the surrogate gap.
+                    valid_case{decoder::utf8, "\x7F\xC2\x80\xDF\xBF", U"\u007F\u0080\u07FF"},
+                    valid_case{decoder::utf8, "\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF",
+                               U"\u0800\uD7FF\uE000\uFFFF"},
+                    valid_case{decoder::utf8, "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+                               U"\U00010000\U0010FFFF"},
+                    valid_case{decoder::utf8, "\xE3\x81\x82\xF0\x9F\x98\x80", U"あ\U0001F600"},
+                    // Without the -sig label a signature is an ordinary character.
+                    valid_case{decoder::utf8,
+                               "\xEF\xBB\xBF"
+                               "a",
+                               U"\uFEFFa"},
+                    valid_case{decoder::utf8_sig,
+                               "\xEF\xBB\xBF"
+                               "a",
+                               U"a"},
+                    valid_case{decoder::utf8_sig, "a", U"a"},
+                    valid_case{decoder::utf8_sig, "\xEF\xBB\xBF", U""},
+                    // Only one signature, only at the start, is dropped.
+                    valid_case{decoder::utf8_sig,
+                               "\xEF\xBB\xBF\xEF\xBB\xBF"
+                               "a\xEF\xBB\xBF",
+                               U"\uFEFFa\uFEFF"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ShiftJis, DecodesValid,
+    testing::Values(
+        valid_case{decoder::shift_jis, "a\\~\r\n", U"a\\~\r\n"},
+        valid_case{decoder::shift_jis, "\xA1\xB1\xDF", U"\uFF61\uFF71\uFF9F"},
+        valid_case{decoder::shift_jis, "\x82\xA0\x88\x9F\xEA\xA4", U"あ亜熙"},
+        valid_case{decoder::shift_jis, "\x81\x91\x81\x92\x81\xCA", U"\u00A2\u00A3\u00AC"},
+        valid_case{decoder::shift_jis, "\x81\x5F\x81\x60", U"\uFF3C\u301C"},
+        valid_case{decoder::cp932, "\x81\x91\x81\x92\x81\xCA", U"\uFFE0\uFFE1\uFFE2"},
+        valid_case{decoder::cp932, "\x87\x40\x87\x9C", U"\u2460\u222A"},
+        valid_case{decoder::cp932, "\xED\x40\xFA\x40\xF0\x40\xF9\xFC", U"\u7E8A\u2170\uE000\uE757"},
+        valid_case{decoder::cp932, "a\\~\xB1\x82\xA0", U"a\\~\uFF71あ"}));
+
+struct invalid_case {
+  decoder d;
+  std::string bytes;
+  std::size_t offset;
+  std::size_t length;
+};
+
+std::ostream& operator<<(std::ostream& os, const invalid_case& c) {
+  return os << name_of(c.d) << ": " << hex(c.bytes);
+}
+
+class RejectsInvalid : public testing::TestWithParam<invalid_case> {};
+
+TEST_P(RejectsInvalid, AtTheFirstBadSequence) {
+  std::u32string text;
+  const std::optional<invalid_sequence> invalid = decode(GetParam().d, GetParam().bytes, text);
+  ASSERT_TRUE(invalid.has_value());
+  EXPECT_EQ(invalid->offset, GetParam().offset);
+  EXPECT_EQ(invalid->length, GetParam().length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, RejectsInvalid,
+    testing::Values(invalid_case{decoder::utf8, "ab\x80", 2, 1},    // stray continuation
+                    invalid_case{decoder::utf8, "\xC0\xAF", 0, 1},  // overlong, C0 and C1
+                    invalid_case{decoder::utf8, "\xC1\xBF", 0, 1},
+                    invalid_case{decoder::utf8, "\xE0\x9F\xBF", 0, 2},      // overlong 3 bytes
+                    invalid_case{decoder::utf8, "\xF0\x8F\xBF\xBF", 0, 2},  // overlong 4 bytes
+                    invalid_case{decoder::utf8, "\xED\xA0\x80", 0, 2},      // surrogate D800
+                    invalid_case{decoder::utf8, "\xED\xBF\xBF", 0, 2},      // surrogate DFFF
+                    invalid_case{decoder::utf8, "\xF4\x90\x80\x80", 0, 2},  // above U+10FFFF
+                    invalid_case{decoder::utf8, "\xF5\x80\x80\x80", 0, 1},
+                    invalid_case{decoder::utf8, "\xFF", 0, 1},
+                    invalid_case{decoder::utf8, "a\xE3\x81", 1, 2},  // truncated at the end
+                    invalid_case{decoder::utf8, "a\xF0\x9F\x98", 1, 3},
+                    invalid_case{decoder::utf8, "\xC3", 0, 1},
+                    invalid_case{decoder::utf8,
+                                 "\xE3\x81"
+                                 "a",
+                                 0, 3},  // cut short by ASCII
+                    invalid_case{decoder::utf8, "\xF0\x9F\x98\xC3\xA9", 0, 4},
+                    invalid_case{decoder::utf8, "\xE3\x81\x82\xBF", 3, 1},
+                    // The reported offset counts the dropped signature.
+                    invalid_case{decoder::utf8_sig,
+                                 "\xEF\xBB\xBF"
+                                 "a\xFE",
+                                 4, 1},
+                    invalid_case{decoder::utf8_sig, "\xEF\xBB", 0, 2}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ShiftJis, RejectsInvalid,
+    testing::Values(
+        invalid_case{decoder::shift_jis, "\x87\x40", 0, 1},      // NEC row 13 is not JIS X 0208
+        invalid_case{decoder::shift_jis, "ab\xF0\x40", 2, 1},    // user-defined area
+        invalid_case{decoder::shift_jis, "\xED\x40", 0, 1},      // NEC-selected IBM extension
+        invalid_case{decoder::shift_jis, "\x82\xA0\x82", 2, 1},  // lead byte at the end
+        invalid_case{decoder::shift_jis, "\x82\x0A", 0, 2},      // LF is no trail byte
+        invalid_case{decoder::shift_jis, "\x82\x7F", 0, 2},
+        invalid_case{decoder::shift_jis, "\x80", 0, 1},
+        invalid_case{decoder::shift_jis, "\xA0", 0, 1},
+        invalid_case{decoder::shift_jis, "\xFD", 0, 1},
+        invalid_case{decoder::cp932, "\x82\x0A", 0, 2},
+        invalid_case{decoder::cp932, "\x85\x40", 0, 1},
+        invalid_case{decoder::cp932, "\x82\xA0\x81", 2, 1},
+        invalid_case{decoder::cp932, "\x81\xFD", 0, 2}));
+
+struct label_case {
+  std::string verdict;
+  bool signature;
+  bool cp932_only;
+  std::optional<std::string> label;
+};
+
+std::ostream& operator<<(std::ostream& os, const label_case& c) {
+  return os << '"' << c.verdict << "\" signature=" << c.signature << " cp932_only=" << c.cp932_only;
+}
+
+class EncodingLabel : public testing::TestWithParam<label_case> {};
+
+TEST_P(EncodingLabel, MapsTheVerdict) {
+  const label_case& c = GetParam();
+  EXPECT_EQ(encoding_label(c.verdict, c.signature, c.cp932_only), c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, EncodingLabel,
+                         testing::Values(label_case{"UTF-8", false, false, "utf-8"},
+                                         label_case{"UTF-8", true, false, "utf-8-sig"},
+                                         label_case{"UTF-8", false, true, "utf-8"},
+                                         label_case{"SHIFT_JIS", false, false, "SHIFT_JIS"},
+                                         label_case{"SHIFT_JIS", false, true, "CP932"},
+                                         label_case{"SHIFT_JIS", true, false, "SHIFT_JIS"},
+                                         label_case{"ASCII", false, false, "ASCII"},
+                                         label_case{"WINDOWS-1252", false, false, "WINDOWS-1252"},
+                                         label_case{"EUC-JP", false, true, "EUC-JP"},
+                                         label_case{"", false, false, std::nullopt},
+                                         label_case{"", true, false, std::nullopt}));
+
+TEST(DecoderFor, KnowsExactlyTheFourLabels) {
+  EXPECT_EQ(decoder_for("utf-8"), decoder::utf8);
+  EXPECT_EQ(decoder_for("utf-8-sig"), decoder::utf8_sig);
+  EXPECT_EQ(decoder_for("SHIFT_JIS"), decoder::shift_jis);
+  EXPECT_EQ(decoder_for("CP932"), decoder::cp932);
+  for (const char* other : {"UTF-8", "shift_jis", "cp932", "ASCII", "EUC-JP", ""}) {
+    EXPECT_EQ(decoder_for(other), std::nullopt) << other;
+  }
+}
+
+TEST(HoldsCp932OnlyCode, FindsExtensionsOnlyAtCharacterBoundaries) {
+  EXPECT_FALSE(holds_cp932_only_code(""));
+  EXPECT_FALSE(holds_cp932_only_code("abc\x82\xA0\x81\x91"));  // JIS X 0208 only
+  EXPECT_TRUE(holds_cp932_only_code("abc\x87\x40"));           // NEC row 13
+  EXPECT_TRUE(holds_cp932_only_code("\xED\x40"));              // NEC-selected IBM extension
+  EXPECT_TRUE(holds_cp932_only_code("\xFA\x40"));              // IBM extension
+  EXPECT_TRUE(holds_cp932_only_code("\xF0\x40"));              // user-defined area
+  // 87 40 here is a trail byte followed by a lead byte, not a character.
+  EXPECT_FALSE(holds_cp932_only_code("\x82\x87\x40"));
+  EXPECT_FALSE(holds_cp932_only_code("\x87"));
+}
+
+TEST(PrintablePath, EscapesControlBytesOnly) {
+  EXPECT_EQ(printable_path("a/b c.txt"), "a/b c.txt");
+  EXPECT_EQ(printable_path("原稿.txt"), "原稿.txt");
+  EXPECT_EQ(printable_path("a\nb\x1b[31m\x7F"), "a\\x0Ab\\x1B[31m\\x7F");
+}
+
+}  // namespace
+}  // namespace habakazu
