@@ -45,10 +45,14 @@ std::string system_error_cause(int error) {
       return "開いているファイルが多すぎます";
     case ENOMEM:
       return "メモリが足りません";
-    default: {
-      const char* name = strerrorname_np(error);
-      return std::string("システムエラー ") + (name ? name : std::to_string(error));
-    }
+    case ENOSPC:
+      return "デバイスに空きがありません";
+    case EBADF:
+      return "閉じられています";
+    case EPIPE:
+      return "読み手がいなくなりました";
+    default:
+      return "エラー番号 " + std::to_string(error);
   }
 }
 
@@ -159,12 +163,12 @@ std::optional<invalid_sequence> decode_utf8(std::string_view bytes, std::u32stri
       continue;
     }
     if (lead.length == 0) return invalid_sequence{i, 1};
-    if (i + 1 == n) return invalid_sequence{i, 1};
-    if (p[i + 1] < lead.second_min || p[i + 1] > lead.second_max) return invalid_sequence{i, 2};
+    if (i + 1 == n || p[i + 1] < lead.second_min || p[i + 1] > lead.second_max) {
+      return invalid_sequence{i, 1};
+    }
     char32_t c = (b & (0x7F >> lead.length)) << 6 | (p[i + 1] & 0x3F);
     for (std::size_t k = 2; k < lead.length; ++k) {
-      if (i + k == n) return invalid_sequence{i, k};
-      if ((p[i + k] & 0xC0) != 0x80) return invalid_sequence{i, k + 1};
+      if (i + k == n || (p[i + k] & 0xC0) != 0x80) return invalid_sequence{i, k};
       c = c << 6 | (p[i + k] & 0x3F);
     }
     text.push_back(c);
@@ -189,6 +193,9 @@ char16_t two_byte_code(const sjis_tables& tables, unsigned char lead, unsigned c
   return tables.two_byte[row][trail - kTrailFirst];
 }
 
+// Bytes that may follow a lead byte in either encoding.
+bool is_trail_byte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
 std::optional<invalid_sequence> decode_sjis(const sjis_tables& tables, std::string_view bytes,
                                             std::u32string& text) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -201,7 +208,9 @@ std::optional<invalid_sequence> decode_sjis(const sjis_tables& tables, std::stri
       ++i;
       continue;
     }
-    if (tables.row_of_lead[p[i]] == 0 || i + 1 == n) return invalid_sequence{i, 1};
+    if (tables.row_of_lead[p[i]] == 0 || i + 1 == n || !is_trail_byte(p[i + 1])) {
+      return invalid_sequence{i, 1};
+    }
     const char16_t c = two_byte_code(tables, p[i], p[i + 1]);
     if (c == 0) return invalid_sequence{i, 2};
     text.push_back(c);
@@ -219,6 +228,17 @@ std::string hex_bytes(std::string_view bytes) {
     out += hex;
   }
   return out;
+}
+
+// The line that follows these bytes; CR LF, LF and a lone CR each end a line.
+std::size_t line_number(std::string_view before) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == '\n' ||
+        (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n')))
+      ++line;
+  }
+  return line;
 }
 
 }  // namespace
@@ -323,8 +343,7 @@ std::u32string read_text(const std::string& file_path, const std::optional<std::
   std::u32string text;
   text.reserve(bytes.size());
   if (const auto invalid = decode(*d, bytes, text)) {
-    const std::string_view before = std::string_view(bytes).substr(0, invalid->offset);
-    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    const std::size_t line = line_number(std::string_view(bytes).substr(0, invalid->offset));
     throw load_error(load_failure::invalid_bytes,
                      printable_path(file_path) + ": " + *label +
                          " として読めないバイト列があります (" + std::to_string(line) +

@@ -45,7 +45,7 @@ enum class decoder { utf8, utf8_sig, shift_jis, cp932 };
 std::optional<decoder> decoder_for(std::string_view label);
 
 // Where decoding stopped: the offset of the first byte of the rejected sequence and how many bytes
-// it spans (up to and including the byte that made it invalid, or to the end of the input).
+// it spans: the longest start of a valid sequence found there, at least one byte.
 struct invalid_sequence {
   std::size_t offset;
   std::size_t length;

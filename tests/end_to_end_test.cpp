@@ -218,6 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
         failure_case{"utf8_truncated.txt", 3,
                      "habakazu: utf8_truncated.txt: utf-8 として読めないバイト列があります "
                      "(4 行目, バイトオフセット 273: E3 81)\n"},
+        // Lines ended by a lone CR are counted as lines too.
+        failure_case{"utf8_cr_lines_bad.txt", 3,
+                     "habakazu: utf8_cr_lines_bad.txt: utf-8 として読めないバイト列があります "
+                     "(4 行目, バイトオフセット 270: E3 81)\n"},
         failure_case{"sjis_truncated.txt", 3,
                      "habakazu: sjis_truncated.txt: SHIFT_JIS として読めないバイト列があります "
                      "(4 行目, バイトオフセット 184: 82)\n"}));

@@ -115,16 +115,17 @@ TEST_P(RejectsInvalid, AtTheFirstBadSequence) {
   EXPECT_EQ(invalid->length, GetParam().length);
 }
 
+// The rejected sequence is the longest start of a valid one: the byte that breaks it is not blamed.
 INSTANTIATE_TEST_SUITE_P(
     Utf8, RejectsInvalid,
     testing::Values(invalid_case{decoder::utf8, "ab\x80", 2, 1},    // stray continuation
                     invalid_case{decoder::utf8, "\xC0\xAF", 0, 1},  // overlong, C0 and C1
                     invalid_case{decoder::utf8, "\xC1\xBF", 0, 1},
-                    invalid_case{decoder::utf8, "\xE0\x9F\xBF", 0, 2},      // overlong 3 bytes
-                    invalid_case{decoder::utf8, "\xF0\x8F\xBF\xBF", 0, 2},  // overlong 4 bytes
-                    invalid_case{decoder::utf8, "\xED\xA0\x80", 0, 2},      // surrogate D800
-                    invalid_case{decoder::utf8, "\xED\xBF\xBF", 0, 2},      // surrogate DFFF
-                    invalid_case{decoder::utf8, "\xF4\x90\x80\x80", 0, 2},  // above U+10FFFF
+                    invalid_case{decoder::utf8, "\xE0\x9F\xBF", 0, 1},      // overlong 3 bytes
+                    invalid_case{decoder::utf8, "\xF0\x8F\xBF\xBF", 0, 1},  // overlong 4 bytes
+                    invalid_case{decoder::utf8, "\xED\xA0\x80", 0, 1},      // surrogate D800
+                    invalid_case{decoder::utf8, "\xED\xBF\xBF", 0, 1},      // surrogate DFFF
+                    invalid_case{decoder::utf8, "\xF4\x90\x80\x80", 0, 1},  // above U+10FFFF
                     invalid_case{decoder::utf8, "\xF5\x80\x80\x80", 0, 1},
                     invalid_case{decoder::utf8, "\xFF", 0, 1},
                     invalid_case{decoder::utf8, "a\xE3\x81", 1, 2},  // truncated at the end
@@ -133,8 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                     invalid_case{decoder::utf8,
                                  "\xE3\x81"
                                  "a",
-                                 0, 3},  // cut short by ASCII
-                    invalid_case{decoder::utf8, "\xF0\x9F\x98\xC3\xA9", 0, 4},
+                                 0, 2},  // cut short by ASCII
+                    invalid_case{decoder::utf8, "\xE3\x81\n", 0, 2},
+                    invalid_case{decoder::utf8, "\xF0\x9F\x98\xC3\xA9", 0, 3},
+                    invalid_case{decoder::utf8,
+                                 "\xC2"
+                                 "A",
+                                 0, 1},
                     invalid_case{decoder::utf8, "\xE3\x81\x82\xBF", 3, 1},
                     // The reported offset counts the dropped signature.
                     invalid_case{decoder::utf8_sig,
@@ -150,15 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
         invalid_case{decoder::shift_jis, "ab\xF0\x40", 2, 1},    // user-defined area
         invalid_case{decoder::shift_jis, "\xED\x40", 0, 1},      // NEC-selected IBM extension
         invalid_case{decoder::shift_jis, "\x82\xA0\x82", 2, 1},  // lead byte at the end
-        invalid_case{decoder::shift_jis, "\x82\x0A", 0, 2},      // LF is no trail byte
-        invalid_case{decoder::shift_jis, "\x82\x7F", 0, 2},
+        invalid_case{decoder::shift_jis, "\x82\x0A", 0, 1},      // LF is no trail byte
+        invalid_case{decoder::shift_jis, "\x82\x7F", 0, 1},
+        invalid_case{decoder::shift_jis, "\x81\xAD", 0, 2},  // a trail byte, no character
         invalid_case{decoder::shift_jis, "\x80", 0, 1},
         invalid_case{decoder::shift_jis, "\xA0", 0, 1},
         invalid_case{decoder::shift_jis, "\xFD", 0, 1},
-        invalid_case{decoder::cp932, "\x82\x0A", 0, 2},
+        invalid_case{decoder::cp932, "\x82\x0A", 0, 1},
         invalid_case{decoder::cp932, "\x85\x40", 0, 1},
         invalid_case{decoder::cp932, "\x82\xA0\x81", 2, 1},
-        invalid_case{decoder::cp932, "\x81\xFD", 0, 2}));
+        invalid_case{decoder::cp932, "\x81\xFD", 0, 1},
+        invalid_case{decoder::cp932, "\x81\xAD", 0, 2}));
 
 struct label_case {
   std::string verdict;
