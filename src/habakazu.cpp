@@ -101,7 +101,7 @@ int status_for(load_failure failure) {
 
 int measure(const std::string& filename) {
   std::string mojicode;
-  std::u32string text;
+  habakazu::decoded_text text;
   try {
     const std::optional<std::string> label = habakazu::check_encoding(filename).encoding;
     text = habakazu::read_text(filename, label);

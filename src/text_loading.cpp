@@ -1,6 +1,7 @@
 #include "text_loading.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <uchardet/uchardet.h>
 #include <unistd.h>
@@ -8,19 +9,20 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdint>
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "block_weigh.h"
+#include "width_count.h"
+
 namespace habakazu {
 namespace {
-
 #include "sjis_tables.inc"
-
-// ---- Reading files ----
-
 }  // namespace
 
 std::string system_error_cause(int error) {
@@ -58,6 +60,8 @@ std::string system_error_cause(int error) {
 
 namespace {
 
+// ---- Opening files ----
+
 [[noreturn]] void fail_unreadable(const std::string& path, const char* what, int error) {
   throw load_error(load_failure::unreadable,
                    printable_path(path) + ": " + what + " (" + system_error_cause(error) + ")");
@@ -71,37 +75,37 @@ struct fd_closer {
 };
 using unique_fd = std::unique_ptr<int, fd_closer>;
 
-// The file's bytes, read whole; the file is closed again before this returns.
-std::string read_file(const std::string& path) {
+struct opened_file {
+  unique_fd fd;
+  std::size_t size;
+};
+
+opened_file open_for_reading(const std::string& path) {
   const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (raw < 0) fail_unreadable(path, "ファイルを開けません", errno);
-  const unique_fd fd(new int(raw));
-
+  unique_fd fd(new int(raw));
   struct stat st {};
   if (::fstat(raw, &st) != 0) fail_unreadable(path, "ファイルを開けません", errno);
   if (S_ISDIR(st.st_mode)) fail_unreadable(path, "ファイルを開けません", EISDIR);
+  return {std::move(fd), static_cast<std::size_t>(st.st_size)};
+}
 
-  std::string bytes;
-  std::size_t used = 0;
-  bytes.resize(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 1 << 16);
+// Reads up to n bytes; 0 at the end of the file.
+std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n) {
   for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(raw, bytes.data() + used, bytes.size() - used);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail_unreadable(path, "ファイルを読み込めません", errno);
-    }
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
+    const ssize_t got = ::read(fd, into, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) fail_unreadable(path, "ファイルを読み込めません", errno);
   }
-  bytes.resize(used);
-  return bytes;
 }
 
 // ---- Detection ----
 
 // uchardet keeps lengths in 32 bits inside, so no single call may hand it more than this.
 constexpr std::size_t kMaxFeed = std::size_t{1} << 30;
+
+// Detection reads through a buffer of this size; it grows only to hold a longer line whole.
+constexpr std::size_t kReadChunk = std::size_t{1} << 20;
 
 struct detector_deleter {
   void operator()(uchardet_t detector) const { uchardet_delete(detector); }
@@ -122,9 +126,42 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
   });
 }
 
-// ---- Decoders ----
-
 constexpr std::string_view kSignature = "\xEF\xBB\xBF";
+
+// ---- Decoders ----
+//
+// One loop per encoding, generic over what becomes of each character: kept (for tests and
+// anything that needs the code points) or only weighed (for the counts, which need no more).
+
+// Eight bytes at a time while all are ASCII; returns where the run ends.
+std::size_t ascii_run_end(const unsigned char* p, std::size_t i, std::size_t n) {
+  while (i + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080u) break;
+    i += 8;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+struct keep_characters {
+  static constexpr bool by_blocks = false;
+  std::u32string* text;
+  void ascii(const unsigned char* p, std::size_t n) { text->append(p, p + n); }
+  void character(char32_t c) { text->push_back(c); }
+};
+
+struct weigh_characters {
+  static constexpr bool by_blocks = true;  // whole blocks of common text go through block_weigh
+  std::uint64_t halfwidth = 0;
+  void ascii(const unsigned char* p, std::size_t n) {
+    std::size_t line_ends = 0;
+    for (std::size_t i = 0; i < n; ++i) line_ends += (p[i] == '\n') | (p[i] == '\r');
+    halfwidth += n - line_ends;
+  }
+  void character(char32_t c) { halfwidth += width_weight(c); }
+};
 
 // Well-formed UTF-8: the length a lead byte announces (0: not a lead byte) and the range its
 // second byte must fall in, which rules out overlong forms, surrogates and values past U+10FFFF.
@@ -150,31 +187,60 @@ constexpr std::array<utf8_lead, 256> make_utf8_leads() {
 
 constexpr std::array<utf8_lead, 256> kUtf8Leads = make_utf8_leads();
 
-std::optional<invalid_sequence> decode_utf8(std::string_view bytes, std::u32string& text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The loops work on a local copy of the sink: stores to it could otherwise alias the input bytes
+// and keep its running sum out of a register.
+template <typename Sink>
+std::optional<invalid_sequence> decode_utf8(const unsigned char* p, std::size_t n, Sink& sink_out) {
+  Sink sink = sink_out;
+  std::optional<invalid_sequence> invalid;
   std::size_t i = 0;
+  std::size_t blocks_from = 0;  // after blocks give up, go on byte by byte for a block's length
   while (i < n) {
-    const unsigned char b = p[i];
-    const utf8_lead lead = kUtf8Leads[b];
-    if (lead.length == 1) {
-      text.push_back(b);
-      ++i;
+    if constexpr (Sink::by_blocks) {
+      if (i >= blocks_from) {
+        i += weigh_utf8_blocks(p + i, n - i, sink.halfwidth);
+        blocks_from = i + 16;
+        if (i == n) break;
+      }
+    }
+    if (p[i] < 0x80) {
+      const std::size_t end = ascii_run_end(p, i, n);
+      sink.ascii(p + i, end - i);
+      i = end;
       continue;
     }
-    if (lead.length == 0) return invalid_sequence{i, 1};
-    if (i + 1 == n || p[i + 1] < lead.second_min || p[i + 1] > lead.second_max) {
-      return invalid_sequence{i, 1};
+    const utf8_lead& lead = kUtf8Leads[p[i]];
+    if (lead.length == 0 || i + 1 == n || p[i + 1] < lead.second_min ||
+        p[i + 1] > lead.second_max) {
+      invalid = invalid_sequence{i, 1};
+      break;
     }
-    char32_t c = (b & (0x7F >> lead.length)) << 6 | (p[i + 1] & 0x3F);
-    for (std::size_t k = 2; k < lead.length; ++k) {
-      if (i + k == n || (p[i + k] & 0xC0) != 0x80) return invalid_sequence{i, k};
-      c = c << 6 | (p[i + k] & 0x3F);
+    const char32_t low = p[i + 1] & 0x3F;
+    if (lead.length == 2) {
+      sink.character((p[i] & 0x1F) << 6 | low);
+      i += 2;
+      continue;
     }
-    text.push_back(c);
-    i += lead.length;
+    if (i + 2 == n || !is_continuation(p[i + 2])) {
+      invalid = invalid_sequence{i, 2};
+      break;
+    }
+    if (lead.length == 3) {
+      sink.character((p[i] & 0x0F) << 12 | low << 6 | (p[i + 2] & 0x3F));
+      i += 3;
+      continue;
+    }
+    if (i + 3 == n || !is_continuation(p[i + 3])) {
+      invalid = invalid_sequence{i, 3};
+      break;
+    }
+    sink.character((p[i] & 0x07) << 18 | low << 12 | (p[i + 2] & 0x3F) << 6 | (p[i + 3] & 0x3F));
+    i += 4;
   }
-  return std::nullopt;
+  sink_out = sink;
+  return invalid;
 }
 
 struct sjis_tables {
@@ -186,6 +252,9 @@ struct sjis_tables {
 constexpr sjis_tables kShiftJis{kShiftJisSingle, kShiftJisRowOfLead, kShiftJisTwoByte};
 constexpr sjis_tables kCp932{kCp932Single, kCp932RowOfLead, kCp932TwoByte};
 
+// Bytes that may follow a lead byte in either encoding.
+bool is_trail_byte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
 // The code point of a lead and trail byte, or 0 when the pair is undefined.
 char16_t two_byte_code(const sjis_tables& tables, unsigned char lead, unsigned char trail) {
   const unsigned row = tables.row_of_lead[lead];
@@ -193,30 +262,166 @@ char16_t two_byte_code(const sjis_tables& tables, unsigned char lead, unsigned c
   return tables.two_byte[row][trail - kTrailFirst];
 }
 
-// Bytes that may follow a lead byte in either encoding.
-bool is_trail_byte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
-std::optional<invalid_sequence> decode_sjis(const sjis_tables& tables, std::string_view bytes,
-                                            std::u32string& text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
+// Both tables map 00..7F to ASCII (their generator checks it), so ASCII runs skip the tables.
+template <typename Sink>
+std::optional<invalid_sequence> decode_sjis(const sjis_tables& tables, const unsigned char* p,
+                                            std::size_t n, Sink& sink_out) {
+  Sink sink = sink_out;
+  std::optional<invalid_sequence> invalid;
   std::size_t i = 0;
   while (i < n) {
+    if (p[i] < 0x80) {
+      const std::size_t end = ascii_run_end(p, i, n);
+      sink.ascii(p + i, end - i);
+      i = end;
+      continue;
+    }
     const char16_t single = tables.single[p[i]];
     if (single != kNotSingle) {
-      text.push_back(single);
+      sink.character(single);
       ++i;
       continue;
     }
     if (tables.row_of_lead[p[i]] == 0 || i + 1 == n || !is_trail_byte(p[i + 1])) {
-      return invalid_sequence{i, 1};
+      invalid = invalid_sequence{i, 1};
+      break;
     }
     const char16_t c = two_byte_code(tables, p[i], p[i + 1]);
-    if (c == 0) return invalid_sequence{i, 2};
-    text.push_back(c);
+    if (c == 0) {
+      invalid = invalid_sequence{i, 2};
+      break;
+    }
+    sink.character(c);
     i += 2;
   }
+  sink_out = sink;
+  return invalid;
+}
+
+template <typename Sink>
+std::optional<invalid_sequence> decode_with(decoder d, std::string_view bytes, Sink& sink) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  switch (d) {
+    case decoder::utf8:
+      return decode_utf8(p, bytes.size(), sink);
+    case decoder::utf8_sig: {
+      if (!bytes.starts_with(kSignature)) return decode_utf8(p, bytes.size(), sink);
+      auto invalid = decode_utf8(p + kSignature.size(), bytes.size() - kSignature.size(), sink);
+      if (invalid) invalid->offset += kSignature.size();
+      return invalid;
+    }
+    case decoder::shift_jis:
+      return decode_sjis(kShiftJis, p, bytes.size(), sink);
+    case decoder::cp932:
+      return decode_sjis(kCp932, p, bytes.size(), sink);
+  }
   return std::nullopt;
+}
+
+// ---- Telling code page 932 from Shift_JIS ----
+
+// Reads bytes as code page 932 from the start, in as many calls as they come in, until it meets
+// a two-byte code that Shift_JIS leaves undefined or a sequence that code page 932 rejects.
+struct cp932_scan {
+  bool found = false;
+  bool stopped = false;
+  int pending_lead = -1;  // a lead byte whose trail byte comes with the next call
+};
+
+void look_at_pair(cp932_scan& scan, unsigned char lead, unsigned char trail) {
+  if (two_byte_code(kCp932, lead, trail) == 0) {
+    scan.stopped = true;
+  } else if (two_byte_code(kShiftJis, lead, trail) == 0) {
+    scan.found = scan.stopped = true;
+  }
+}
+
+void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
+  std::size_t i = 0;
+  if (scan.pending_lead >= 0 && n > 0) {
+    look_at_pair(scan, static_cast<unsigned char>(scan.pending_lead), p[0]);
+    scan.pending_lead = -1;
+    i = 1;
+  }
+  while (i < n && !scan.stopped) {
+    if (p[i] < 0x80) {
+      i = ascii_run_end(p, i, n);
+    } else if (kCp932.single[p[i]] != kNotSingle) {
+      ++i;
+    } else if (kCp932.row_of_lead[p[i]] == 0) {
+      scan.stopped = true;
+    } else if (i + 1 == n) {
+      scan.pending_lead = p[i];
+      ++i;
+    } else {
+      look_at_pair(scan, p[i], p[i + 1]);
+      i += 2;
+    }
+  }
+}
+
+// ---- Reading a file for decoding ----
+
+struct mapping_deleter {
+  std::size_t size;
+  void operator()(const void* address) const { ::munmap(const_cast<void*>(address), size); }
+};
+
+// A truncated mapped file raises SIGBUS on access; these turn it into a failed read.
+sigjmp_buf* lost_pages_jump = nullptr;
+
+void on_lost_pages(int) {
+  if (lost_pages_jump != nullptr) siglongjmp(*lost_pages_jump, 1);
+  std::signal(SIGBUS, SIG_DFL);
+  std::raise(SIGBUS);
+}
+
+// The line that follows these bytes; CR LF, LF and a lone CR each end a line.
+std::size_t line_number(std::string_view before) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == '\n' ||
+        (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n'))) {
+      ++line;
+    }
+  }
+  return line;
+}
+
+// What decoding the mapped bytes found. The rejected bytes are copied out, so that the error
+// message needs no further access to the mapping.
+struct weigh_job {
+  decoder d;
+  std::string_view bytes;
+  std::uint64_t halfwidth;
+  std::optional<invalid_sequence> invalid;
+  std::size_t line;
+  char rejected[4];
+};
+
+// Runs weigh() on mapped bytes; false when the file lost pages under it (truncated meanwhile).
+// Nothing between sigsetjmp and the accesses has a destructor that a jump would skip.
+bool weigh_guarded(weigh_job& job) {
+  sigjmp_buf jump;
+  struct sigaction handler {};
+  struct sigaction previous {};
+  handler.sa_handler = on_lost_pages;
+  sigemptyset(&handler.sa_mask);
+  ::sigaction(SIGBUS, &handler, &previous);
+  bool completed = false;
+  if (sigsetjmp(jump, 1) == 0) {
+    lost_pages_jump = &jump;
+    job.invalid = weigh(job.d, job.bytes, job.halfwidth);
+    if (job.invalid) {
+      job.line = line_number(job.bytes.substr(0, job.invalid->offset));
+      job.bytes.copy(job.rejected, std::min(job.invalid->length, sizeof job.rejected),
+                     job.invalid->offset);
+    }
+    completed = true;
+  }
+  lost_pages_jump = nullptr;
+  ::sigaction(SIGBUS, &previous, nullptr);
+  return completed;
 }
 
 std::string hex_bytes(std::string_view bytes) {
@@ -228,17 +433,6 @@ std::string hex_bytes(std::string_view bytes) {
     out += hex;
   }
   return out;
-}
-
-// The line that follows these bytes; CR LF, LF and a lone CR each end a line.
-std::size_t line_number(std::string_view before) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    if (before[i] == '\n' ||
-        (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n')))
-      ++line;
-  }
-  return line;
 }
 
 }  // namespace
@@ -259,46 +453,72 @@ std::string printable_path(std::string_view path) {
 }
 
 bool holds_cp932_only_code(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i + 1 < n) {
-    if (kCp932.row_of_lead[p[i]] == 0) {
-      ++i;
-      continue;
-    }
-    if (two_byte_code(kCp932, p[i], p[i + 1]) != 0 && two_byte_code(kShiftJis, p[i], p[i + 1]) == 0)
-      return true;
-    i += 2;
-  }
-  return false;
+  cp932_scan scan;
+  scan_cp932(scan, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  return scan.found;
 }
 
 std::optional<std::string> encoding_label(std::string_view verdict, bool starts_with_signature,
                                           bool holds_cp932_only_code) {
   if (verdict.empty()) return std::nullopt;
   if (equals_ignoring_case(verdict, "UTF-8")) return starts_with_signature ? "utf-8-sig" : "utf-8";
-  if (equals_ignoring_case(verdict, "SHIFT_JIS"))
+  if (equals_ignoring_case(verdict, "SHIFT_JIS")) {
     return holds_cp932_only_code ? "CP932" : "SHIFT_JIS";
+  }
   return std::string(verdict);
 }
 
 detection_result check_encoding(const std::string& file_path) {
   const std::unique_ptr<uchardet, detector_deleter> detector(uchardet_new());
   if (!detector) throw std::bad_alloc();
-  const std::string bytes = read_file(file_path);
-
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    const std::size_t lf = rest.find('\n');
-    const std::size_t length = lf == std::string_view::npos ? rest.size() : lf + 1;
-    feed(detector.get(), rest.substr(0, length));
-    rest.remove_prefix(length);
-  }
+  std::string head;  // the first bytes, enough to see a signature
+  cp932_scan scan;
+  {
+    const opened_file file = open_for_reading(file_path);
+    // [begin, end) of the buffer is read but not yet fed: the start of a piece whose LF is to come.
+    std::size_t capacity = kReadChunk;
+    std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(std::malloc(capacity)),
+                                                       &std::free);
+    if (!buffer) throw std::bad_alloc();
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    for (;;) {
+      if (end == capacity) {
+        if (begin > 0) {
+          std::memmove(buffer.get(), buffer.get() + begin, end - begin);
+          end -= begin;
+          begin = 0;
+        } else {
+          // realloc moves large blocks by remapping, without copying or touching new pages.
+          char* grown = static_cast<char*>(std::realloc(buffer.get(), capacity * 2));
+          if (grown == nullptr) throw std::bad_alloc();
+          buffer.release();
+          buffer.reset(grown);
+          capacity *= 2;
+        }
+      }
+      char* fresh = buffer.get() + end;
+      const std::size_t got = read_some(*file.fd, file_path, fresh, capacity - end);
+      if (got == 0) break;
+      if (head.size() < kSignature.size()) {
+        head.append(fresh, std::min(got, kSignature.size() - head.size()));
+      }
+      if (!scan.stopped) scan_cp932(scan, reinterpret_cast<unsigned char*>(fresh), got);
+      end += got;
+      // Only the fresh bytes can hold an LF: the unfed ones before them had none.
+      for (char* p = fresh;
+           (p = static_cast<char*>(std::memchr(p, '\n', buffer.get() + end - p)));) {
+        ++p;
+        feed(detector.get(), std::string_view(buffer.get() + begin, p - buffer.get() - begin));
+        begin = p - buffer.get();
+      }
+    }
+    if (begin < end) feed(detector.get(), std::string_view(buffer.get() + begin, end - begin));
+  }  // the file is closed before the detector hears that the data has ended
   uchardet_data_end(detector.get());
 
   const std::string_view verdict = uchardet_get_charset(detector.get());
-  return {encoding_label(verdict, bytes.starts_with(kSignature), holds_cp932_only_code(bytes))};
+  return {encoding_label(verdict, head == kSignature, scan.found)};
 }
 
 std::optional<decoder> decoder_for(std::string_view label) {
@@ -310,24 +530,18 @@ std::optional<decoder> decoder_for(std::string_view label) {
 }
 
 std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u32string& text) {
-  switch (d) {
-    case decoder::utf8:
-      return decode_utf8(bytes, text);
-    case decoder::utf8_sig: {
-      if (!bytes.starts_with(kSignature)) return decode_utf8(bytes, text);
-      auto invalid = decode_utf8(bytes.substr(kSignature.size()), text);
-      if (invalid) invalid->offset += kSignature.size();
-      return invalid;
-    }
-    case decoder::shift_jis:
-      return decode_sjis(kShiftJis, bytes, text);
-    case decoder::cp932:
-      return decode_sjis(kCp932, bytes, text);
-  }
-  return std::nullopt;
+  keep_characters sink{&text};
+  return decode_with(d, bytes, sink);
 }
 
-std::u32string read_text(const std::string& file_path, const std::optional<std::string>& label) {
+std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth) {
+  weigh_characters sink;
+  const auto invalid = decode_with(d, bytes, sink);
+  halfwidth = sink.halfwidth;
+  return invalid;
+}
+
+decoded_text read_text(const std::string& file_path, const std::optional<std::string>& label) {
   if (!label) {
     throw load_error(load_failure::unsupported_encoding,
                      printable_path(file_path) + ": 文字コードを判定できませんでした");
@@ -339,17 +553,37 @@ std::u32string read_text(const std::string& file_path, const std::optional<std::
                          ": 測定できない文字コードです (判定結果: " + printable_path(*label) + ")");
   }
 
-  const std::string bytes = read_file(file_path);
-  std::u32string text;
-  text.reserve(bytes.size());
-  if (const auto invalid = decode(*d, bytes, text)) {
-    const std::size_t line = line_number(std::string_view(bytes).substr(0, invalid->offset));
+  decoded_text text;
+  text.encoding = *d;
+  {
+    const opened_file file = open_for_reading(file_path);
+    if (file.size > 0) {
+      void* address =
+          ::mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, *file.fd, 0);
+      if (address == MAP_FAILED) fail_unreadable(file_path, "ファイルを読み込めません", errno);
+      text.storage = std::shared_ptr<const void>(address, mapping_deleter{file.size});
+      text.bytes = std::string_view(static_cast<const char*>(address), file.size);
+    }
+  }  // the mapping outlives the file's descriptor
+
+  weigh_job job{*d, text.bytes, 0, std::nullopt, 0, {}};
+  if (!weigh_guarded(job)) {
+    throw load_error(load_failure::unreadable,
+                     printable_path(file_path) + ": 読み込みの途中でファイルが短くなりました");
+  }
+  if (job.invalid) {
+    const std::string_view rejected(job.rejected,
+                                    std::min(job.invalid->length, sizeof job.rejected));
     throw load_error(load_failure::invalid_bytes,
                      printable_path(file_path) + ": " + *label +
-                         " として読めないバイト列があります (" + std::to_string(line) +
-                         " 行目, バイトオフセット " + std::to_string(invalid->offset) + ": " +
-                         hex_bytes(bytes.substr(invalid->offset, invalid->length)) + ")");
+                         " として読めないバイト列があります (" + std::to_string(job.line) +
+                         " 行目, バイトオフセット " + std::to_string(job.invalid->offset) + ": " +
+                         hex_bytes(rejected) + ")");
   }
+  if (*d == decoder::utf8_sig && text.bytes.starts_with(kSignature)) {
+    text.bytes.remove_prefix(kSignature.size());
+  }
+  text.halfwidth = job.halfwidth;
   return text;
 }
 

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "decoded_text.h"
 
 namespace habakazu {
 
@@ -30,17 +33,17 @@ detection_result check_encoding(const std::string& file_path);
 
 // The whole file decoded with the decoder that the label names. Throws load_error when the label
 // has no decoder, the file cannot be read or holds bytes the decoder rejects.
-std::u32string read_text(const std::string& file_path, const std::optional<std::string>& label);
+decoded_text read_text(const std::string& file_path, const std::optional<std::string>& label);
 
 // The label for a detector verdict, given what the file starts with and whether it holds a
 // two-byte code that code page 932 defines and Shift_JIS does not.
 std::optional<std::string> encoding_label(std::string_view verdict, bool starts_with_signature,
                                           bool holds_cp932_only_code);
 
-// Whether the bytes, read as code page 932, hold a two-byte code that Shift_JIS leaves undefined.
+// Whether the bytes, read as code page 932, hold a two-byte code that Shift_JIS leaves undefined
+// before any sequence that code page 932 rejects (a file with such a sequence fails to decode
+// under either label).
 bool holds_cp932_only_code(std::string_view bytes);
-
-enum class decoder { utf8, utf8_sig, shift_jis, cp932 };
 
 std::optional<decoder> decoder_for(std::string_view label);
 
@@ -53,6 +56,9 @@ struct invalid_sequence {
 
 // Appends the decoded bytes to text; returns the first sequence the decoder rejects, if any.
 std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u32string& text);
+
+// The same decoding, summing the weights of the characters instead of keeping them.
+std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth);
 
 // The cause of a failed system call, in words for the user.
 std::string system_error_cause(int error);

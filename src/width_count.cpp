@@ -1,15 +1,10 @@
 #include "width_count.h"
 
 namespace habakazu {
-namespace {
-#include "width_table.inc"
-}  // namespace
 
-int width_weight(char32_t code_point) {
-  if (code_point > 0x10FFFF) return 1;
-  const unsigned block = kWidthBlockOf[code_point >> kWidthBlockBits];
-  return kWidthBlocks[block][code_point & ((1u << kWidthBlockBits) - 1)];
-}
+#include "width_table.inc"
+
+static_assert(kWidthBlockBits == 8, "width_weight splits code points at bit 8");
 
 std::uint64_t len_halfwidth(std::u32string_view text) {
   std::uint64_t sum = 0;
@@ -17,6 +12,10 @@ std::uint64_t len_halfwidth(std::u32string_view text) {
   return sum;
 }
 
+std::uint64_t len_halfwidth(const decoded_text& text) { return text.halfwidth; }
+
 std::uint64_t len_fullwidth(std::u32string_view text) { return (len_halfwidth(text) + 1) / 2; }
+
+std::uint64_t len_fullwidth(const decoded_text& text) { return (len_halfwidth(text) + 1) / 2; }
 
 }  // namespace habakazu

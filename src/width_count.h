@@ -4,16 +4,28 @@
 #include <cstdint>
 #include <string_view>
 
+#include "decoded_text.h"
+
 namespace habakazu {
+
+// The generated two-stage table behind width_weight: the block of each run of 256 code points, and
+// the weight of each code point within a block.
+extern const unsigned char kWidthBlockOf[0x110000 >> 8];
+extern const unsigned char kWidthBlocks[][256];
 
 // 2 for East Asian Width F, W and A (Unicode 12.1.0), 1 for H, Na and N, and 0 for CR and LF,
 // which are never counted. Code points above U+10FFFF weigh 1.
-int width_weight(char32_t code_point);
+inline int width_weight(char32_t code_point) {
+  if (code_point > 0x10FFFF) return 1;
+  return kWidthBlocks[kWidthBlockOf[code_point >> 8]][code_point & 0xFF];
+}
 
 // Sum of width_weight over the text.
 std::uint64_t len_halfwidth(std::u32string_view text);
+std::uint64_t len_halfwidth(const decoded_text& text);
 
 // len_halfwidth halved, rounded up.
 std::uint64_t len_fullwidth(std::u32string_view text);
+std::uint64_t len_fullwidth(const decoded_text& text);
 
 }  // namespace habakazu

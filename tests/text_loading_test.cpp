@@ -1,11 +1,14 @@
 #include "text_loading.h"
+#include "width_count.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace habakazu {
 namespace {
@@ -225,6 +228,107 @@ TEST(PrintablePath, EscapesControlBytesOnly) {
   EXPECT_EQ(printable_path("a/b c.txt"), "a/b c.txt");
   EXPECT_EQ(printable_path("原稿.txt"), "原稿.txt");
   EXPECT_EQ(printable_path("a\nb\x1b[31m\x7F"), "a\\x0Ab\\x1B[31m\\x7F");
+}
+
+}  // namespace
+}  // namespace habakazu
+
+// weigh() takes shortcuts through common text; it must agree with decoding and weighing one
+// character at a time, on every character and wherever it falls in a block.
+namespace habakazu {
+namespace {
+
+std::string utf8_of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+struct outcome {
+  std::optional<invalid_sequence> invalid;
+  std::uint64_t halfwidth;
+  bool operator==(const outcome& o) const {
+    return halfwidth == o.halfwidth && invalid.has_value() == o.invalid.has_value() &&
+           (!invalid ||
+            (invalid->offset == o.invalid->offset && invalid->length == o.invalid->length));
+  }
+};
+
+outcome one_by_one(decoder d, const std::string& bytes) {
+  std::u32string text;
+  const auto invalid = decode(d, bytes, text);
+  return {invalid, invalid ? 0 : len_halfwidth(text)};
+}
+
+outcome weighed(decoder d, const std::string& bytes) {
+  std::uint64_t halfwidth = 0;
+  const auto invalid = weigh(d, bytes, halfwidth);
+  return {invalid, invalid ? 0 : halfwidth};
+}
+
+TEST(WeighAgreesWithDecoding, EveryCodePointAtEveryBlockOffset) {
+  // Kana around the character keep the blocks on their fast path.
+  const std::string kana = "\xE3\x81\x82";
+  for (char32_t c = 0; c <= 0x10FFFF; c += (c < 0x10000 ? 1 : 97)) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    for (int shift = 0; shift < 3; ++shift) {
+      std::string bytes = std::string(shift, 'a') + kana + kana + kana + kana + kana;
+      bytes += utf8_of(c) + kana + kana + kana + kana + kana + kana + kana + kana + "\n";
+      ASSERT_EQ(weighed(decoder::utf8, bytes), one_by_one(decoder::utf8, bytes))
+          << "U+" << std::hex << static_cast<std::uint32_t>(c) << " shift " << shift;
+    }
+  }
+}
+
+TEST(WeighAgreesWithDecoding, RandomTextValidOrNot) {
+  std::mt19937 rng(12345);
+  const std::vector<std::string> pieces = {"a",
+                                           "\n",
+                                           "\r\n",
+                                           " ",
+                                           "\xE3\x81\x82",
+                                           "\xE6\xBC\xA2",
+                                           "\xEF\xBC\x81",
+                                           "\xEF\xBD\xB1",
+                                           "\xE3\x80\xBF",
+                                           "\xE4\xB7\x80",
+                                           "\xC3\xA9",
+                                           "\xF0\x9F\x98\x80",
+                                           "\xE2\x97\x8B",
+                                           "\xE0\xA4\x85",
+                                           "\xED\x9F\xBF",
+                                           "\x80",
+                                           "\xE3\x81",
+                                           "\xC0\xAF",
+                                           "\xED\xA0\x80",
+                                           "\xFF",
+                                           "\xE3"};
+  for (int round = 0; round < 100000; ++round) {
+    std::string bytes;
+    const int count = std::uniform_int_distribution<int>(0, 60)(rng);
+    const bool clean = round % 2 == 0;  // half the inputs are valid throughout
+    for (int k = 0; k < count; ++k) {
+      const int last = clean ? 14 : static_cast<int>(pieces.size()) - 1;
+      bytes += pieces[std::uniform_int_distribution<int>(0, last)(rng)];
+    }
+    for (decoder d : {decoder::utf8, decoder::utf8_sig, decoder::shift_jis, decoder::cp932}) {
+      ASSERT_EQ(weighed(d, bytes), one_by_one(d, bytes)) << name_of(d) << ": " << hex(bytes);
+    }
+  }
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ def tables(codec):
             continue
         if any(decode_one(codec, bytes([byte, t])) is not None for t in range(256)):
             leads.append(byte)
+    if single[:0x80] != list(range(0x80)):
+        sys.exit(f"{codec}: bytes 00..7F are not ASCII, which the decoders' fast path assumes")
     for byte in leads:
         for trail in range(TRAIL_FIRST):
             if decode_one(codec, bytes([byte, trail])) is not None:

@@ -93,12 +93,12 @@ def render(stage1, blocks):
         f"constexpr int kWidthBlockBits = {BLOCK_BITS};",
         "",
         f"// Block of each run of {BLOCK_SIZE} code points.",
-        f"constexpr unsigned char kWidthBlockOf[{len(stage1)}] = {{",
+        f"const unsigned char kWidthBlockOf[{len(stage1)}] = {{",
         numbers(stage1, 24),
         "};",
         "",
         "// Weight of each code point within a block.",
-        f"constexpr unsigned char kWidthBlocks[{len(blocks)}][{BLOCK_SIZE}] = {{",
+        f"const unsigned char kWidthBlocks[{len(blocks)}][{BLOCK_SIZE}] = {{",
     ]
     for block in blocks:
         out.append("  {")

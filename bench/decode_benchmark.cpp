@@ -1,0 +1,146 @@
+// Decoding and weighing speed per label, on generated Japanese-like text.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "text_loading.h"
+
+namespace habakazu {
+namespace {
+
+constexpr std::size_t kTextBytes = 16 << 20;
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Lines of kana, kanji, ASCII words and a few symbols, the same on every run.
+std::string japanese_like_utf8() {
+  std::mt19937 rng(20261215);
+  const auto pick = [&rng](std::uint32_t first, std::uint32_t last) {
+    return static_cast<char32_t>(std::uniform_int_distribution<std::uint32_t>(first, last)(rng));
+  };
+  std::string out;
+  while (out.size() < kTextBytes) {
+    const int line_chars = static_cast<int>(pick(10, 80));
+    for (int i = 0; i < line_chars; ++i) {
+      const int roll = static_cast<int>(pick(0, 99));
+      if (roll < 40) {
+        append_utf8(out, pick(0x3041, 0x3093));  // hiragana
+      } else if (roll < 70) {
+        append_utf8(out, pick(0x4E00, 0x9FA0));  // kanji
+      } else if (roll < 80) {
+        append_utf8(out, pick(0x30A1, 0x30F6));  // katakana
+      } else if (roll < 92) {
+        out += "Data 42 ";
+      } else if (roll < 97) {
+        append_utf8(out, U"、。「」・ー"[pick(0, 5)]);
+      } else {
+        append_utf8(out, U"○●※→★♪"[pick(0, 5)]);
+      }
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// Shift_JIS text of the same mix, from codes that the Shift_JIS decoder accepts.
+std::string japanese_like_sjis(bool crlf) {
+  std::mt19937 rng(20261215);
+  const auto pick = [&rng](int first, int last) {
+    return std::uniform_int_distribution<int>(first, last)(rng);
+  };
+  const auto valid = [](char lead, char trail) {
+    std::u32string ignored;
+    return !decode(decoder::shift_jis, std::string{lead, trail}, ignored).has_value();
+  };
+  std::string out;
+  while (out.size() < kTextBytes) {
+    const int line_chars = pick(10, 80);
+    for (int i = 0; i < line_chars; ++i) {
+      const int roll = pick(0, 99);
+      char lead;
+      char trail;
+      if (roll < 40) {
+        lead = '\x82', trail = static_cast<char>(pick(0x9F, 0xF1));  // hiragana
+      } else if (roll < 70) {
+        lead = static_cast<char>(pick(0x88, 0x98)), trail = static_cast<char>(pick(0x40, 0xFC));
+      } else if (roll < 80) {
+        lead = '\x83', trail = static_cast<char>(pick(0x40, 0x96));  // katakana
+      } else if (roll < 92) {
+        out += "Data 42 ";
+        continue;
+      } else {
+        lead = '\x81', trail = static_cast<char>(pick(0x40, 0x9E));  // symbols
+      }
+      if (valid(lead, trail)) out += {lead, trail};
+    }
+    out += crlf ? "\r\n" : "\n";
+  }
+  return out;
+}
+
+void run(benchmark::State& state, decoder d, const std::string& bytes) {
+  for (auto _ : state) {
+    std::uint64_t halfwidth = 0;
+    if (weigh(d, bytes, halfwidth)) state.SkipWithError("the generated text did not decode");
+    benchmark::DoNotOptimize(halfwidth);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_WeighUtf8(benchmark::State& state) {
+  static const std::string text = japanese_like_utf8();
+  run(state, decoder::utf8, text);
+}
+
+void BM_WeighUtf8Sig(benchmark::State& state) {
+  static const std::string text = "\xEF\xBB\xBF" + japanese_like_utf8();
+  run(state, decoder::utf8_sig, text);
+}
+
+void BM_WeighShiftJis(benchmark::State& state) {
+  static const std::string text = japanese_like_sjis(true);
+  run(state, decoder::shift_jis, text);
+}
+
+void BM_WeighCp932(benchmark::State& state) {
+  static const std::string text = japanese_like_sjis(true) + "\x87\x40";
+  run(state, decoder::cp932, text);
+}
+
+void BM_WeighAscii(benchmark::State& state) {
+  static const std::string text = [] {
+    std::string out;
+    while (out.size() < kTextBytes) out += "The quick brown fox jumps over the lazy dog 0123456789.\n";
+    return out;
+  }();
+  run(state, decoder::utf8, text);
+}
+
+BENCHMARK(BM_WeighUtf8);
+BENCHMARK(BM_WeighUtf8Sig);
+BENCHMARK(BM_WeighShiftJis);
+BENCHMARK(BM_WeighCp932);
+BENCHMARK(BM_WeighAscii);
+
+}  // namespace
+}  // namespace habakazu
+
+BENCHMARK_MAIN();

@@ -1,0 +1,16 @@
+// Sixteen bytes at a time through the common case of Japanese text, for the decoders' weighing
+// loops: they hand over at a character boundary and take back whatever the blocks cannot decide.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace habakazu {
+
+// Validates and weighs the longest run of whole 16-byte blocks at the start of p[0, n) that hold
+// only ASCII and three-byte UTF-8 sequences led by E1..EC, EE or EF. Adds their weight to
+// halfwidth and returns how many bytes it took: always a character boundary, 0 when the first
+// block holds anything else.
+std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth);
+
+}  // namespace habakazu
