@@ -4,114 +4,139 @@
 
 #include "width_count.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define HABAKAZU_BLOCKS 1
 #endif
 
 namespace habakazu {
 
-#if defined(__SSE2__)
+#if defined(HABAKAZU_BLOCKS)
 namespace {
 
-__m128i load(const unsigned char* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// Compiled for AVX2 and used only where the processor has it; elsewhere every byte goes through
+// the decoders' own loops.
+#define HABAKAZU_AVX2 __attribute__((target("avx2,bmi,popcnt")))
+
+HABAKAZU_AVX2 inline __m256i load(const unsigned char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-__m128i bytes_of(unsigned char b) { return _mm_set1_epi8(static_cast<char>(b)); }
+HABAKAZU_AVX2 inline __m256i bytes_of(unsigned char b) {
+  return _mm256_set1_epi8(static_cast<char>(b));
+}
 
-unsigned mask_of(__m128i lanes) { return static_cast<unsigned>(_mm_movemask_epi8(lanes)); }
+HABAKAZU_AVX2 inline std::uint32_t mask_of(__m256i lanes) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes));
+}
 
-__m128i equal(__m128i v, unsigned char b) { return _mm_cmpeq_epi8(v, bytes_of(b)); }
+HABAKAZU_AVX2 inline __m256i equal(__m256i v, unsigned char b) {
+  return _mm256_cmpeq_epi8(v, bytes_of(b));
+}
 
 // Lanes whose unsigned byte lies in [low, high].
-__m128i within(__m128i v, unsigned char low, unsigned char high) {
-  const __m128i offset = _mm_sub_epi8(v, bytes_of(low));
-  return _mm_cmpeq_epi8(_mm_min_epu8(offset, bytes_of(high - low)), offset);
+HABAKAZU_AVX2 inline __m256i within(__m256i v, unsigned char low, unsigned char high) {
+  const __m256i offset = _mm256_sub_epi8(v, bytes_of(low));
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, bytes_of(high - low)), offset);
 }
+
+HABAKAZU_AVX2 inline __m256i either(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+HABAKAZU_AVX2 inline __m256i both(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
+HABAKAZU_AVX2 inline __m256i but_not(__m256i a, __m256i b) { return _mm256_andnot_si256(b, a); }
 
 // For a three-byte sequence led at each lane by v, continued by b1 and b2: the lanes whose
 // character surely weighs 2, and those whose character surely weighs 1. The ranges are those of
 // kana, CJK ideographs, CJK punctuation and the full- and half-width forms; every other sequence
 // is looked up.
 struct three_byte_classes {
-  __m128i wide;
-  __m128i narrow;
+  __m256i wide;
+  __m256i narrow;
 };
 
-three_byte_classes classify(__m128i v, __m128i b1, __m128i b2) {
+HABAKAZU_AVX2 inline three_byte_classes classify(__m256i v, __m256i b1, __m256i b2) {
   // U+5000..U+9FFF: all W.
-  __m128i wide = within(v, 0xE5, 0xE9);
+  __m256i wide = within(v, 0xE5, 0xE9);
   // U+4000..U+4FFF: W but for the hexagrams U+4DC0..U+4DFF (E4 B7 xx).
-  wide = _mm_or_si128(wide, _mm_andnot_si128(equal(b1, 0xB7), equal(v, 0xE4)));
-  // U+3000..U+3FFF: W but for a few code points in the rows below.
-  const __m128i e3_uniform =
-      _mm_or_si128(_mm_or_si128(equal(b1, 0x83), equal(b1, 0x85)), within(b1, 0x89, 0xBF));
-  const __m128i e3_80 = _mm_andnot_si128(equal(b2, 0xBF), equal(b1, 0x80));         // not U+303F
-  const __m128i e3_81 = _mm_andnot_si128(equal(b2, 0x80), equal(b1, 0x81));         // not U+3040
-  const __m128i e3_82 = _mm_andnot_si128(within(b2, 0x97, 0x98), equal(b1, 0x82));  // U+3097/8
-  const __m128i e3_wide = _mm_or_si128(_mm_or_si128(e3_uniform, e3_80), _mm_or_si128(e3_81, e3_82));
-  wide = _mm_or_si128(wide, _mm_and_si128(equal(v, 0xE3), e3_wide));
+  wide = either(wide, but_not(equal(v, 0xE4), equal(b1, 0xB7)));
+  // U+3000..U+3FFF: W but for a few code points in rows 80, 81, 82, 84, 86, 87 and 88.
+  const __m256i e3_rows = either(either(equal(b1, 0x83), equal(b1, 0x85)), within(b1, 0x89, 0xBF));
+  const __m256i e3_80 = but_not(equal(b1, 0x80), equal(b2, 0xBF));         // not U+303F
+  const __m256i e3_81 = but_not(equal(b1, 0x81), equal(b2, 0x80));         // not U+3040
+  const __m256i e3_82 = but_not(equal(b1, 0x82), within(b2, 0x97, 0x98));  // not U+3097, U+3098
+  const __m256i e3_wide = either(either(e3_rows, e3_80), either(e3_81, e3_82));
+  wide = either(wide, both(equal(v, 0xE3), e3_wide));
   // U+FF01..U+FF60: F (EF BC 81 .. EF BD A0); U+FF61..U+FFBF: H or N (EF BD A1 .. EF BE BF).
-  const __m128i ef = equal(v, 0xEF);
-  const __m128i bd = equal(b1, 0xBD);
-  const __m128i fullwidth = _mm_or_si128(_mm_andnot_si128(equal(b2, 0x80), equal(b1, 0xBC)),
-                                         _mm_and_si128(bd, within(b2, 0x80, 0xA0)));
-  wide = _mm_or_si128(wide, _mm_and_si128(ef, fullwidth));
-  const __m128i halfwidth =
-      _mm_or_si128(_mm_and_si128(bd, within(b2, 0xA1, 0xBF)), equal(b1, 0xBE));
-  return {wide, _mm_and_si128(ef, halfwidth)};
+  const __m256i ef = equal(v, 0xEF);
+  const __m256i bd = equal(b1, 0xBD);
+  const __m256i fullwidth =
+      either(but_not(equal(b1, 0xBC), equal(b2, 0x80)), both(bd, within(b2, 0x80, 0xA0)));
+  wide = either(wide, both(ef, fullwidth));
+  const __m256i halfwidth = either(both(bd, within(b2, 0xA1, 0xBF)), equal(b1, 0xBE));
+  return {wide, both(ef, halfwidth)};
 }
 
 char32_t three_byte_code_point(const unsigned char* p) {
   return (p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
 }
 
-}  // namespace
-
-std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i one = bytes_of(1);
-  const __m128i lane_index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  __m128i lane_sums = zero;  // weights summed per half of the block, as two 64-bit numbers
+HABAKAZU_AVX2 std::size_t weigh_utf8_avx2(const unsigned char* p, std::size_t n,
+                                          std::uint64_t& halfwidth) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = bytes_of(1);
+  const __m256i lane_index =
+      _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                       22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  __m256i lane_sums = zero;  // weights summed per quarter of the block, as four 64-bit numbers
   std::uint64_t looked_up = 0;
   std::size_t i = 0;
   // Each block also reads the two bytes after it, the rest of a sequence that starts at its end.
-  while (i + 18 <= n) {
-    const __m128i v = load(p + i);
-    const __m128i non_ascii = _mm_cmplt_epi8(v, zero);
-    const __m128i lead_lanes =
-        _mm_andnot_si128(_mm_or_si128(equal(v, 0xE0), equal(v, 0xED)), within(v, 0xE1, 0xEF));
-    const unsigned ascii = ~mask_of(non_ascii) & 0xFFFF;
-    const unsigned continuation = mask_of(_mm_cmplt_epi8(v, bytes_of(0xC0)));  // 80..BF
-    const unsigned lead = mask_of(lead_lanes);
-    // A sequence that starts at byte 14 or 15 is left whole to the next block.
-    const int length = (lead & 0x4000) ? 14 : (lead & 0x8000) ? 15 : 16;
-    const unsigned window = (1u << length) - 1;
-    const unsigned others = ~(ascii | continuation | lead) & window;
+  while (i + 34 <= n) {
+    const __m256i v = load(p + i);
+    const __m256i non_ascii = _mm256_cmpgt_epi8(zero, v);
+    const __m256i lead_lanes =
+        but_not(within(v, 0xE1, 0xEF), either(equal(v, 0xE0), equal(v, 0xED)));
+    const std::uint64_t ascii = ~mask_of(non_ascii) & 0xFFFFFFFFu;
+    const std::uint64_t continuation = mask_of(_mm256_cmpgt_epi8(bytes_of(0xC0), v));  // 80..BF
+    const std::uint64_t lead = mask_of(lead_lanes);
+    // A sequence that starts at byte 30 or 31 is left whole to the next block.
+    const int length = (lead >> 30 & 1) ? 30 : (lead >> 31 & 1) ? 31 : 32;
+    const std::uint64_t window = (std::uint64_t{1} << length) - 1;
+    const std::uint64_t others = ~(ascii | continuation | lead) & window;
     // Every sequence led inside the window must end inside it, with exactly its continuations.
-    const unsigned expected = ((lead & window) << 1) | ((lead & window) << 2);
+    const std::uint64_t expected = ((lead & window) << 1) | ((lead & window) << 2);
     if (others != 0 || (expected & ~window) != 0 || (continuation & window) != expected) break;
 
-    const __m128i line_ends = _mm_or_si128(equal(v, '\n'), equal(v, '\r'));
-    __m128i weights = _mm_andnot_si128(_mm_or_si128(non_ascii, line_ends), one);
+    const __m256i line_ends = either(equal(v, '\n'), equal(v, '\r'));
+    __m256i weights = but_not(one, either(non_ascii, line_ends));
     if (lead != 0) {
       const three_byte_classes classes = classify(v, load(p + i + 1), load(p + i + 2));
-      weights = _mm_add_epi8(
-          weights, _mm_and_si128(lead_lanes, _mm_add_epi8(_mm_and_si128(classes.wide, bytes_of(2)),
-                                                          _mm_and_si128(classes.narrow, one))));
-      const unsigned rest = lead & window & ~mask_of(_mm_or_si128(classes.wide, classes.narrow));
-      for (unsigned r = rest; r != 0; r &= r - 1) {
-        looked_up += width_weight(three_byte_code_point(p + i + std::countr_zero(r)));
+      const __m256i lead_weights =
+          _mm256_add_epi8(both(classes.wide, bytes_of(2)), both(classes.narrow, one));
+      weights = _mm256_add_epi8(weights, both(lead_lanes, lead_weights));
+      const std::uint64_t unsure =
+          lead & window & ~std::uint64_t{mask_of(either(classes.wide, classes.narrow))};
+      for (std::uint64_t rest = unsure; rest != 0; rest &= rest - 1) {
+        looked_up += width_weight(three_byte_code_point(p + i + std::countr_zero(rest)));
       }
     }
-    weights = _mm_and_si128(weights, _mm_cmplt_epi8(lane_index, bytes_of(length)));
-    lane_sums = _mm_add_epi64(lane_sums, _mm_sad_epu8(weights, zero));
+    weights =
+        both(weights, _mm256_cmpgt_epi8(bytes_of(static_cast<unsigned char>(length)), lane_index));
+    lane_sums = _mm256_add_epi64(lane_sums, _mm256_sad_epu8(weights, zero));
     i += length;
   }
-  halfwidth +=
-      looked_up + static_cast<std::uint64_t>(_mm_cvtsi128_si64(lane_sums)) +
-      static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lane_sums, lane_sums)));
+  const __m128i halves =
+      _mm_add_epi64(_mm256_castsi256_si128(lane_sums), _mm256_extracti128_si256(lane_sums, 1));
+  halfwidth += looked_up + static_cast<std::uint64_t>(_mm_cvtsi128_si64(halves)) +
+               static_cast<std::uint64_t>(_mm_extract_epi64(halves, 1));
   return i;
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
+std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
+  return kHaveAvx2 ? weigh_utf8_avx2(p, n, halfwidth) : 0;
 }
 
 #else

@@ -1,4 +1,4 @@
-// Sixteen bytes at a time through the common case of Japanese text, for the decoders' weighing
+// Thirty-two bytes at a time through the common case of Japanese text, for the decoders' weighing
 // loops: they hand over at a character boundary and take back whatever the blocks cannot decide.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 namespace habakazu {
 
-// Validates and weighs the longest run of whole 16-byte blocks at the start of p[0, n) that hold
+// Validates and weighs the longest run of whole 32-byte blocks at the start of p[0, n) that hold
 // only ASCII and three-byte UTF-8 sequences led by E1..EC, EE or EF. Adds their weight to
 // halfwidth and returns how many bytes it took: always a character boundary, 0 when the first
 // block holds anything else.

@@ -101,22 +101,18 @@ std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n
 
 // ---- Detection ----
 
-// uchardet keeps lengths in 32 bits inside, so no single call may hand it more than this.
-constexpr std::size_t kMaxFeed = std::size_t{1} << 30;
-
-// Detection reads through a buffer of this size; it grows only to hold a longer line whole.
+// Detection reads through a buffer of this size. A piece (a line with its LF) that fits is handed
+// to the detector whole; a longer one goes in consecutive calls of at most this size, the same
+// bytes in the same order. That keeps memory flat and every call far under the detector's 32-bit
+// lengths, and once the detector has settled on the first call, a long line costs it nothing.
 constexpr std::size_t kReadChunk = std::size_t{1} << 20;
 
 struct detector_deleter {
   void operator()(uchardet_t detector) const { uchardet_delete(detector); }
 };
 
-void feed(uchardet_t detector, std::string_view piece) {
-  do {
-    const std::size_t n = std::min(piece.size(), kMaxFeed);
-    if (uchardet_handle_data(detector, piece.data(), n) != 0) throw std::bad_alloc();
-    piece.remove_prefix(n);
-  } while (!piece.empty());
+void feed(uchardet_t detector, const char* bytes, std::size_t n) {
+  if (uchardet_handle_data(detector, bytes, n) != 0) throw std::bad_alloc();
 }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
@@ -201,7 +197,7 @@ std::optional<invalid_sequence> decode_utf8(const unsigned char* p, std::size_t 
     if constexpr (Sink::by_blocks) {
       if (i >= blocks_from) {
         i += weigh_utf8_blocks(p + i, n - i, sink.halfwidth);
-        blocks_from = i + 16;
+        blocks_from = i + 32;
         if (i == n) break;
       }
     }
@@ -475,30 +471,24 @@ detection_result check_encoding(const std::string& file_path) {
   cp932_scan scan;
   {
     const opened_file file = open_for_reading(file_path);
+    const std::unique_ptr<char[]> buffer(new char[kReadChunk]);
+    char* const start = buffer.get();
     // [begin, end) of the buffer is read but not yet fed: the start of a piece whose LF is to come.
-    std::size_t capacity = kReadChunk;
-    std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(std::malloc(capacity)),
-                                                       &std::free);
-    if (!buffer) throw std::bad_alloc();
     std::size_t begin = 0;
     std::size_t end = 0;
     for (;;) {
-      if (end == capacity) {
-        if (begin > 0) {
-          std::memmove(buffer.get(), buffer.get() + begin, end - begin);
-          end -= begin;
-          begin = 0;
+      if (end == kReadChunk) {
+        if (begin == 0) {
+          feed(detector.get(), start, end);  // a piece longer than the buffer
         } else {
-          // realloc moves large blocks by remapping, without copying or touching new pages.
-          char* grown = static_cast<char*>(std::realloc(buffer.get(), capacity * 2));
-          if (grown == nullptr) throw std::bad_alloc();
-          buffer.release();
-          buffer.reset(grown);
-          capacity *= 2;
+          std::memmove(start, start + begin, end - begin);
         }
+        end -= begin;
+        begin = 0;
+        if (end == kReadChunk) end = 0;
       }
-      char* fresh = buffer.get() + end;
-      const std::size_t got = read_some(*file.fd, file_path, fresh, capacity - end);
+      char* const fresh = start + end;
+      const std::size_t got = read_some(*file.fd, file_path, fresh, kReadChunk - end);
       if (got == 0) break;
       if (head.size() < kSignature.size()) {
         head.append(fresh, std::min(got, kSignature.size() - head.size()));
@@ -506,14 +496,14 @@ detection_result check_encoding(const std::string& file_path) {
       if (!scan.stopped) scan_cp932(scan, reinterpret_cast<unsigned char*>(fresh), got);
       end += got;
       // Only the fresh bytes can hold an LF: the unfed ones before them had none.
-      for (char* p = fresh;
-           (p = static_cast<char*>(std::memchr(p, '\n', buffer.get() + end - p)));) {
-        ++p;
-        feed(detector.get(), std::string_view(buffer.get() + begin, p - buffer.get() - begin));
-        begin = p - buffer.get();
+      for (const char* lf = fresh;
+           (lf = static_cast<const char*>(std::memchr(lf, '\n', start + end - lf)));) {
+        ++lf;
+        feed(detector.get(), start + begin, lf - (start + begin));
+        begin = lf - start;
       }
     }
-    if (begin < end) feed(detector.get(), std::string_view(buffer.get() + begin, end - begin));
+    if (begin < end) feed(detector.get(), start + begin, end - begin);
   }  // the file is closed before the detector hears that the data has ended
   uchardet_data_end(detector.get());
 
