@@ -131,6 +131,64 @@ HABAKAZU_AVX2 std::size_t weigh_utf8_avx2(const unsigned char* p, std::size_t n,
   return i;
 }
 
+// Two-byte codes whose trail byte t (lanes of t aligned with their lead's lanes in v) both
+// encodings define, as characters that weigh 2.
+HABAKAZU_AVX2 inline __m256i common_two_byte(__m256i v, __m256i t) {
+  // Kanji: rows whose every trail byte (40..7E, 80..FC) is defined.
+  const __m256i kanji =
+      either(but_not(within(v, 0x89, 0x9F), equal(v, 0x98)), within(v, 0xE0, 0xE9));
+  __m256i ok = either(kanji, both(equal(v, 0x88), within(t, 0x9F, 0xFC)));
+  ok = either(ok, both(equal(v, 0x98), either(within(t, 0x40, 0x72), within(t, 0x9F, 0xFC))));
+  ok = either(ok, both(equal(v, 0xEA), within(t, 0x40, 0xA4)));
+  // Full-width digits and Latin letters, hiragana.
+  const __m256i row_82 = either(either(within(t, 0x4F, 0x58), within(t, 0x60, 0x79)),
+                                either(within(t, 0x81, 0x9A), within(t, 0x9F, 0xF1)));
+  ok = either(ok, both(equal(v, 0x82), row_82));
+  // Katakana, Greek.
+  const __m256i row_83 =
+      either(within(t, 0x40, 0x96), either(within(t, 0x9F, 0xB6), within(t, 0xBF, 0xD6)));
+  ok = either(ok, both(equal(v, 0x83), row_83));
+  // Punctuation and symbols, but for 81 7C, 81 91, 81 92, which Shift_JIS maps to narrow ones.
+  const __m256i row_81 =
+      but_not(within(t, 0x40, 0xAC), either(equal(t, 0x7C), within(t, 0x91, 0x92)));
+  ok = either(ok, both(equal(v, 0x81), row_81));
+  // 7F is no trail byte in any row.
+  return both(ok, either(within(t, 0x40, 0x7E), within(t, 0x80, 0xFC)));
+}
+
+HABAKAZU_AVX2 std::size_t weigh_sjis_avx2(const unsigned char* p, std::size_t n,
+                                          std::uint64_t& halfwidth) {
+  constexpr std::uint64_t kEven = 0x5555555555555555u;
+  std::uint64_t sum = 0;
+  std::size_t i = 0;
+  // Each block also reads the byte after it, the trail of a code that starts at its end.
+  while (i + 33 <= n) {
+    const __m256i v = load(p + i);
+    const __m256i t = load(p + i + 1);
+    const std::uint64_t lead_bytes = mask_of(either(within(v, 0x81, 0x9F), within(v, 0xE0, 0xFC)));
+    // Which lead bytes lead: from a boundary, every other byte of a run of lead bytes, starting
+    // with the first. Adding a run's first bit clears the runs that start at even positions.
+    const std::uint64_t run_starts = lead_bytes & ~(lead_bytes << 1);
+    const std::uint64_t odd_runs = (lead_bytes + (run_starts & kEven)) & lead_bytes;
+    const std::uint64_t even_runs = lead_bytes & ~odd_runs;
+    const std::uint64_t leads = ((even_runs & kEven) | (odd_runs & ~kEven)) & 0xFFFFFFFFu;
+    // A code that starts at byte 31 is left whole to the next block.
+    const int length = (leads >> 31 & 1) ? 31 : 32;
+    const std::uint64_t window = (std::uint64_t{1} << length) - 1;
+    const std::uint64_t led = leads & window;
+    const std::uint64_t singles = window & ~led & ~(led << 1);
+    const std::uint64_t single_ok =
+        ~mask_of(_mm256_cmpgt_epi8(_mm256_setzero_si256(), v)) | mask_of(within(v, 0xA1, 0xDF));
+    const std::uint64_t common = mask_of(common_two_byte(v, t));
+    if ((singles & ~single_ok) != 0 || (led & ~common) != 0) break;
+    const std::uint64_t line_ends = mask_of(either(equal(v, '\n'), equal(v, '\r')));
+    sum += std::popcount(singles & ~line_ends) + 2 * std::popcount(led);
+    i += length;
+  }
+  halfwidth += sum;
+  return i;
+}
+
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 
 }  // namespace
@@ -139,9 +197,14 @@ std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64
   return kHaveAvx2 ? weigh_utf8_avx2(p, n, halfwidth) : 0;
 }
 
+std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
+  return kHaveAvx2 ? weigh_sjis_avx2(p, n, halfwidth) : 0;
+}
+
 #else
 
 std::size_t weigh_utf8_blocks(const unsigned char*, std::size_t, std::uint64_t&) { return 0; }
+std::size_t weigh_sjis_blocks(const unsigned char*, std::size_t, std::uint64_t&) { return 0; }
 
 #endif
 

@@ -265,7 +265,15 @@ std::optional<invalid_sequence> decode_sjis(const sjis_tables& tables, const uns
   Sink sink = sink_out;
   std::optional<invalid_sequence> invalid;
   std::size_t i = 0;
+  std::size_t blocks_from = 0;  // after blocks give up, go on byte by byte for a block's length
   while (i < n) {
+    if constexpr (Sink::by_blocks) {
+      if (i >= blocks_from) {
+        i += weigh_sjis_blocks(p + i, n - i, sink.halfwidth);
+        blocks_from = i + 32;
+        if (i == n) break;
+      }
+    }
     if (p[i] < 0x80) {
       const std::size_t end = ascii_run_end(p, i, n);
       sink.ascii(p + i, end - i);
@@ -339,7 +347,14 @@ void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
     scan.pending_lead = -1;
     i = 1;
   }
+  std::size_t blocks_from = 0;
   while (i < n && !scan.stopped) {
+    if (i >= blocks_from) {
+      std::uint64_t ignored = 0;
+      i += weigh_sjis_blocks(p + i, n - i, ignored);  // blocks that hold no such code
+      blocks_from = i + 32;
+      if (i == n) break;
+    }
     if (p[i] < 0x80) {
       i = ascii_run_end(p, i, n);
     } else if (kCp932.single[p[i]] != kNotSingle) {

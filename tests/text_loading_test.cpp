@@ -294,6 +294,51 @@ TEST(WeighAgreesWithDecoding, EveryCodePointAtEveryBlockOffset) {
   }
 }
 
+TEST(WeighAgreesWithDecoding, EveryShiftJisCodeAtEveryBlockOffset) {
+  // Hiragana and kanji around the code keep the blocks on their fast path.
+  const std::string common = "\x82\xA0\x88\x9F\x82\xA2\x93\xFA";
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (int trail = 0x00; trail <= 0xFF; ++trail) {
+      const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+      for (int shift = 0; shift < 2; ++shift) {
+        const std::string bytes =
+            std::string(shift, 'a') + common + common + common + code + common + common + "\r\n";
+        for (decoder d : {decoder::shift_jis, decoder::cp932}) {
+          ASSERT_EQ(weighed(d, bytes), one_by_one(d, bytes))
+              << name_of(d) << ": " << hex(code) << " shift " << shift;
+        }
+        std::u32string as_cp932;
+        std::u32string ignored;
+        const bool cp932_only = !decode(decoder::cp932, code, as_cp932).has_value() &&
+                                as_cp932.size() == 1 &&
+                                decode(decoder::shift_jis, code, ignored).has_value();
+        const bool lead_byte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+        if (lead_byte) {  // else the code is two characters, or none
+          ASSERT_EQ(holds_cp932_only_code(bytes), cp932_only) << hex(code) << " shift " << shift;
+        }
+      }
+    }
+  }
+}
+
+TEST(WeighAgreesWithDecoding, RandomShiftJisValidOrNot) {
+  std::mt19937 rng(54321);
+  const std::vector<std::string> pieces = {
+      "a",        "\r\n",     "\n",   "~",    "\x82\xA0", "\x88\x9F", "\x83\x41", "\x81\x42",
+      "\x81\x91", "\x81\x7C", "\xB1", "\xDF", "\xEA\xA4", "\x98\x72", "\x81\x40", "\x87\x40",
+      "\xED\x40", "\xF0\x40", "\x82", "\x80", "\xA0",     "\xFD",     "\x81\x7F", "\x85\x40"};
+  for (int round = 0; round < 100000; ++round) {
+    std::string bytes;
+    const int count = std::uniform_int_distribution<int>(0, 60)(rng);
+    const int last = round % 2 == 0 ? 14 : static_cast<int>(pieces.size()) - 1;
+    for (int k = 0; k < count; ++k)
+      bytes += pieces[std::uniform_int_distribution<int>(0, last)(rng)];
+    for (decoder d : {decoder::shift_jis, decoder::cp932}) {
+      ASSERT_EQ(weighed(d, bytes), one_by_one(d, bytes)) << name_of(d) << ": " << hex(bytes);
+    }
+  }
+}
+
 TEST(WeighAgreesWithDecoding, RandomTextValidOrNot) {
   std::mt19937 rng(12345);
   const std::vector<std::string> pieces = {"a",
