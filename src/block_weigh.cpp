@@ -79,18 +79,21 @@ char32_t three_byte_code_point(const unsigned char* p) {
   return (p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
 }
 
+// The blocks below follow each other at a fixed stride, so that loading one never waits for the
+// verdict on the one before: a sequence that runs past a block's end is weighed with that block
+// and its tail checked by the next. If the blocks stop with such a sequence open, they give it
+// back, unweighed, to the caller's loop.
+
 HABAKAZU_AVX2 std::size_t weigh_utf8_avx2(const unsigned char* p, std::size_t n,
                                           std::uint64_t& halfwidth) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = bytes_of(1);
-  const __m256i lane_index =
-      _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                       22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
   __m256i lane_sums = zero;  // weights summed per quarter of the block, as four 64-bit numbers
   std::uint64_t looked_up = 0;
+  std::uint64_t carry = 0;  // continuation bytes that a sequence of the last block expects here
   std::size_t i = 0;
   // Each block also reads the two bytes after it, the rest of a sequence that starts at its end.
-  while (i + 34 <= n) {
+  for (; i + 34 <= n; i += 32) {
     const __m256i v = load(p + i);
     const __m256i non_ascii = _mm256_cmpgt_epi8(zero, v);
     const __m256i lead_lanes =
@@ -98,13 +101,12 @@ HABAKAZU_AVX2 std::size_t weigh_utf8_avx2(const unsigned char* p, std::size_t n,
     const std::uint64_t ascii = ~mask_of(non_ascii) & 0xFFFFFFFFu;
     const std::uint64_t continuation = mask_of(_mm256_cmpgt_epi8(bytes_of(0xC0), v));  // 80..BF
     const std::uint64_t lead = mask_of(lead_lanes);
-    // A sequence that starts at byte 30 or 31 is left whole to the next block.
-    const int length = (lead >> 30 & 1) ? 30 : (lead >> 31 & 1) ? 31 : 32;
-    const std::uint64_t window = (std::uint64_t{1} << length) - 1;
-    const std::uint64_t others = ~(ascii | continuation | lead) & window;
-    // Every sequence led inside the window must end inside it, with exactly its continuations.
-    const std::uint64_t expected = ((lead & window) << 1) | ((lead & window) << 2);
-    if (others != 0 || (expected & ~window) != 0 || (continuation & window) != expected) break;
+    const std::uint64_t expected = (lead << 1) | (lead << 2) | carry;
+    if ((~(ascii | continuation | lead) & 0xFFFFFFFFu) != 0 ||
+        continuation != (expected & 0xFFFFFFFFu)) {
+      break;
+    }
+    carry = expected >> 32;
 
     const __m256i line_ends = either(equal(v, '\n'), equal(v, '\r'));
     __m256i weights = but_not(one, either(non_ascii, line_ends));
@@ -114,21 +116,33 @@ HABAKAZU_AVX2 std::size_t weigh_utf8_avx2(const unsigned char* p, std::size_t n,
           _mm256_add_epi8(both(classes.wide, bytes_of(2)), both(classes.narrow, one));
       weights = _mm256_add_epi8(weights, both(lead_lanes, lead_weights));
       const std::uint64_t unsure =
-          lead & window & ~std::uint64_t{mask_of(either(classes.wide, classes.narrow))};
+          lead & ~std::uint64_t{mask_of(either(classes.wide, classes.narrow))};
       for (std::uint64_t rest = unsure; rest != 0; rest &= rest - 1) {
         looked_up += width_weight(three_byte_code_point(p + i + std::countr_zero(rest)));
       }
     }
-    weights =
-        both(weights, _mm256_cmpgt_epi8(bytes_of(static_cast<unsigned char>(length)), lane_index));
     lane_sums = _mm256_add_epi64(lane_sums, _mm256_sad_epu8(weights, zero));
-    i += length;
   }
   const __m128i halves =
       _mm_add_epi64(_mm256_castsi256_si128(lane_sums), _mm256_extracti128_si256(lane_sums, 1));
-  halfwidth += looked_up + static_cast<std::uint64_t>(_mm_cvtsi128_si64(halves)) +
-               static_cast<std::uint64_t>(_mm_extract_epi64(halves, 1));
+  std::uint64_t sum = looked_up + static_cast<std::uint64_t>(_mm_cvtsi128_si64(halves)) +
+                      static_cast<std::uint64_t>(_mm_extract_epi64(halves, 1));
+  if (carry != 0) {  // bits 0 and 1: the sequence starts one byte back; bit 0 alone: two
+    i -= carry == 3 ? 1 : 2;
+    sum -= width_weight(three_byte_code_point(p + i));
+  }
+  halfwidth += sum;
   return i;
+}
+
+// From a character boundary, which lead bytes lead: every other byte of a run of lead bytes,
+// starting with the first. Adding a run's first bit clears the runs that start at even positions.
+inline std::uint64_t leading_bytes(std::uint64_t lead_bytes) {
+  constexpr std::uint64_t kEven = 0x5555555555555555u;
+  const std::uint64_t run_starts = lead_bytes & ~(lead_bytes << 1);
+  const std::uint64_t odd_runs = (lead_bytes + (run_starts & kEven)) & lead_bytes;
+  const std::uint64_t even_runs = lead_bytes & ~odd_runs;
+  return ((even_runs & kEven) | (odd_runs & ~kEven)) & 0xFFFFFFFFu;
 }
 
 // Two-byte codes whose trail byte t (lanes of t aligned with their lead's lanes in v) both
@@ -158,35 +172,58 @@ HABAKAZU_AVX2 inline __m256i common_two_byte(__m256i v, __m256i t) {
 
 HABAKAZU_AVX2 std::size_t weigh_sjis_avx2(const unsigned char* p, std::size_t n,
                                           std::uint64_t& halfwidth) {
-  constexpr std::uint64_t kEven = 0x5555555555555555u;
   std::uint64_t sum = 0;
+  std::uint64_t carry = 0;  // 1 when this block starts with the trail byte of the last one's code
   std::size_t i = 0;
   // Each block also reads the byte after it, the trail of a code that starts at its end.
-  while (i + 33 <= n) {
+  for (; i + 33 <= n; i += 32) {
     const __m256i v = load(p + i);
     const __m256i t = load(p + i + 1);
-    const std::uint64_t lead_bytes = mask_of(either(within(v, 0x81, 0x9F), within(v, 0xE0, 0xFC)));
-    // Which lead bytes lead: from a boundary, every other byte of a run of lead bytes, starting
-    // with the first. Adding a run's first bit clears the runs that start at even positions.
-    const std::uint64_t run_starts = lead_bytes & ~(lead_bytes << 1);
-    const std::uint64_t odd_runs = (lead_bytes + (run_starts & kEven)) & lead_bytes;
-    const std::uint64_t even_runs = lead_bytes & ~odd_runs;
-    const std::uint64_t leads = ((even_runs & kEven) | (odd_runs & ~kEven)) & 0xFFFFFFFFu;
-    // A code that starts at byte 31 is left whole to the next block.
-    const int length = (leads >> 31 & 1) ? 31 : 32;
-    const std::uint64_t window = (std::uint64_t{1} << length) - 1;
-    const std::uint64_t led = leads & window;
-    const std::uint64_t singles = window & ~led & ~(led << 1);
+    const std::uint64_t leads =
+        leading_bytes(mask_of(either(within(v, 0x81, 0x9F), within(v, 0xE0, 0xFC))) & ~carry);
+    const std::uint64_t singles = ~leads & ~((leads << 1) | carry) & 0xFFFFFFFFu;
     const std::uint64_t single_ok =
         ~mask_of(_mm256_cmpgt_epi8(_mm256_setzero_si256(), v)) | mask_of(within(v, 0xA1, 0xDF));
-    const std::uint64_t common = mask_of(common_two_byte(v, t));
-    if ((singles & ~single_ok) != 0 || (led & ~common) != 0) break;
+    if ((singles & ~single_ok) != 0 ||
+        (leads & ~std::uint64_t{mask_of(common_two_byte(v, t))}) != 0) {
+      break;
+    }
     const std::uint64_t line_ends = mask_of(either(equal(v, '\n'), equal(v, '\r')));
-    sum += std::popcount(singles & ~line_ends) + 2 * std::popcount(led);
-    i += length;
+    sum += std::popcount(singles & ~line_ends) + 2 * std::popcount(leads);
+    carry = leads >> 31;
+  }
+  if (carry != 0) {  // give back the code that starts at the last block's end
+    i -= 1;
+    sum -= 2;
   }
   halfwidth += sum;
   return i;
+}
+
+HABAKAZU_AVX2 std::size_t skip_plain_sjis_avx2(const unsigned char* p, std::size_t n) {
+  std::uint64_t carry = 0;  // 1 when this block starts with the trail byte of the last one's code
+  std::size_t i = 0;
+  for (; i + 33 <= n; i += 32) {
+    const __m256i v = load(p + i);
+    const __m256i t = load(p + i + 1);
+    // Code page 932's lead bytes; 85, 86, EB, EC and EF are no character there.
+    const __m256i lead_lanes =
+        either(either(within(v, 0x81, 0x84), within(v, 0x87, 0x9F)),
+               either(either(within(v, 0xE0, 0xEA), within(v, 0xED, 0xEE)), within(v, 0xF0, 0xFC)));
+    const std::uint64_t leads = leading_bytes(mask_of(lead_lanes) & ~carry);
+    const std::uint64_t singles = ~leads & ~((leads << 1) | carry) & 0xFFFFFFFFu;
+    const std::uint64_t no_character =
+        mask_of(either(within(v, 0x85, 0x86), either(within(v, 0xEB, 0xEC), equal(v, 0xEF))));
+    const std::uint64_t trail_ok = mask_of(either(within(t, 0x40, 0x7E), within(t, 0x80, 0xFC)));
+    const std::uint64_t cp932_only_lead =
+        mask_of(either(equal(v, 0x87), either(within(v, 0xED, 0xEE), within(v, 0xF0, 0xFC))));
+    if ((singles & no_character) != 0 || (leads & ~trail_ok) != 0 ||
+        (leads & cp932_only_lead) != 0) {
+      break;
+    }
+    carry = leads >> 31;
+  }
+  return i - carry;
 }
 
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
@@ -201,10 +238,15 @@ std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64
   return kHaveAvx2 ? weigh_sjis_avx2(p, n, halfwidth) : 0;
 }
 
+std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n) {
+  return kHaveAvx2 ? skip_plain_sjis_avx2(p, n) : 0;
+}
+
 #else
 
 std::size_t weigh_utf8_blocks(const unsigned char*, std::size_t, std::uint64_t&) { return 0; }
 std::size_t weigh_sjis_blocks(const unsigned char*, std::size_t, std::uint64_t&) { return 0; }
+std::size_t skip_plain_sjis_blocks(const unsigned char*, std::size_t) { return 0; }
 
 #endif
 

@@ -324,8 +324,9 @@ std::optional<invalid_sequence> decode_with(decoder d, std::string_view bytes, S
 
 // ---- Telling code page 932 from Shift_JIS ----
 
-// Reads bytes as code page 932 from the start, in as many calls as they come in, until it meets
-// a two-byte code that Shift_JIS leaves undefined or a sequence that code page 932 rejects.
+// Reads bytes as code page 932 frames them, in as many calls as they come in: a lead byte takes the
+// next byte with it. Looks for a pair that code page 932 defines and Shift_JIS does not, and stops
+// at the first pair or byte that cannot be code page 932 at all, as in a file in another encoding.
 struct cp932_scan {
   bool found = false;
   bool stopped = false;
@@ -333,9 +334,10 @@ struct cp932_scan {
 };
 
 void look_at_pair(cp932_scan& scan, unsigned char lead, unsigned char trail) {
-  if (two_byte_code(kCp932, lead, trail) == 0) {
+  if (!is_trail_byte(trail)) {
     scan.stopped = true;
-  } else if (two_byte_code(kShiftJis, lead, trail) == 0) {
+  } else if (two_byte_code(kCp932, lead, trail) != 0 &&
+             two_byte_code(kShiftJis, lead, trail) == 0) {
     scan.found = scan.stopped = true;
   }
 }
@@ -347,11 +349,10 @@ void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
     scan.pending_lead = -1;
     i = 1;
   }
-  std::size_t blocks_from = 0;
+  std::size_t blocks_from = 0;  // after blocks give up, go on byte by byte for a block's length
   while (i < n && !scan.stopped) {
     if (i >= blocks_from) {
-      std::uint64_t ignored = 0;
-      i += weigh_sjis_blocks(p + i, n - i, ignored);  // blocks that hold no such code
+      i += skip_plain_sjis_blocks(p + i, n - i);
       blocks_from = i + 32;
       if (i == n) break;
     }

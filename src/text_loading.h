@@ -40,9 +40,9 @@ decoded_text read_text(const std::string& file_path, const std::optional<std::st
 std::optional<std::string> encoding_label(std::string_view verdict, bool starts_with_signature,
                                           bool holds_cp932_only_code);
 
-// Whether the bytes, read as code page 932, hold a two-byte code that Shift_JIS leaves undefined
-// before any sequence that code page 932 rejects (a file with such a sequence fails to decode
-// under either label).
+// Whether the bytes, framed as code page 932 frames them (a lead byte takes the next byte with it),
+// hold a two-byte code that code page 932 defines and Shift_JIS does not, before any byte that
+// code page 932 cannot hold there (a lead byte without a trail byte, or no character at all).
 bool holds_cp932_only_code(std::string_view bytes);
 
 std::optional<decoder> decoder_for(std::string_view label);

@@ -224,6 +224,19 @@ TEST(HoldsCp932OnlyCode, FindsExtensionsOnlyAtCharacterBoundaries) {
   EXPECT_FALSE(holds_cp932_only_code("\x87"));
 }
 
+TEST(HoldsCp932OnlyCode, ReadsOnUntilTheBytesCannotBeCodePage932) {
+  // 81 AD is no character, but it is framed like one: the scan goes on past it.
+  EXPECT_TRUE(holds_cp932_only_code("\x81\xAD\x87\x40"));
+  // A lead byte before a line feed, or a byte that is no character at all, ends it.
+  EXPECT_FALSE(holds_cp932_only_code("\x82\n\x87\x40"));
+  EXPECT_FALSE(holds_cp932_only_code("\x85\x87\x40"));
+  // UTF-8 text reads as nonsense and ends the scan before the ① at its end.
+  const std::string utf8 = "\xE3\x81\x82\xE3\x81\x84\xE3\x80\x82\n";
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += utf8;
+  EXPECT_FALSE(holds_cp932_only_code(text + "\x87\x40"));
+}
+
 TEST(PrintablePath, EscapesControlBytesOnly) {
   EXPECT_EQ(printable_path("a/b c.txt"), "a/b c.txt");
   EXPECT_EQ(printable_path("原稿.txt"), "原稿.txt");
