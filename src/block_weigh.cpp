@@ -22,22 +22,48 @@ HABAKAZU_AVX2 inline __m256i load(const unsigned char* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-HABAKAZU_AVX2 inline __m256i bytes_of(unsigned char b) {
-  return _mm256_set1_epi8(static_cast<char>(b));
+// Every byte value repeated across a block. The kernels read their constants from here through a
+// pointer the compiler cannot see into: otherwise it rebuilds each one in registers, three
+// instructions a time, on every block.
+struct splat_table {
+  alignas(32) unsigned char rows[256][32];
+};
+
+constexpr splat_table make_splats() {
+  splat_table table{};
+  for (int b = 0; b < 256; ++b) {
+    for (int k = 0; k < 32; ++k) table.rows[b][k] = static_cast<unsigned char>(b);
+  }
+  return table;
 }
+
+constexpr splat_table kSplats = make_splats();
+
+const splat_table* opaque_splats() {
+  const splat_table* table = &kSplats;
+  asm("" : "+r"(table));
+  return table;
+}
+
+// Comparisons of each byte of a block with constants.
+struct lanes {
+  const splat_table* table = opaque_splats();
+
+  HABAKAZU_AVX2 __m256i of(unsigned char b) const {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(table->rows[b]));
+  }
+  HABAKAZU_AVX2 __m256i equal(__m256i v, unsigned char b) const {
+    return _mm256_cmpeq_epi8(v, of(b));
+  }
+  // Lanes whose unsigned byte lies in [low, high].
+  HABAKAZU_AVX2 __m256i within(__m256i v, unsigned char low, unsigned char high) const {
+    const __m256i offset = _mm256_sub_epi8(v, of(low));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, of(high - low)), offset);
+  }
+};
 
 HABAKAZU_AVX2 inline std::uint32_t mask_of(__m256i lanes) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes));
-}
-
-HABAKAZU_AVX2 inline __m256i equal(__m256i v, unsigned char b) {
-  return _mm256_cmpeq_epi8(v, bytes_of(b));
-}
-
-// Lanes whose unsigned byte lies in [low, high].
-HABAKAZU_AVX2 inline __m256i within(__m256i v, unsigned char low, unsigned char high) {
-  const __m256i offset = _mm256_sub_epi8(v, bytes_of(low));
-  return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, bytes_of(high - low)), offset);
 }
 
 HABAKAZU_AVX2 inline __m256i either(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
@@ -53,25 +79,27 @@ struct three_byte_classes {
   __m256i narrow;
 };
 
-HABAKAZU_AVX2 inline three_byte_classes classify(__m256i v, __m256i b1, __m256i b2) {
+HABAKAZU_AVX2 inline three_byte_classes classify(const lanes& L, __m256i v, __m256i b1,
+                                                 __m256i b2) {
   // U+5000..U+9FFF: all W.
-  __m256i wide = within(v, 0xE5, 0xE9);
+  __m256i wide = L.within(v, 0xE5, 0xE9);
   // U+4000..U+4FFF: W but for the hexagrams U+4DC0..U+4DFF (E4 B7 xx).
-  wide = either(wide, but_not(equal(v, 0xE4), equal(b1, 0xB7)));
+  wide = either(wide, but_not(L.equal(v, 0xE4), L.equal(b1, 0xB7)));
   // U+3000..U+3FFF: W but for a few code points in rows 80, 81, 82, 84, 86, 87 and 88.
-  const __m256i e3_rows = either(either(equal(b1, 0x83), equal(b1, 0x85)), within(b1, 0x89, 0xBF));
-  const __m256i e3_80 = but_not(equal(b1, 0x80), equal(b2, 0xBF));         // not U+303F
-  const __m256i e3_81 = but_not(equal(b1, 0x81), equal(b2, 0x80));         // not U+3040
-  const __m256i e3_82 = but_not(equal(b1, 0x82), within(b2, 0x97, 0x98));  // not U+3097, U+3098
+  const __m256i e3_rows =
+      either(either(L.equal(b1, 0x83), L.equal(b1, 0x85)), L.within(b1, 0x89, 0xBF));
+  const __m256i e3_80 = but_not(L.equal(b1, 0x80), L.equal(b2, 0xBF));         // not U+303F
+  const __m256i e3_81 = but_not(L.equal(b1, 0x81), L.equal(b2, 0x80));         // not U+3040
+  const __m256i e3_82 = but_not(L.equal(b1, 0x82), L.within(b2, 0x97, 0x98));  // not U+3097, U+3098
   const __m256i e3_wide = either(either(e3_rows, e3_80), either(e3_81, e3_82));
-  wide = either(wide, both(equal(v, 0xE3), e3_wide));
+  wide = either(wide, both(L.equal(v, 0xE3), e3_wide));
   // U+FF01..U+FF60: F (EF BC 81 .. EF BD A0); U+FF61..U+FFBF: H or N (EF BD A1 .. EF BE BF).
-  const __m256i ef = equal(v, 0xEF);
-  const __m256i bd = equal(b1, 0xBD);
+  const __m256i ef = L.equal(v, 0xEF);
+  const __m256i bd = L.equal(b1, 0xBD);
   const __m256i fullwidth =
-      either(but_not(equal(b1, 0xBC), equal(b2, 0x80)), both(bd, within(b2, 0x80, 0xA0)));
+      either(but_not(L.equal(b1, 0xBC), L.equal(b2, 0x80)), both(bd, L.within(b2, 0x80, 0xA0)));
   wide = either(wide, both(ef, fullwidth));
-  const __m256i halfwidth = either(both(bd, within(b2, 0xA1, 0xBF)), equal(b1, 0xBE));
+  const __m256i halfwidth = either(both(bd, L.within(b2, 0xA1, 0xBF)), L.equal(b1, 0xBE));
   return {wide, both(ef, halfwidth)};
 }
 
@@ -86,8 +114,9 @@ char32_t three_byte_code_point(const unsigned char* p) {
 
 HABAKAZU_AVX2 std::size_t weigh_utf8_avx2(const unsigned char* p, std::size_t n,
                                           std::uint64_t& halfwidth) {
+  const lanes L;
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i one = bytes_of(1);
+  const __m256i one = L.of(1);
   __m256i lane_sums = zero;  // weights summed per quarter of the block, as four 64-bit numbers
   std::uint64_t looked_up = 0;
   std::uint64_t carry = 0;  // continuation bytes that a sequence of the last block expects here
@@ -97,9 +126,9 @@ HABAKAZU_AVX2 std::size_t weigh_utf8_avx2(const unsigned char* p, std::size_t n,
     const __m256i v = load(p + i);
     const __m256i non_ascii = _mm256_cmpgt_epi8(zero, v);
     const __m256i lead_lanes =
-        but_not(within(v, 0xE1, 0xEF), either(equal(v, 0xE0), equal(v, 0xED)));
+        but_not(L.within(v, 0xE1, 0xEF), either(L.equal(v, 0xE0), L.equal(v, 0xED)));
     const std::uint64_t ascii = ~mask_of(non_ascii) & 0xFFFFFFFFu;
-    const std::uint64_t continuation = mask_of(_mm256_cmpgt_epi8(bytes_of(0xC0), v));  // 80..BF
+    const std::uint64_t continuation = mask_of(_mm256_cmpgt_epi8(L.of(0xC0), v));  // 80..BF
     const std::uint64_t lead = mask_of(lead_lanes);
     const std::uint64_t expected = (lead << 1) | (lead << 2) | carry;
     if ((~(ascii | continuation | lead) & 0xFFFFFFFFu) != 0 ||
@@ -108,12 +137,12 @@ HABAKAZU_AVX2 std::size_t weigh_utf8_avx2(const unsigned char* p, std::size_t n,
     }
     carry = expected >> 32;
 
-    const __m256i line_ends = either(equal(v, '\n'), equal(v, '\r'));
+    const __m256i line_ends = either(L.equal(v, '\n'), L.equal(v, '\r'));
     __m256i weights = but_not(one, either(non_ascii, line_ends));
     if (lead != 0) {
-      const three_byte_classes classes = classify(v, load(p + i + 1), load(p + i + 2));
+      const three_byte_classes classes = classify(L, v, load(p + i + 1), load(p + i + 2));
       const __m256i lead_weights =
-          _mm256_add_epi8(both(classes.wide, bytes_of(2)), both(classes.narrow, one));
+          _mm256_add_epi8(both(classes.wide, L.of(2)), both(classes.narrow, one));
       weights = _mm256_add_epi8(weights, both(lead_lanes, lead_weights));
       const std::uint64_t unsure =
           lead & ~std::uint64_t{mask_of(either(classes.wide, classes.narrow))};
@@ -147,31 +176,32 @@ inline std::uint64_t leading_bytes(std::uint64_t lead_bytes) {
 
 // Two-byte codes whose trail byte t (lanes of t aligned with their lead's lanes in v) both
 // encodings define, as characters that weigh 2.
-HABAKAZU_AVX2 inline __m256i common_two_byte(__m256i v, __m256i t) {
+HABAKAZU_AVX2 inline __m256i common_two_byte(const lanes& L, __m256i v, __m256i t) {
   // Kanji: rows whose every trail byte (40..7E, 80..FC) is defined.
   const __m256i kanji =
-      either(but_not(within(v, 0x89, 0x9F), equal(v, 0x98)), within(v, 0xE0, 0xE9));
-  __m256i ok = either(kanji, both(equal(v, 0x88), within(t, 0x9F, 0xFC)));
-  ok = either(ok, both(equal(v, 0x98), either(within(t, 0x40, 0x72), within(t, 0x9F, 0xFC))));
-  ok = either(ok, both(equal(v, 0xEA), within(t, 0x40, 0xA4)));
+      either(but_not(L.within(v, 0x89, 0x9F), L.equal(v, 0x98)), L.within(v, 0xE0, 0xE9));
+  __m256i ok = either(kanji, both(L.equal(v, 0x88), L.within(t, 0x9F, 0xFC)));
+  ok = either(ok, both(L.equal(v, 0x98), either(L.within(t, 0x40, 0x72), L.within(t, 0x9F, 0xFC))));
+  ok = either(ok, both(L.equal(v, 0xEA), L.within(t, 0x40, 0xA4)));
   // Full-width digits and Latin letters, hiragana.
-  const __m256i row_82 = either(either(within(t, 0x4F, 0x58), within(t, 0x60, 0x79)),
-                                either(within(t, 0x81, 0x9A), within(t, 0x9F, 0xF1)));
-  ok = either(ok, both(equal(v, 0x82), row_82));
+  const __m256i row_82 = either(either(L.within(t, 0x4F, 0x58), L.within(t, 0x60, 0x79)),
+                                either(L.within(t, 0x81, 0x9A), L.within(t, 0x9F, 0xF1)));
+  ok = either(ok, both(L.equal(v, 0x82), row_82));
   // Katakana, Greek.
   const __m256i row_83 =
-      either(within(t, 0x40, 0x96), either(within(t, 0x9F, 0xB6), within(t, 0xBF, 0xD6)));
-  ok = either(ok, both(equal(v, 0x83), row_83));
+      either(L.within(t, 0x40, 0x96), either(L.within(t, 0x9F, 0xB6), L.within(t, 0xBF, 0xD6)));
+  ok = either(ok, both(L.equal(v, 0x83), row_83));
   // Punctuation and symbols, but for 81 7C, 81 91, 81 92, which Shift_JIS maps to narrow ones.
   const __m256i row_81 =
-      but_not(within(t, 0x40, 0xAC), either(equal(t, 0x7C), within(t, 0x91, 0x92)));
-  ok = either(ok, both(equal(v, 0x81), row_81));
+      but_not(L.within(t, 0x40, 0xAC), either(L.equal(t, 0x7C), L.within(t, 0x91, 0x92)));
+  ok = either(ok, both(L.equal(v, 0x81), row_81));
   // 7F is no trail byte in any row.
-  return both(ok, either(within(t, 0x40, 0x7E), within(t, 0x80, 0xFC)));
+  return both(ok, either(L.within(t, 0x40, 0x7E), L.within(t, 0x80, 0xFC)));
 }
 
 HABAKAZU_AVX2 std::size_t weigh_sjis_avx2(const unsigned char* p, std::size_t n,
                                           std::uint64_t& halfwidth) {
+  const lanes L;
   std::uint64_t sum = 0;
   std::uint64_t carry = 0;  // 1 when this block starts with the trail byte of the last one's code
   std::size_t i = 0;
@@ -180,15 +210,15 @@ HABAKAZU_AVX2 std::size_t weigh_sjis_avx2(const unsigned char* p, std::size_t n,
     const __m256i v = load(p + i);
     const __m256i t = load(p + i + 1);
     const std::uint64_t leads =
-        leading_bytes(mask_of(either(within(v, 0x81, 0x9F), within(v, 0xE0, 0xFC))) & ~carry);
+        leading_bytes(mask_of(either(L.within(v, 0x81, 0x9F), L.within(v, 0xE0, 0xFC))) & ~carry);
     const std::uint64_t singles = ~leads & ~((leads << 1) | carry) & 0xFFFFFFFFu;
     const std::uint64_t single_ok =
-        ~mask_of(_mm256_cmpgt_epi8(_mm256_setzero_si256(), v)) | mask_of(within(v, 0xA1, 0xDF));
+        ~mask_of(_mm256_cmpgt_epi8(_mm256_setzero_si256(), v)) | mask_of(L.within(v, 0xA1, 0xDF));
     if ((singles & ~single_ok) != 0 ||
-        (leads & ~std::uint64_t{mask_of(common_two_byte(v, t))}) != 0) {
+        (leads & ~std::uint64_t{mask_of(common_two_byte(L, v, t))}) != 0) {
       break;
     }
-    const std::uint64_t line_ends = mask_of(either(equal(v, '\n'), equal(v, '\r')));
+    const std::uint64_t line_ends = mask_of(either(L.equal(v, '\n'), L.equal(v, '\r')));
     sum += std::popcount(singles & ~line_ends) + 2 * std::popcount(leads);
     carry = leads >> 31;
   }
@@ -201,22 +231,24 @@ HABAKAZU_AVX2 std::size_t weigh_sjis_avx2(const unsigned char* p, std::size_t n,
 }
 
 HABAKAZU_AVX2 std::size_t skip_plain_sjis_avx2(const unsigned char* p, std::size_t n) {
+  const lanes L;
   std::uint64_t carry = 0;  // 1 when this block starts with the trail byte of the last one's code
   std::size_t i = 0;
   for (; i + 33 <= n; i += 32) {
     const __m256i v = load(p + i);
     const __m256i t = load(p + i + 1);
     // Code page 932's lead bytes; 85, 86, EB, EC and EF are no character there.
-    const __m256i lead_lanes =
-        either(either(within(v, 0x81, 0x84), within(v, 0x87, 0x9F)),
-               either(either(within(v, 0xE0, 0xEA), within(v, 0xED, 0xEE)), within(v, 0xF0, 0xFC)));
+    const __m256i lead_lanes = either(
+        either(L.within(v, 0x81, 0x84), L.within(v, 0x87, 0x9F)),
+        either(either(L.within(v, 0xE0, 0xEA), L.within(v, 0xED, 0xEE)), L.within(v, 0xF0, 0xFC)));
     const std::uint64_t leads = leading_bytes(mask_of(lead_lanes) & ~carry);
     const std::uint64_t singles = ~leads & ~((leads << 1) | carry) & 0xFFFFFFFFu;
     const std::uint64_t no_character =
-        mask_of(either(within(v, 0x85, 0x86), either(within(v, 0xEB, 0xEC), equal(v, 0xEF))));
-    const std::uint64_t trail_ok = mask_of(either(within(t, 0x40, 0x7E), within(t, 0x80, 0xFC)));
+        mask_of(either(L.within(v, 0x85, 0x86), either(L.within(v, 0xEB, 0xEC), L.equal(v, 0xEF))));
+    const std::uint64_t trail_ok =
+        mask_of(either(L.within(t, 0x40, 0x7E), L.within(t, 0x80, 0xFC)));
     const std::uint64_t cp932_only_lead =
-        mask_of(either(equal(v, 0x87), either(within(v, 0xED, 0xEE), within(v, 0xF0, 0xFC))));
+        mask_of(either(L.equal(v, 0x87), either(L.within(v, 0xED, 0xEE), L.within(v, 0xF0, 0xFC))));
     if ((singles & no_character) != 0 || (leads & ~trail_ok) != 0 ||
         (leads & cp932_only_lead) != 0) {
       break;
