@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "block_weigh.h"
 #include "text_loading.h"
 
 namespace habakazu {
@@ -96,13 +97,21 @@ std::string japanese_like_sjis(bool crlf) {
   return out;
 }
 
+// The argument picks the block code: 0 none, 1 AVX2 (skipped where missing).
 void run(benchmark::State& state, decoder d, const std::string& bytes) {
+  const auto code = static_cast<block_code>(state.range(0));
+  if (code > fastest_block_code()) {
+    state.SkipWithError("this processor lacks that block code");
+    return;
+  }
+  use_block_code(code);
   for (auto _ : state) {
     std::uint64_t halfwidth = 0;
     if (weigh(d, bytes, halfwidth)) state.SkipWithError("the generated text did not decode");
     benchmark::DoNotOptimize(halfwidth);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  use_block_code(fastest_block_code());
 }
 
 void BM_WeighUtf8(benchmark::State& state) {
@@ -128,17 +137,18 @@ void BM_WeighCp932(benchmark::State& state) {
 void BM_WeighAscii(benchmark::State& state) {
   static const std::string text = [] {
     std::string out;
-    while (out.size() < kTextBytes) out += "The quick brown fox jumps over the lazy dog 0123456789.\n";
+    while (out.size() < kTextBytes)
+      out += "The quick brown fox jumps over the lazy dog 0123456789.\n";
     return out;
   }();
   run(state, decoder::utf8, text);
 }
 
-BENCHMARK(BM_WeighUtf8);
-BENCHMARK(BM_WeighUtf8Sig);
-BENCHMARK(BM_WeighShiftJis);
-BENCHMARK(BM_WeighCp932);
-BENCHMARK(BM_WeighAscii);
+BENCHMARK(BM_WeighUtf8)->DenseRange(0, 1);
+BENCHMARK(BM_WeighUtf8Sig)->DenseRange(0, 1);
+BENCHMARK(BM_WeighShiftJis)->DenseRange(0, 1);
+BENCHMARK(BM_WeighCp932)->DenseRange(0, 1);
+BENCHMARK(BM_WeighAscii)->DenseRange(0, 1);
 
 }  // namespace
 }  // namespace habakazu

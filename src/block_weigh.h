@@ -1,5 +1,6 @@
-// Thirty-two bytes at a time through the common case of Japanese text, for the decoders' weighing
-// loops: they hand over at a character boundary and take back whatever the blocks cannot decide.
+// Thirty-two bytes at a time through the common case of Japanese text, for the decoders'
+// weighing loops: they hand over at a character boundary and take back whatever the blocks cannot
+// decide.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,13 @@
 
 namespace habakazu {
 
-// Validates and weighs the longest run of whole 32-byte blocks at the start of p[0, n) that hold
+// Which block code runs: the widest the processor has, unless a test asks for a narrower one.
+// With none, every byte goes through the decoders' own loops.
+enum class block_code { none, avx2 };
+block_code fastest_block_code();
+void use_block_code(block_code code);
+
+// Validates and weighs the longest run of whole blocks at the start of p[0, n) that hold
 // only ASCII and three-byte UTF-8 sequences led by E1..EC, EE or EF. Adds their weight to
 // halfwidth and returns how many bytes it took: always a character boundary, 0 when the first
 // block holds anything else.
@@ -19,7 +26,7 @@ std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64
 // 932 defines. p must start at a character boundary.
 std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth);
 
-// Skips the longest run of whole 32-byte blocks at the start of p[0, n) that, framed as code page
+// Skips the longest run of whole blocks at the start of p[0, n) that, framed as code page
 // 932 frames them, hold no lead byte of a code that only code page 932 defines (87, ED, EE,
 // F0..FC), no lead byte without a trail byte and no byte that is not a character there. Returns how
 // many bytes it skipped, always a character boundary. p must start at a character boundary.

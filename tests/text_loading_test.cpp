@@ -1,4 +1,5 @@
 #include "text_loading.h"
+#include "block_weigh.h"
 #include "width_count.h"
 
 #include <gtest/gtest.h>
@@ -293,7 +294,24 @@ outcome weighed(decoder d, const std::string& bytes) {
   return {invalid, invalid ? 0 : halfwidth};
 }
 
-TEST(WeighAgreesWithDecoding, EveryCodePointAtEveryBlockOffset) {
+// Runs the agreement tests once with each block code this processor has, from the fastest down
+// to none.
+class WeighAgreesWithDecoding : public testing::TestWithParam<block_code> {
+ protected:
+  void SetUp() override {
+    if (GetParam() > fastest_block_code()) GTEST_SKIP() << "this processor lacks the block code";
+    use_block_code(GetParam());
+  }
+  void TearDown() override { use_block_code(fastest_block_code()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BlockCodes, WeighAgreesWithDecoding,
+                         testing::Values(block_code::avx2, block_code::none),
+                         [](const testing::TestParamInfo<block_code>& info) {
+                           return info.param == block_code::avx2 ? "avx2" : "none";
+                         });
+
+TEST_P(WeighAgreesWithDecoding, EveryCodePointAtEveryBlockOffset) {
   // Kana around the character keep the blocks on their fast path.
   const std::string kana = "\xE3\x81\x82";
   for (char32_t c = 0; c <= 0x10FFFF; c += (c < 0x10000 ? 1 : 97)) {
@@ -307,7 +325,7 @@ TEST(WeighAgreesWithDecoding, EveryCodePointAtEveryBlockOffset) {
   }
 }
 
-TEST(WeighAgreesWithDecoding, EveryShiftJisCodeAtEveryBlockOffset) {
+TEST_P(WeighAgreesWithDecoding, EveryShiftJisCodeAtEveryBlockOffset) {
   // Hiragana and kanji around the code keep the blocks on their fast path.
   const std::string common = "\x82\xA0\x88\x9F\x82\xA2\x93\xFA";
   for (int lead = 0x80; lead <= 0xFF; ++lead) {
@@ -334,7 +352,7 @@ TEST(WeighAgreesWithDecoding, EveryShiftJisCodeAtEveryBlockOffset) {
   }
 }
 
-TEST(WeighAgreesWithDecoding, RandomShiftJisValidOrNot) {
+TEST_P(WeighAgreesWithDecoding, RandomShiftJisValidOrNot) {
   std::mt19937 rng(54321);
   const std::vector<std::string> pieces = {
       "a",        "\r\n",     "\n",   "~",    "\x82\xA0", "\x88\x9F", "\x83\x41", "\x81\x42",
@@ -352,7 +370,7 @@ TEST(WeighAgreesWithDecoding, RandomShiftJisValidOrNot) {
   }
 }
 
-TEST(WeighAgreesWithDecoding, RandomTextValidOrNot) {
+TEST_P(WeighAgreesWithDecoding, RandomTextValidOrNot) {
   std::mt19937 rng(12345);
   const std::vector<std::string> pieces = {"a",
                                            "\n",
