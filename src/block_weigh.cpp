@@ -1,6 +1,7 @@
 #include "block_weigh.h"
 
 #include <bit>
+#include <cstring>
 
 #include "width_count.h"
 
@@ -224,24 +225,31 @@ inline std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n) {
   for (; i + kWidth + 1 <= n; i += kWidth) {
     const vec v = L.load(p + i);
     const vec t = L.load(p + i + 1);
-    // Code page 932's lead bytes; 85, 86, EB, EC and EF are no character there.
-    const mask lead_bytes = L.within(v, 0x81, 0x84) | L.within(v, 0x87, 0x9F) |
-                            L.within(v, 0xE0, 0xEA) | L.within(v, 0xED, 0xEE) |
-                            L.within(v, 0xF0, 0xFC);
-    const std::uint64_t leads = leading_bytes(L.bits(lead_bytes) & ~carry);
-    const std::uint64_t singles = ~leads & ~((leads << 1) | carry) & kBlock;
-    const std::uint64_t no_character =
-        L.bits(L.within(v, 0x85, 0x86) | L.within(v, 0xEB, 0xEC) | L.equal(v, 0xEF));
+    const std::uint64_t leads =
+        leading_bytes(L.bits(L.within(v, 0x81, 0x9F) | L.within(v, 0xE0, 0xFC)) & ~carry);
+    // Lead bytes the byte loop must see: 87, ED, EE and F0..FC lead codes that only code page 932
+    // defines; 85, 86, EB, EC and EF are no character there.
+    const std::uint64_t special = L.bits(L.within(v, 0x85, 0x87) | L.within(v, 0xEB, 0xFC));
     const std::uint64_t trail_ok = L.bits(L.within(t, 0x40, 0x7E) | L.within(t, 0x80, 0xFC));
-    const std::uint64_t cp932_only_lead =
-        L.bits(L.equal(v, 0x87) | L.within(v, 0xED, 0xEE) | L.within(v, 0xF0, 0xFC));
-    if ((singles & no_character) != 0 || (leads & ~trail_ok) != 0 ||
-        (leads & cp932_only_lead) != 0) {
-      break;
-    }
+    if ((leads & (special | ~trail_ok)) != 0) break;
     carry = leads >> (kWidth - 1);
   }
   return i - carry;
+}
+
+inline std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
+  const lanes L;
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + kWidth <= n; i += kWidth) {
+    for (std::uint64_t lf = L.bits(L.equal(L.load(p + i), '\n')); lf != 0; lf &= lf - 1) {
+      offsets[count++] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
+    }
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\n') offsets[count++] = static_cast<std::uint32_t>(i);
+  }
+  return count;
 }
 
 }  // namespace
@@ -297,6 +305,16 @@ std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n) {
   return 0;
 }
 
+std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
+  if (chosen == block_code::avx2) return avx2_blocks::find_line_feeds(p, n, offsets);
+  std::size_t count = 0;
+  for (const unsigned char* lf = p;
+       (lf = static_cast<const unsigned char*>(std::memchr(lf, '\n', p + n - lf))); ++lf) {
+    offsets[count++] = static_cast<std::uint32_t>(lf - p);
+  }
+  return count;
+}
+
 #else
 
 block_code fastest_block_code() { return block_code::none; }
@@ -304,6 +322,15 @@ void use_block_code(block_code) {}
 std::size_t weigh_utf8_blocks(const unsigned char*, std::size_t, std::uint64_t&) { return 0; }
 std::size_t weigh_sjis_blocks(const unsigned char*, std::size_t, std::uint64_t&) { return 0; }
 std::size_t skip_plain_sjis_blocks(const unsigned char*, std::size_t) { return 0; }
+
+std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
+  std::size_t count = 0;
+  for (const unsigned char* lf = p;
+       (lf = static_cast<const unsigned char*>(std::memchr(lf, '\n', p + n - lf))); ++lf) {
+    offsets[count++] = static_cast<std::uint32_t>(lf - p);
+  }
+  return count;
+}
 
 #endif
 

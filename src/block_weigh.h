@@ -32,4 +32,8 @@ std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64
 // many bytes it skipped, always a character boundary. p must start at a character boundary.
 std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n);
 
+// Writes the offsets of the line feeds in p[0, n) to offsets, in order, and returns how many there
+// are. offsets must have room for n of them.
+std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets);
+
 }  // namespace habakazu

@@ -488,6 +488,7 @@ detection_result check_encoding(const std::string& file_path) {
   {
     const opened_file file = open_for_reading(file_path);
     const std::unique_ptr<char[]> buffer(new char[kReadChunk]);
+    const std::unique_ptr<std::uint32_t[]> line_feeds(new std::uint32_t[kReadChunk]);
     char* const start = buffer.get();
     // [begin, end) of the buffer is read but not yet fed: the start of a piece whose LF is to come.
     std::size_t begin = 0;
@@ -512,11 +513,12 @@ detection_result check_encoding(const std::string& file_path) {
       if (!scan.stopped) scan_cp932(scan, reinterpret_cast<unsigned char*>(fresh), got);
       end += got;
       // Only the fresh bytes can hold an LF: the unfed ones before them had none.
-      for (const char* lf = fresh;
-           (lf = static_cast<const char*>(std::memchr(lf, '\n', start + end - lf)));) {
-        ++lf;
-        feed(detector.get(), start + begin, lf - (start + begin));
-        begin = lf - start;
+      const std::size_t count =
+          find_line_feeds(reinterpret_cast<unsigned char*>(fresh), got, line_feeds.get());
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t piece_end = fresh - start + line_feeds[k] + 1;
+        feed(detector.get(), start + begin, piece_end - begin);
+        begin = piece_end;
       }
     }
     if (begin < end) feed(detector.get(), start + begin, end - begin);
