@@ -105,7 +105,7 @@ std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n
 // to the detector whole; a longer one goes in consecutive calls of at most this size, the same
 // bytes in the same order. That keeps memory flat and every call far under the detector's 32-bit
 // lengths, and once the detector has settled on the first call, a long line costs it nothing.
-constexpr std::size_t kReadChunk = std::size_t{1} << 20;
+constexpr std::size_t kReadChunk = std::size_t{1} << 18;
 
 struct detector_deleter {
   void operator()(uchardet_t detector) const { uchardet_delete(detector); }
