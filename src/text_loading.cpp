@@ -400,34 +400,23 @@ std::size_t line_number(std::string_view before) {
   return line;
 }
 
-// What decoding the mapped bytes found. The rejected bytes are copied out, so that the error
-// message needs no further access to the mapping.
-struct weigh_job {
-  decoder d;
-  std::string_view bytes;
-  std::uint64_t halfwidth;
-  std::optional<invalid_sequence> invalid;
-  std::size_t line;
-  char rejected[4];
-};
+}  // namespace
 
-// Runs weigh() on mapped bytes; false when the file lost pages under it (truncated meanwhile).
-// Nothing between sigsetjmp and the accesses has a destructor that a jump would skip.
-bool weigh_guarded(weigh_job& job) {
+bool weigh_mapped(decoder d, std::string_view bytes, mapped_weighing& result) {
   sigjmp_buf jump;
   struct sigaction handler {};
   struct sigaction previous {};
   handler.sa_handler = on_lost_pages;
   sigemptyset(&handler.sa_mask);
   ::sigaction(SIGBUS, &handler, &previous);
-  bool completed = false;
+  volatile bool completed = false;
   if (sigsetjmp(jump, 1) == 0) {
     lost_pages_jump = &jump;
-    job.invalid = weigh(job.d, job.bytes, job.halfwidth);
-    if (job.invalid) {
-      job.line = line_number(job.bytes.substr(0, job.invalid->offset));
-      job.bytes.copy(job.rejected, std::min(job.invalid->length, sizeof job.rejected),
-                     job.invalid->offset);
+    result.invalid = weigh(d, bytes, result.halfwidth);
+    if (result.invalid) {
+      result.line = line_number(bytes.substr(0, result.invalid->offset));
+      bytes.copy(result.rejected, std::min(result.invalid->length, sizeof result.rejected),
+                 result.invalid->offset);
     }
     completed = true;
   }
@@ -435,6 +424,8 @@ bool weigh_guarded(weigh_job& job) {
   ::sigaction(SIGBUS, &previous, nullptr);
   return completed;
 }
+
+namespace {
 
 std::string hex_bytes(std::string_view bytes) {
   std::string out;
@@ -574,8 +565,8 @@ decoded_text read_text(const std::string& file_path, const std::optional<std::st
     }
   }  // the mapping outlives the file's descriptor
 
-  weigh_job job{*d, text.bytes, 0, std::nullopt, 0, {}};
-  if (!weigh_guarded(job)) {
+  mapped_weighing job;
+  if (!weigh_mapped(*d, text.bytes, job)) {
     throw load_error(load_failure::unreadable,
                      printable_path(file_path) + ": 読み込みの途中でファイルが短くなりました");
   }

@@ -63,6 +63,19 @@ std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::ui
 // The cause of a failed system call, in words for the user.
 std::string system_error_cause(int error);
 
+// What weighing a file's mapped bytes found. The rejected bytes are copied out, so that a message
+// about them needs no further access to the mapping.
+struct mapped_weighing {
+  std::uint64_t halfwidth = 0;
+  std::optional<invalid_sequence> invalid;
+  std::size_t line = 0;  // of the rejected bytes
+  char rejected[4] = {};
+};
+
+// weigh() over bytes mapped from a file that another process may truncate meanwhile: false,
+// instead of death by SIGBUS, when pages vanish under it.
+bool weigh_mapped(decoder d, std::string_view bytes, mapped_weighing& result);
+
 // Displays a path on one line: control bytes become \xNN.
 std::string printable_path(std::string_view path);
 

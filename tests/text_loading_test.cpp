@@ -3,6 +3,10 @@
 #include "width_count.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <optional>
@@ -405,6 +409,47 @@ TEST_P(WeighAgreesWithDecoding, RandomTextValidOrNot) {
       ASSERT_EQ(weighed(d, bytes), one_by_one(d, bytes)) << name_of(d) << ": " << hex(bytes);
     }
   }
+}
+
+}  // namespace
+}  // namespace habakazu
+
+namespace habakazu {
+namespace {
+
+// A file mapped for decoding and truncated by another process meanwhile loses its pages: reading
+// them raises SIGBUS, which must end in a failed read, not a dead process.
+TEST(WeighMapped, SurvivesAFileTruncatedUnderIt) {
+  char path[] = "/tmp/habakazu_truncated_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const std::string text = [] {
+    std::string out;
+    while (out.size() < (1 << 20)) out += "\xE3\x81\x82\xE6\xBC\xA2\xE5\xAD\x97 text\n";
+    return out;
+  }();
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  void* mapped = mmap(nullptr, text.size(), PROT_READ, MAP_PRIVATE, fd, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  const std::string_view bytes(static_cast<const char*>(mapped), text.size());
+
+  mapped_weighing whole;
+  ASSERT_TRUE(weigh_mapped(decoder::utf8, bytes, whole));
+  std::uint64_t expected = 0;
+  ASSERT_FALSE(weigh(decoder::utf8, text, expected).has_value());
+  EXPECT_EQ(whole.halfwidth, expected);
+
+  ASSERT_EQ(ftruncate(fd, 4096), 0);
+  mapped_weighing cut;
+  EXPECT_FALSE(weigh_mapped(decoder::utf8, bytes, cut));
+  // The handler is gone again: the process's own SIGBUS disposition is back.
+  struct sigaction now {};
+  sigaction(SIGBUS, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+
+  munmap(mapped, text.size());
+  close(fd);
+  unlink(path);
 }
 
 }  // namespace
