@@ -11,6 +11,18 @@
 #endif
 
 namespace habakazu {
+namespace {
+
+std::size_t line_feeds_by_memchr(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
+  std::size_t count = 0;
+  for (const unsigned char* lf = p;
+       (lf = static_cast<const unsigned char*>(std::memchr(lf, '\n', p + n - lf))); ++lf) {
+    offsets[count++] = static_cast<std::uint32_t>(lf - p);
+  }
+  return count;
+}
+
+}  // namespace
 
 #if defined(HABAKAZU_BLOCKS)
 namespace {
@@ -276,43 +288,20 @@ block_code fastest_block_code() { return fastest(); }
 void use_block_code(block_code code) { chosen = code; }
 
 std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
-  switch (chosen) {
-    case block_code::avx2:
-      return avx2_blocks::weigh_utf8(p, n, halfwidth);
-    case block_code::none:
-      break;
-  }
-  return 0;
+  return chosen == block_code::avx2 ? avx2_blocks::weigh_utf8(p, n, halfwidth) : 0;
 }
 
 std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
-  switch (chosen) {
-    case block_code::avx2:
-      return avx2_blocks::weigh_sjis(p, n, halfwidth);
-    case block_code::none:
-      break;
-  }
-  return 0;
+  return chosen == block_code::avx2 ? avx2_blocks::weigh_sjis(p, n, halfwidth) : 0;
 }
 
 std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n) {
-  switch (chosen) {
-    case block_code::avx2:
-      return avx2_blocks::skip_plain_sjis(p, n);
-    case block_code::none:
-      break;
-  }
-  return 0;
+  return chosen == block_code::avx2 ? avx2_blocks::skip_plain_sjis(p, n) : 0;
 }
 
 std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
   if (chosen == block_code::avx2) return avx2_blocks::find_line_feeds(p, n, offsets);
-  std::size_t count = 0;
-  for (const unsigned char* lf = p;
-       (lf = static_cast<const unsigned char*>(std::memchr(lf, '\n', p + n - lf))); ++lf) {
-    offsets[count++] = static_cast<std::uint32_t>(lf - p);
-  }
-  return count;
+  return line_feeds_by_memchr(p, n, offsets);
 }
 
 #else
@@ -324,12 +313,7 @@ std::size_t weigh_sjis_blocks(const unsigned char*, std::size_t, std::uint64_t&)
 std::size_t skip_plain_sjis_blocks(const unsigned char*, std::size_t) { return 0; }
 
 std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
-  std::size_t count = 0;
-  for (const unsigned char* lf = p;
-       (lf = static_cast<const unsigned char*>(std::memchr(lf, '\n', p + n - lf))); ++lf) {
-    offsets[count++] = static_cast<std::uint32_t>(lf - p);
-  }
-  return count;
+  return line_feeds_by_memchr(p, n, offsets);
 }
 
 #endif

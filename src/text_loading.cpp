@@ -159,6 +159,27 @@ struct weigh_characters {
   void character(char32_t c) { halfwidth += width_weight(c); }
 };
 
+// Moves i over what the block loops (when the sink only weighs) and the ASCII fast path can take
+// from a character boundary; false when they take nothing. After the blocks give up, they are
+// tried again only a block's length further on, so that text they cannot take costs little.
+template <typename Sink, typename Blocks>
+bool take_easy_bytes(const unsigned char* p, std::size_t n, std::size_t& i,
+                     std::size_t& blocks_from, Sink& sink, Blocks blocks) {
+  if constexpr (Sink::by_blocks) {
+    if (i >= blocks_from) {
+      const std::size_t taken = blocks(p + i, n - i, sink.halfwidth);
+      i += taken;
+      blocks_from = i + 32;
+      if (taken > 0) return true;
+    }
+  }
+  if (p[i] >= 0x80) return false;
+  const std::size_t end = ascii_run_end(p, i, n);
+  sink.ascii(p + i, end - i);
+  i = end;
+  return true;
+}
+
 // Well-formed UTF-8: the length a lead byte announces (0: not a lead byte) and the range its
 // second byte must fall in, which rules out overlong forms, surrogates and values past U+10FFFF.
 // Every further byte is 80..BF.
@@ -192,21 +213,9 @@ std::optional<invalid_sequence> decode_utf8(const unsigned char* p, std::size_t 
   Sink sink = sink_out;
   std::optional<invalid_sequence> invalid;
   std::size_t i = 0;
-  std::size_t blocks_from = 0;  // after blocks give up, go on byte by byte for a block's length
+  std::size_t blocks_from = 0;
   while (i < n) {
-    if constexpr (Sink::by_blocks) {
-      if (i >= blocks_from) {
-        i += weigh_utf8_blocks(p + i, n - i, sink.halfwidth);
-        blocks_from = i + 32;
-        if (i == n) break;
-      }
-    }
-    if (p[i] < 0x80) {
-      const std::size_t end = ascii_run_end(p, i, n);
-      sink.ascii(p + i, end - i);
-      i = end;
-      continue;
-    }
+    if (take_easy_bytes(p, n, i, blocks_from, sink, weigh_utf8_blocks)) continue;
     const utf8_lead& lead = kUtf8Leads[p[i]];
     if (lead.length == 0 || i + 1 == n || p[i + 1] < lead.second_min ||
         p[i + 1] > lead.second_max) {
@@ -265,21 +274,9 @@ std::optional<invalid_sequence> decode_sjis(const sjis_tables& tables, const uns
   Sink sink = sink_out;
   std::optional<invalid_sequence> invalid;
   std::size_t i = 0;
-  std::size_t blocks_from = 0;  // after blocks give up, go on byte by byte for a block's length
+  std::size_t blocks_from = 0;
   while (i < n) {
-    if constexpr (Sink::by_blocks) {
-      if (i >= blocks_from) {
-        i += weigh_sjis_blocks(p + i, n - i, sink.halfwidth);
-        blocks_from = i + 32;
-        if (i == n) break;
-      }
-    }
-    if (p[i] < 0x80) {
-      const std::size_t end = ascii_run_end(p, i, n);
-      sink.ascii(p + i, end - i);
-      i = end;
-      continue;
-    }
+    if (take_easy_bytes(p, n, i, blocks_from, sink, weigh_sjis_blocks)) continue;
     const char16_t single = tables.single[p[i]];
     if (single != kNotSingle) {
       sink.character(single);
