@@ -47,6 +47,8 @@ std::string system_error_cause(int error) {
       return "開いているファイルが多すぎます";
     case ENOMEM:
       return "メモリが足りません";
+    case ENXIO:
+      return "開けない種類のファイルです";
     case ENOSPC:
       return "デバイスに空きがありません";
     case EBADF:
@@ -81,12 +83,19 @@ struct opened_file {
 };
 
 opened_file open_for_reading(const std::string& path) {
-  const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO without a writer cannot hang the open; only regular files are
+  // read, since a pipe or device would give detection and decoding different bytes, or no end.
+  const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (raw < 0) fail_unreadable(path, "ファイルを開けません", errno);
   unique_fd fd(new int(raw));
   struct stat st {};
   if (::fstat(raw, &st) != 0) fail_unreadable(path, "ファイルを開けません", errno);
   if (S_ISDIR(st.st_mode)) fail_unreadable(path, "ファイルを開けません", EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    throw load_error(
+        load_failure::unreadable,
+        printable_path(path) + ": 通常のファイルではありません (パイプ、デバイスなど)");
+  }
   return {std::move(fd), static_cast<std::size_t>(st.st_size)};
 }
 

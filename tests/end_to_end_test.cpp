@@ -210,6 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
         failure_case{"utf8_aiu.txt/x", 1,
                      "habakazu: utf8_aiu.txt/x: ファイルを開けません "
                      "(パスの途中にディレクトリでないものがあります)\n"},
+        // Only regular files: a device would never end, or give different bytes twice.
+        failure_case{"/dev/null", 1,
+                     "habakazu: /dev/null: 通常のファイルではありません (パイプ、デバイスなど)\n"},
         failure_case{"ascii.txt", 2,
                      "habakazu: ascii.txt: 測定できない文字コードです (判定結果: ASCII)\n"},
         failure_case{"eucjp.txt", 2,
@@ -236,6 +239,17 @@ TEST(EarlyEnd, UnreadableFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "habakazu: secret.txt: ファイルを開けません (読み取りの権限がありません)\n");
+  fs::remove_all(dir);
+}
+
+TEST(EarlyEnd, FifoWithoutWriterIsRefusedAtOnce) {
+  const fs::path dir = fs::temp_directory_path() / ("habakazu_fifo_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const run_result r = run({"fifo"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "habakazu: fifo: 通常のファイルではありません (パイプ、デバイスなど)\n");
   fs::remove_all(dir);
 }
 
