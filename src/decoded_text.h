@@ -15,7 +15,9 @@ enum class decoder { utf8, utf8_sig, shift_jis, cp932 };
 struct decoded_text {
   decoder encoding = decoder::utf8;
   std::shared_ptr<const void> storage;  // keeps `bytes` alive: a mapping of the file
-  std::string_view bytes;               // without a signature that decoding dropped
+  // Without a signature that decoding dropped. A mapping can lose its pages when another process
+  // truncates the file: read it again only the way read_text does, under a SIGBUS guard.
+  std::string_view bytes;
   std::uint64_t halfwidth = 0;
 };
 

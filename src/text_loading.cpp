@@ -418,6 +418,7 @@ bool weigh_mapped(decoder d, std::string_view bytes, mapped_weighing& result) {
   volatile bool completed = false;
   if (sigsetjmp(jump, 1) == 0) {
     lost_pages_jump = &jump;
+    result.signature = bytes.starts_with(kSignature);
     result.invalid = weigh(d, bytes, result.halfwidth);
     if (result.invalid) {
       result.line = line_number(bytes.substr(0, result.invalid->offset));
@@ -560,6 +561,7 @@ decoded_text read_text(const std::string& file_path, const std::optional<std::st
 
   decoded_text text;
   text.encoding = *d;
+  mapped_weighing job;
   {
     const opened_file file = open_for_reading(file_path);
     if (file.size > 0) {
@@ -569,13 +571,15 @@ decoded_text read_text(const std::string& file_path, const std::optional<std::st
       text.storage = std::shared_ptr<const void>(address, mapping_deleter{file.size});
       text.bytes = std::string_view(static_cast<const char*>(address), file.size);
     }
+    // A file cut short within its last page reads as zeros there instead of faulting: ask again.
+    struct stat st {};
+    if (!weigh_mapped(*d, text.bytes, job) || ::fstat(*file.fd, &st) != 0 ||
+        static_cast<std::size_t>(st.st_size) < file.size) {
+      throw load_error(load_failure::unreadable,
+                       printable_path(file_path) + ": 読み込みの途中でファイルが短くなりました");
+    }
   }  // the mapping outlives the file's descriptor
 
-  mapped_weighing job;
-  if (!weigh_mapped(*d, text.bytes, job)) {
-    throw load_error(load_failure::unreadable,
-                     printable_path(file_path) + ": 読み込みの途中でファイルが短くなりました");
-  }
   if (job.invalid) {
     const std::string_view rejected(job.rejected,
                                     std::min(job.invalid->length, sizeof job.rejected));
@@ -585,9 +589,7 @@ decoded_text read_text(const std::string& file_path, const std::optional<std::st
                          " 行目, バイトオフセット " + std::to_string(job.invalid->offset) + ": " +
                          hex_bytes(rejected) + ")");
   }
-  if (*d == decoder::utf8_sig && text.bytes.starts_with(kSignature)) {
-    text.bytes.remove_prefix(kSignature.size());
-  }
+  if (*d == decoder::utf8_sig && job.signature) text.bytes.remove_prefix(kSignature.size());
   text.halfwidth = job.halfwidth;
   return text;
 }

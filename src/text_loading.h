@@ -70,6 +70,7 @@ struct mapped_weighing {
   std::optional<invalid_sequence> invalid;
   std::size_t line = 0;  // of the rejected bytes
   char rejected[4] = {};
+  bool signature = false;  // whether the bytes start with EF BB BF
 };
 
 // weigh() over bytes mapped from a file that another process may truncate meanwhile: false,

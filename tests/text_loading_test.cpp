@@ -439,13 +439,15 @@ TEST(WeighMapped, SurvivesAFileTruncatedUnderIt) {
   ASSERT_FALSE(weigh(decoder::utf8, text, expected).has_value());
   EXPECT_EQ(whole.halfwidth, expected);
 
+  struct sigaction before {};
+  sigaction(SIGBUS, nullptr, &before);
   ASSERT_EQ(ftruncate(fd, 4096), 0);
   mapped_weighing cut;
   EXPECT_FALSE(weigh_mapped(decoder::utf8, bytes, cut));
-  // The handler is gone again: the process's own SIGBUS disposition is back.
-  struct sigaction now {};
-  sigaction(SIGBUS, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  // The guard's handler is gone again: whatever handled SIGBUS before is back.
+  struct sigaction after {};
+  sigaction(SIGBUS, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
 
   munmap(mapped, text.size());
   close(fd);
