@@ -182,6 +182,12 @@ inline std::uint64_t leading_bytes(std::uint64_t lead_bytes) {
   return ((even_runs & kEven) | (odd_runs & ~kEven)) & kBlock;
 }
 
+// The bytes of a Shift_JIS block that lead a two-byte code; carry is 1 when the block starts with
+// the trail byte of the last block's code.
+inline std::uint64_t sjis_leads(const lanes& L, vec v, std::uint64_t carry) {
+  return leading_bytes(L.bits(L.within(v, 0x81, 0x9F) | L.within(v, 0xE0, 0xFC)) & ~carry);
+}
+
 // Two-byte codes (lead v, trail t, lanes aligned) that both encodings define, as characters that
 // weigh 2.
 inline mask common_two_byte(const lanes& L, vec v, vec t) {
@@ -213,8 +219,7 @@ inline std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64
   for (; i + kWidth + 1 <= n; i += kWidth) {
     const vec v = L.load(p + i);
     const vec t = L.load(p + i + 1);
-    const std::uint64_t leads =
-        leading_bytes(L.bits(L.within(v, 0x81, 0x9F) | L.within(v, 0xE0, 0xFC)) & ~carry);
+    const std::uint64_t leads = sjis_leads(L, v, carry);
     const std::uint64_t singles = ~leads & ~((leads << 1) | carry) & kBlock;
     // Single bytes: ASCII, or half-width katakana A1..DF.
     const std::uint64_t single_ok = L.bits(~L.high(v) | L.within(v, 0xA1, 0xDF));
@@ -237,8 +242,7 @@ inline std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n) {
   for (; i + kWidth + 1 <= n; i += kWidth) {
     const vec v = L.load(p + i);
     const vec t = L.load(p + i + 1);
-    const std::uint64_t leads =
-        leading_bytes(L.bits(L.within(v, 0x81, 0x9F) | L.within(v, 0xE0, 0xFC)) & ~carry);
+    const std::uint64_t leads = sjis_leads(L, v, carry);
     // Lead bytes the byte loop must see: 87, ED, EE and F0..FC lead codes that only code page 932
     // defines; 85, 86, EB, EC and EF are no character there.
     const std::uint64_t special = L.bits(L.within(v, 0x85, 0x87) | L.within(v, 0xEB, 0xFC));
