@@ -203,9 +203,11 @@ inline mask common_two_byte(const lanes& L, vec v, vec t) {
   // Katakana, Greek.
   ok = ok | (L.equal(v, 0x83) &
              (L.within(t, 0x40, 0x96) | L.within(t, 0x9F, 0xB6) | L.within(t, 0xBF, 0xD6)));
-  // Punctuation and symbols, but for 81 7C, 81 91, 81 92, which Shift_JIS maps to narrow ones.
-  ok = ok |
-       (L.equal(v, 0x81) & L.within(t, 0x40, 0xAC) & ~L.equal(t, 0x7C) & ~L.within(t, 0x91, 0x92));
+  // Punctuation and symbols, but for 81 7C, 81 91, 81 92, which Shift_JIS maps to narrow ones;
+  // musical signs and daggers.
+  ok = ok | (L.equal(v, 0x81) &
+             ((L.within(t, 0x40, 0xAC) & ~L.equal(t, 0x7C) & ~L.within(t, 0x91, 0x92)) |
+              L.within(t, 0xF0, 0xF7)));
   // 7F is no trail byte in any row.
   return ok & (L.within(t, 0x40, 0x7E) | L.within(t, 0x80, 0xFC));
 }
