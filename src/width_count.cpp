@@ -14,8 +14,16 @@ std::uint64_t len_halfwidth(std::u32string_view text) {
 
 std::uint64_t len_halfwidth(const decoded_text& text) { return text.halfwidth; }
 
-std::uint64_t len_fullwidth(std::u32string_view text) { return (len_halfwidth(text) + 1) / 2; }
+namespace {
+std::uint64_t halved_rounding_up(std::uint64_t halfwidth) { return (halfwidth + 1) / 2; }
+}  // namespace
 
-std::uint64_t len_fullwidth(const decoded_text& text) { return (len_halfwidth(text) + 1) / 2; }
+std::uint64_t len_fullwidth(std::u32string_view text) {
+  return halved_rounding_up(len_halfwidth(text));
+}
+
+std::uint64_t len_fullwidth(const decoded_text& text) {
+  return halved_rounding_up(len_halfwidth(text));
+}
 
 }  // namespace habakazu
