@@ -300,10 +300,21 @@ inline std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::u
   const lanes L;
   std::size_t count = 0;
   std::size_t i = 0;
-  for (; i + kWidth <= n; i += kWidth) {
-    for (std::uint64_t lf = L.bits(L.equal(L.load(p + i), '\n')); lf != 0; lf &= lf - 1) {
-      offsets[count++] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
+  // Two blocks a step, and the first two offsets written whether or not they exist (count stays
+  // below i, so there is room): lines are long enough that a branch per line feed would mostly
+  // be mispredicted.
+  for (; i + 2 * kWidth <= n; i += 2 * kWidth) {
+    std::uint64_t lf = L.bits(L.equal(L.load(p + i), '\n')) |
+                       L.bits(L.equal(L.load(p + i + kWidth), '\n')) << kWidth;
+    const int found = std::popcount(lf);
+    offsets[count] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
+    lf &= lf - 1;
+    offsets[count + 1] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
+    lf &= lf - 1;
+    for (std::size_t k = count + 2; lf != 0; ++k, lf &= lf - 1) {
+      offsets[k] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
     }
+    count += static_cast<std::size_t>(found);
   }
   for (; i < n; ++i) {
     if (p[i] == '\n') offsets[count++] = static_cast<std::uint32_t>(i);

@@ -1,6 +1,7 @@
 #include "text_loading.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <uchardet/uchardet.h>
@@ -8,13 +9,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "block_weigh.h"
 #include "width_count.h"
@@ -98,10 +104,10 @@ opened_file open_for_reading(const std::string& path) {
   return {std::move(fd), static_cast<std::size_t>(st.st_size)};
 }
 
-// Reads up to n bytes; 0 at the end of the file.
-std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n) {
+// Reads up to n bytes, at the file offset `at` if it is given; 0 at the end of the file.
+std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n, off_t at = -1) {
   for (;;) {
-    const ssize_t got = ::read(fd, into, n);
+    const ssize_t got = at < 0 ? ::read(fd, into, n) : ::pread(fd, into, n, at);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) fail_unreadable(path, "ファイルを読み込めません", errno);
   }
@@ -114,6 +120,9 @@ std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n
 // bytes in the same order. That keeps memory flat and every call far under the detector's 32-bit
 // lengths, and once the detector has settled on the first call, a long line costs it nothing.
 constexpr std::size_t kReadChunk = std::size_t{1} << 18;
+
+// From this size on, a second thread pays for itself.
+constexpr std::size_t kSideScanFrom = std::size_t{8} << 20;
 
 struct detector_deleter {
   void operator()(uchardet_t detector) const { uchardet_delete(detector); }
@@ -377,6 +386,20 @@ void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
   }
 }
 
+// The scan over the whole file through reads of its own, so that it can run beside the detector.
+bool file_holds_cp932_only_code(int fd, const std::string& path) {
+  cp932_scan scan;
+  const std::unique_ptr<char[]> buffer(new char[kReadChunk]);
+  off_t at = 0;
+  while (!scan.stopped) {
+    const std::size_t got = read_some(fd, path, buffer.get(), kReadChunk, at);
+    if (got == 0) break;
+    scan_cp932(scan, reinterpret_cast<unsigned char*>(buffer.get()), got);
+    at += static_cast<off_t>(got);
+  }
+  return scan.found;
+}
+
 // ---- Reading a file for decoding ----
 
 struct mapping_deleter {
@@ -384,13 +407,102 @@ struct mapping_deleter {
   void operator()(const void* address) const { ::munmap(const_cast<void*>(address), size); }
 };
 
-// A truncated mapped file raises SIGBUS on access; these turn it into a failed read.
-sigjmp_buf* lost_pages_jump = nullptr;
+// A truncated mapped file raises SIGBUS on access in the thread that touched it; these turn it
+// into a failed read.
+thread_local sigjmp_buf* lost_pages_jump = nullptr;
+
+// The fences keep the compiler from moving reads of the mapping out of the guarded stretch, or
+// the stores to lost_pages_jump away, once the weighing is inlined between them.
+void guard_with(sigjmp_buf* jump) {
+  lost_pages_jump = jump;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+void unguard() {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  lost_pages_jump = nullptr;
+}
 
 void on_lost_pages(int) {
   if (lost_pages_jump != nullptr) siglongjmp(*lost_pages_jump, 1);
   std::signal(SIGBUS, SIG_DFL);
   std::raise(SIGBUS);
+}
+
+// Runs f in the calling thread; false when pages of the mapping vanished under it.
+template <typename F>
+bool survived(F&& f) {
+  sigjmp_buf jump;
+  volatile bool done = false;
+  if (sigsetjmp(jump, 1) == 0) {
+    guard_with(&jump);
+    f();
+    done = true;
+  }
+  unguard();
+  return done;
+}
+
+// Where to cut near `at` so that, in valid text, both sides hold whole characters: before a byte
+// that only starts a UTF-8 character, or after a byte below 40 (never a Shift_JIS trail byte).
+// In invalid text a cut may fall anywhere; the parts then fail and the caller decodes the whole.
+std::size_t cut_near(decoder d, std::string_view bytes, std::size_t at) {
+  constexpr std::size_t kLook = 4096;
+  const std::size_t end = std::min(bytes.size(), at + kLook);
+  for (std::size_t i = at; i < end; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (d == decoder::utf8) {
+      if ((b & 0xC0) != 0x80) return i;
+    } else if (b < 0x40) {
+      return i + 1;
+    }
+  }
+  return at;
+}
+
+enum class part_outcome { valid, invalid, lost };
+
+// The bytes weighed in `threads` parts at once. Valid text gives the same sum as one pass; any
+// other outcome of a part (rejected bytes, vanished pages) is left for one pass to find exactly.
+part_outcome weigh_in_parts(decoder d, std::string_view bytes, unsigned threads,
+                            std::uint64_t& halfwidth) {
+  // Past its signature, utf-8-sig is UTF-8 in every part.
+  const decoder each = d == decoder::utf8_sig ? decoder::utf8 : d;
+  std::vector<std::size_t> cuts(threads + 1, 0);
+  cuts[threads] = bytes.size();
+  const bool cut = survived([&] {
+    if (d == decoder::utf8_sig && bytes.starts_with(kSignature)) cuts[0] = kSignature.size();
+    for (unsigned k = 1; k < threads; ++k) {
+      cuts[k] = std::max(cuts[k - 1], cut_near(each, bytes, bytes.size() / threads * k));
+    }
+  });
+  if (!cut) return part_outcome::lost;
+
+  std::vector<std::uint64_t> sums(threads, 0);
+  std::vector<part_outcome> outcomes(threads, part_outcome::lost);
+  const auto weigh_part = [&](unsigned k) {
+    survived([&] {
+      const std::string_view part = bytes.substr(cuts[k], cuts[k + 1] - cuts[k]);
+      outcomes[k] = weigh(each, part, sums[k]) ? part_outcome::invalid : part_outcome::valid;
+    });
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(weigh_part, k);
+  } catch (const std::system_error&) {
+    // No more threads: the parts without one are weighed here.
+  }
+  weigh_part(0);
+  for (auto k = static_cast<unsigned>(helpers.size()) + 1; k < threads; ++k) weigh_part(k);
+  for (std::thread& helper : helpers) helper.join();
+
+  halfwidth = 0;
+  part_outcome worst = part_outcome::valid;
+  for (unsigned k = 0; k < threads; ++k) {
+    halfwidth += sums[k];
+    worst = std::max(worst, outcomes[k]);
+  }
+  return worst;
 }
 
 // The line that follows these bytes; CR LF, LF and a lone CR each end a line.
@@ -407,28 +519,36 @@ std::size_t line_number(std::string_view before) {
 
 }  // namespace
 
-bool weigh_mapped(decoder d, std::string_view bytes, mapped_weighing& result) {
-  sigjmp_buf jump;
+unsigned weighing_threads(std::size_t size) {
+  constexpr std::size_t kLeastPart = 8 << 20;  // below this a thread costs more than it saves
+  cpu_set_t usable;
+  const int cpus = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
+  return static_cast<unsigned>(
+      std::clamp<std::size_t>(std::min<std::size_t>(cpus, size / kLeastPart), 1, 16));
+}
+
+bool weigh_mapped(decoder d, std::string_view bytes, mapped_weighing& result, unsigned threads) {
   struct sigaction handler {};
   struct sigaction previous {};
   handler.sa_handler = on_lost_pages;
   sigemptyset(&handler.sa_mask);
   ::sigaction(SIGBUS, &handler, &previous);
-  volatile bool completed = false;
-  if (sigsetjmp(jump, 1) == 0) {
-    lost_pages_jump = &jump;
-    result.signature = bytes.starts_with(kSignature);
-    result.invalid = weigh(d, bytes, result.halfwidth);
-    if (result.invalid) {
-      result.line = line_number(bytes.substr(0, result.invalid->offset));
-      bytes.copy(result.rejected, std::min(result.invalid->length, sizeof result.rejected),
-                 result.invalid->offset);
-    }
-    completed = true;
+  bool read_all = survived([&] { result.signature = bytes.starts_with(kSignature); });
+  part_outcome outcome = part_outcome::invalid;  // what one pass has to settle
+  if (read_all && threads > 1) outcome = weigh_in_parts(d, bytes, threads, result.halfwidth);
+  if (outcome == part_outcome::lost) read_all = false;
+  if (read_all && outcome == part_outcome::invalid) {
+    read_all = survived([&] {
+      result.invalid = weigh(d, bytes, result.halfwidth);
+      if (result.invalid) {
+        result.line = line_number(bytes.substr(0, result.invalid->offset));
+        bytes.copy(result.rejected, std::min(result.invalid->length, sizeof result.rejected),
+                   result.invalid->offset);
+      }
+    });
   }
-  lost_pages_jump = nullptr;
   ::sigaction(SIGBUS, &previous, nullptr);
-  return completed;
+  return read_all;
 }
 
 namespace {
@@ -482,8 +602,20 @@ detection_result check_encoding(const std::string& file_path) {
   if (!detector) throw std::bad_alloc();
   std::string head;  // the first bytes, enough to see a signature
   cp932_scan scan;
+  bool cp932_only = false;
   {
     const opened_file file = open_for_reading(file_path);
+    // On a large file the code page 932 scan runs in a thread of its own, beside the detector.
+    std::future<bool> side_scan;
+    if (file.size >= kSideScanFrom) {
+      try {
+        side_scan = std::async(std::launch::async, file_holds_cp932_only_code, *file.fd,
+                               std::cref(file_path));
+        scan.stopped = true;
+      } catch (const std::system_error&) {
+        // No thread to be had: the scan goes along with the detector's reads.
+      }
+    }
     const std::unique_ptr<char[]> buffer(new char[kReadChunk]);
     const std::unique_ptr<std::uint32_t[]> line_feeds(new std::uint32_t[kReadChunk]);
     char* const start = buffer.get();
@@ -519,11 +651,12 @@ detection_result check_encoding(const std::string& file_path) {
       }
     }
     if (begin < end) feed(detector.get(), start + begin, end - begin);
+    cp932_only = side_scan.valid() ? side_scan.get() : scan.found;
   }  // the file is closed before the detector hears that the data has ended
   uchardet_data_end(detector.get());
 
   const std::string_view verdict = uchardet_get_charset(detector.get());
-  return {encoding_label(verdict, head == kSignature, scan.found)};
+  return {encoding_label(verdict, head == kSignature, cp932_only)};
 }
 
 std::optional<decoder> decoder_for(std::string_view label) {
@@ -572,8 +705,8 @@ decoded_text read_text(const std::string& file_path, const std::optional<std::st
     }
     // A file cut short within its last page reads as zeros there instead of faulting: ask again.
     struct stat st {};
-    if (!weigh_mapped(*d, text.bytes, job) || ::fstat(*file.fd, &st) != 0 ||
-        static_cast<std::size_t>(st.st_size) < file.size) {
+    if (!weigh_mapped(*d, text.bytes, job, weighing_threads(text.bytes.size())) ||
+        ::fstat(*file.fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < file.size) {
       throw load_error(load_failure::unreadable,
                        printable_path(file_path) + ": 読み込みの途中でファイルが短くなりました");
     }

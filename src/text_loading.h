@@ -73,9 +73,14 @@ struct mapped_weighing {
   bool signature = false;  // whether the bytes start with EF BB BF
 };
 
+// How many threads weigh_mapped uses for so many bytes: one per usable processor, each with
+// several MiB to weigh.
+unsigned weighing_threads(std::size_t size);
+
 // weigh() over bytes mapped from a file that another process may truncate meanwhile: false,
-// instead of death by SIGBUS, when pages vanish under it.
-bool weigh_mapped(decoder d, std::string_view bytes, mapped_weighing& result);
+// instead of death by SIGBUS, when pages vanish under it. Long text is weighed in parts by
+// several threads; the result is the same as one pass gives.
+bool weigh_mapped(decoder d, std::string_view bytes, mapped_weighing& result, unsigned threads = 1);
 
 // Displays a path on one line: control bytes become \xNN.
 std::string printable_path(std::string_view path);

@@ -411,6 +411,35 @@ TEST_P(WeighAgreesWithDecoding, RandomTextValidOrNot) {
   }
 }
 
+// The line-feed search, whose block code writes offsets ahead of the count, at every density.
+class FindsLineFeeds : public WeighAgreesWithDecoding {};
+
+INSTANTIATE_TEST_SUITE_P(BlockCodes, FindsLineFeeds,
+                         testing::Values(block_code::avx2, block_code::none),
+                         [](const testing::TestParamInfo<block_code>& info) {
+                           return info.param == block_code::avx2 ? "avx2" : "none";
+                         });
+
+TEST_P(FindsLineFeeds, AllOfThemInOrder) {
+  std::mt19937 rng(777);
+  for (const int one_in : {1, 2, 3, 40, 200, 100000}) {
+    for (int round = 0; round < 300; ++round) {
+      std::string bytes(std::uniform_int_distribution<int>(0, 700)(rng), 'x');
+      for (char& c : bytes) {
+        if (std::uniform_int_distribution<int>(0, one_in - 1)(rng) == 0) c = '\n';
+      }
+      std::vector<std::uint32_t> expected;
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') expected.push_back(static_cast<std::uint32_t>(i));
+      }
+      std::vector<std::uint32_t> found(bytes.size());
+      found.resize(find_line_feeds(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                   bytes.size(), found.data()));
+      ASSERT_EQ(found, expected) << "one in " << one_in << ", " << bytes.size() << " bytes";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace habakazu
 
@@ -442,8 +471,15 @@ TEST(WeighMapped, SurvivesAFileTruncatedUnderIt) {
   struct sigaction before {};
   sigaction(SIGBUS, nullptr, &before);
   ASSERT_EQ(ftruncate(fd, 4096), 0);
-  mapped_weighing cut;
-  EXPECT_FALSE(weigh_mapped(decoder::utf8, bytes, cut));
+  for (const unsigned threads : {1u, 2u, 5u}) {  // the fault may come in any thread
+    mapped_weighing cut;
+    EXPECT_FALSE(weigh_mapped(decoder::utf8, bytes, cut, threads)) << threads << " threads";
+  }
+  ASSERT_EQ(ftruncate(fd, 0), 0);  // now even the first page is gone
+  for (const unsigned threads : {1u, 2u}) {
+    mapped_weighing emptied;
+    EXPECT_FALSE(weigh_mapped(decoder::utf8_sig, bytes, emptied, threads)) << threads;
+  }
   // The guard's handler is gone again: whatever handled SIGBUS before is back.
   struct sigaction after {};
   sigaction(SIGBUS, nullptr, &after);
@@ -452,6 +488,59 @@ TEST(WeighMapped, SurvivesAFileTruncatedUnderIt) {
   munmap(mapped, text.size());
   close(fd);
   unlink(path);
+}
+
+// Long text is weighed by several threads, each from a cut near its share; whatever the cuts
+// split, the outcome must be what one pass gives, down to the rejected bytes and their line.
+TEST(WeighMapped, InPartsAsInOnePass) {
+  struct text_kind {
+    decoder d;
+    std::vector<std::string> valid;
+    std::vector<std::string> invalid;
+  };
+  const std::vector<text_kind> kinds = {
+      {decoder::utf8,
+       {"a", "\n", "\r\n", "\xE3\x81\x82", "\xE6\xBC\xA2", "\xC3\xA9", "\xF0\x9F\x98\x80"},
+       {"\x80", "\xE3\x81", "\xFF", "\xF0\x9F"}},
+      {decoder::utf8_sig,
+       {"a", "\n", "\xEF\xBB\xBF", "\xE3\x81\x82", "\xEF\xBD\xB1"},
+       {"\xE3", "\xBB\xBF"}},
+      {decoder::shift_jis,
+       {"a", "\r\n", "\x82\xA0", "\x88\x9F", "\xB1", "\x81\x91", "\x82\x40"},
+       {"\x82", "\x87\x40", "\x81\x7F"}},
+      {decoder::cp932,
+       {"a", "\r\n", "\x82\xA0", "\x83\x5C", "\x87\x40", "\xED\x40"},
+       {"\x85\x40", "\xFD", "\x81"}},
+  };
+  std::mt19937 rng(2468);
+  for (const text_kind& kind : kinds) {
+    for (int round = 0; round < 1500; ++round) {
+      std::string bytes = round % 5 == 0 ? "\xEF\xBB\xBF" : "";
+      const int count = std::uniform_int_distribution<int>(0, 300)(rng);
+      const int bad_at = round % 2 == 0 ? -1 : std::uniform_int_distribution<int>(0, count)(rng);
+      for (int k = 0; k <= count; ++k) {
+        const auto& from = k == bad_at ? kind.invalid : kind.valid;
+        bytes += from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+      }
+      mapped_weighing once;
+      ASSERT_TRUE(weigh_mapped(kind.d, bytes, once, 1));
+      for (const unsigned threads : {2u, 3u, 7u}) {
+        mapped_weighing parts;
+        ASSERT_TRUE(weigh_mapped(kind.d, bytes, parts, threads));
+        const auto where = [&] { return name_of(kind.d) + (": " + hex(bytes)); };
+        ASSERT_EQ(parts.invalid.has_value(), once.invalid.has_value()) << where();
+        if (once.invalid) {
+          EXPECT_EQ(parts.invalid->offset, once.invalid->offset) << where();
+          EXPECT_EQ(parts.invalid->length, once.invalid->length) << where();
+          EXPECT_EQ(parts.line, once.line) << where();
+          EXPECT_EQ(std::string_view(parts.rejected, 4), std::string_view(once.rejected, 4));
+        } else {
+          ASSERT_EQ(parts.halfwidth, once.halfwidth) << threads << " threads, " << where();
+        }
+        EXPECT_EQ(parts.signature, once.signature);
+      }
+    }
+  }
 }
 
 }  // namespace
