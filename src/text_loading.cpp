@@ -117,9 +117,9 @@ std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n
 
 // Detection reads through a buffer of this size. A piece (a line with its LF) that fits is handed
 // to the detector whole; a longer one goes in consecutive calls of at most this size, the same
-// bytes in the same order. That keeps memory flat and every call far under the detector's 32-bit
-// lengths, and once the detector has settled on the first call, a long line costs it nothing.
-constexpr std::size_t kReadChunk = std::size_t{1} << 18;
+// bytes in the same order. That keeps memory flat, and once the detector has settled on the first
+// call, a long line costs it nothing.
+constexpr std::size_t kReadChunk = kLongestDetectorCall;
 
 // From this size on, a second thread pays for itself.
 constexpr std::size_t kSideScanFrom = std::size_t{8} << 20;
@@ -129,7 +129,9 @@ struct detector_deleter {
 };
 
 void feed(uchardet_t detector, const char* bytes, std::size_t n) {
-  if (uchardet_handle_data(detector, bytes, n) != 0) throw std::bad_alloc();
+  in_detector_calls(n, [&](std::size_t offset, std::size_t length) {
+    if (uchardet_handle_data(detector, bytes + offset, length) != 0) throw std::bad_alloc();
+  });
 }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {

@@ -1,6 +1,7 @@
 // Text loading: the encoding detector's verdict on a file, and the file decoded strictly.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,19 @@ struct detection_result {
   // it; nothing when the detector reached no verdict.
   std::optional<std::string> encoding;
 };
+
+// The detector takes 32-bit lengths, so a piece of any length reaches it in consecutive calls
+// of at most this many bytes.
+inline constexpr std::size_t kLongestDetectorCall = std::size_t{1} << 18;
+
+// Calls call(offset, length) for consecutive spans that cover [0, n), none of them empty or
+// longer than kLongestDetectorCall.
+template <typename Call>
+void in_detector_calls(std::size_t n, Call call) {
+  for (std::size_t offset = 0; offset < n; offset += kLongestDetectorCall) {
+    call(offset, std::min(n - offset, kLongestDetectorCall));
+  }
+}
 
 // Feeds the file's LF-ended pieces to a fresh detector and turns its verdict into a label.
 // Throws load_error when the file cannot be read.

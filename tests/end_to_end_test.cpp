@@ -32,9 +32,13 @@ std::string slurp(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Where habakazu's standard output goes: captured, or somewhere that refuses it.
+enum class output_to { captured, full_device, closed };
+
 // Runs habakazu with these arguments in `dir`, with the given extra environment entries.
 run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTURES_DIR,
-               const std::vector<std::string>& extra_env = {}) {
+               const std::vector<std::string>& extra_env = {},
+               output_to stdout_to = output_to::captured) {
   const fs::path tmp = fs::temp_directory_path() / ("habakazu_e2e_" + std::to_string(getpid()));
   fs::create_directories(tmp);
   const fs::path out = tmp / "out", err = tmp / "err";
@@ -54,7 +58,18 @@ run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTU
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  switch (stdout_to) {
+    case output_to::captured:
+      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+      break;
+    case output_to::full_device:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
+    case output_to::closed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
+  }
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid = 0;
@@ -270,5 +285,36 @@ TEST(EarlyEnd, SizeQueryFailureKeepsTheFirstFourLines) {
   EXPECT_EQ(r.err,
             "habakazu: utf8_aiu.txt: ファイルサイズを取得できません (ファイルが見つかりません)\n");
 }
+
+// ---- Output that cannot be written ----
+
+// Status 0 promises the whole output; a full device or a closed descriptor must not get it.
+struct unwritable_case {
+  const char* name;
+  std::vector<std::string> args;
+  output_to stdout_to;
+  std::string err;
+};
+
+class UnwritableOutput : public testing::TestWithParam<unwritable_case> {};
+
+TEST_P(UnwritableOutput, EndsWithStatusFiveAndSaysSo) {
+  const run_result r = run(GetParam().args, FIXTURES_DIR, {}, GetParam().stdout_to);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.err, GetParam().err);
+}
+
+const std::string kFullDevice = "habakazu: 標準出力に書き込めません (デバイスに空きがありません)\n";
+const std::string kClosed = "habakazu: 標準出力に書き込めません (閉じられています)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    HelpAndReport, UnwritableOutput,
+    testing::Values(
+        unwritable_case{"HelpToFullDevice", {}, output_to::full_device, kFullDevice},
+        unwritable_case{"HelpToClosed", {"--help"}, output_to::closed, kClosed},
+        unwritable_case{
+            "ReportToFullDevice", {"utf8_aiu.txt"}, output_to::full_device, kFullDevice},
+        unwritable_case{"ReportToClosed", {"sjis_crlf_kana.txt"}, output_to::closed, kClosed}),
+    [](const testing::TestParamInfo<unwritable_case>& info) { return info.param.name; });
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -541,6 +541,79 @@ TEST(WeighMapped, InPartsAsInOnePass) {
       }
     }
   }
+}
+
+// However long a line, the detector gets it in calls its 32-bit lengths can hold, nothing left
+// out and nothing twice.
+TEST(InDetectorCalls, CoversAPieceLongerThanFourGiB) {
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, kLongestDetectorCall,
+                              kLongestDetectorCall + 1, (std::size_t{5} << 30) + 7}) {
+    std::size_t next = 0;
+    in_detector_calls(n, [&](std::size_t offset, std::size_t length) {
+      ASSERT_EQ(offset, next);
+      ASSERT_GT(length, 0u);
+      ASSERT_LE(length, kLongestDetectorCall);
+      next += length;
+    });
+    EXPECT_EQ(next, n);
+  }
+}
+
+// Another process may change the file between detection and decoding. Whatever it does, the
+// counts are of the bytes that were decoded, or the run ends as a failed read or decode would.
+TEST(FileChangedBetweenReads, CountsWhatIsDecodedOrFails) {
+  const std::string line =
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99"
+      "\xE3\x80\x82 abc\n";
+  std::string before;
+  while (before.size() < 6000) before += line;
+  struct change {
+    const char* name;
+    std::string after;
+    bool replace;  // a new file renamed over the path, instead of the same file rewritten
+    std::optional<load_failure> failure;
+  };
+  const std::vector<change> changes = {
+      {"grown", before + "\xE3\x81\x82\xE3\x81\x84\n", false, std::nullopt},
+      {"shrunk", before.substr(0, 30 * line.size()), false, std::nullopt},
+      {"emptied", "", false, std::nullopt},
+      {"replaced", "\xE3\x81\x8B\xE3\x81\x8D wide \xEF\xBC\xA1\n", true, std::nullopt},
+      {"cut within a character", before.substr(0, 30 * line.size() + 1), false,
+       load_failure::invalid_bytes},
+      {"no longer UTF-8", "\x82\xA0\x82\xA2\r\n", true, load_failure::invalid_bytes},
+  };
+  const std::string path = testing::TempDir() + "habakazu_changed_" + std::to_string(getpid());
+  const auto write_file = [](const std::string& to, const std::string& bytes) {
+    FILE* f = std::fopen(to.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    ASSERT_EQ(std::fclose(f), 0);
+  };
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.name);
+    write_file(path, before);
+    const std::optional<std::string> label = check_encoding(path).encoding;
+    ASSERT_EQ(label, "utf-8");
+    if (c.replace) {
+      write_file(path + ".new", c.after);
+      ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+    } else {
+      write_file(path, c.after);  // truncates the same file, then writes
+    }
+    if (c.failure) {
+      try {
+        read_text(path, label);
+        ADD_FAILURE() << "read_text accepted the changed file";
+      } catch (const load_error& e) {
+        EXPECT_EQ(e.failure, *c.failure) << e.what();
+      }
+    } else {
+      std::uint64_t expected = 0;
+      ASSERT_FALSE(weigh(decoder::utf8, c.after, expected).has_value());
+      EXPECT_EQ(len_halfwidth(read_text(path, label)), expected);
+    }
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace
