@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "output_encoding.h"
 #include "text_loading.h"
 #include "width_count.h"
 
@@ -58,7 +59,7 @@ constexpr const char* kClosingLines[] = {
 };
 
 void print_line(const std::string& line) {
-  std::fputs(line.c_str(), stdout);
+  std::fputs(habakazu::localized(line).c_str(), stdout);
   std::fputc('\n', stdout);
 }
 
@@ -73,15 +74,17 @@ bool is_help_option(std::string argument) {
   return argument == "--HELP" || argument == "-H";
 }
 
-int fail(const std::string& message, int status) {
-  std::fprintf(stderr, "habakazu: %s\n", message.c_str());
+// The path, if any, goes out in the bytes the user gave; the words in the locale's encoding.
+int fail(const std::string& printable_path, const std::string& words, int status) {
+  const std::string where = printable_path.empty() ? "" : printable_path + ": ";
+  std::fprintf(stderr, "habakazu: %s%s\n", where.c_str(), habakazu::localized(words).c_str());
   return status;
 }
 
 // Exit status 0 only when every byte of the output reached standard output.
 int finish_output() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    return fail("標準出力に書き込めません (" + habakazu::system_error_cause(errno) + ")",
+    return fail("", "標準出力に書き込めません (" + habakazu::system_error_cause(errno) + ")",
                 kExitOutputFailed);
   }
   return kExitOk;
@@ -107,7 +110,7 @@ int measure(const std::string& filename) {
     text = habakazu::read_text(filename, label);
     mojicode = *label;  // read_text has refused every result but the four labels
   } catch (const habakazu::load_error& e) {
-    return fail(e.what(), status_for(e.failure));
+    return fail(e.path, e.detail, status_for(e.failure));
   }
 
   print_line("");
@@ -119,8 +122,8 @@ int measure(const std::string& filename) {
   if (::stat(filename.c_str(), &st) != 0) {
     const int error = errno;
     if (const int status = finish_output(); status != kExitOk) return status;
-    return fail(habakazu::printable_path(filename) + ": ファイルサイズを取得できません (" +
-                    habakazu::system_error_cause(error) + ")",
+    return fail(habakazu::printable_path(filename),
+                "ファイルサイズを取得できません (" + habakazu::system_error_cause(error) + ")",
                 kExitSizeUnknown);
   }
   print_line("ファイルサイズ: " + std::to_string(st.st_size));
@@ -131,6 +134,7 @@ int measure(const std::string& filename) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  habakazu::use_locale_encoding();
   if (argc < 2 || is_help_option(argv[1])) {
     helpmsg();
     return finish_output();
@@ -138,6 +142,6 @@ int main(int argc, char** argv) {
   try {
     return measure(argv[1]);
   } catch (const std::bad_alloc&) {
-    return fail("メモリが足りません", kExitOutOfMemory);
+    return fail("", "メモリが足りません", kExitOutOfMemory);
   }
 }

@@ -70,8 +70,8 @@ namespace {
 // ---- Opening files ----
 
 [[noreturn]] void fail_unreadable(const std::string& path, const char* what, int error) {
-  throw load_error(load_failure::unreadable,
-                   printable_path(path) + ": " + what + " (" + system_error_cause(error) + ")");
+  throw load_error(load_failure::unreadable, path,
+                   std::string(what) + " (" + system_error_cause(error) + ")");
 }
 
 struct fd_closer {
@@ -97,9 +97,8 @@ opened_file open_for_reading(const std::string& path) {
   if (::fstat(raw, &st) != 0) fail_unreadable(path, "ファイルを開けません", errno);
   if (S_ISDIR(st.st_mode)) fail_unreadable(path, "ファイルを開けません", EISDIR);
   if (!S_ISREG(st.st_mode)) {
-    throw load_error(
-        load_failure::unreadable,
-        printable_path(path) + ": 通常のファイルではありません (パイプ、デバイスなど)");
+    throw load_error(load_failure::unreadable, path,
+                     "通常のファイルではありません (パイプ、デバイスなど)");
   }
   return {std::move(fd), static_cast<std::size_t>(st.st_size)};
 }
@@ -683,14 +682,13 @@ std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::ui
 
 decoded_text read_text(const std::string& file_path, const std::optional<std::string>& label) {
   if (!label) {
-    throw load_error(load_failure::unsupported_encoding,
-                     printable_path(file_path) + ": 文字コードを判定できませんでした");
+    throw load_error(load_failure::unsupported_encoding, file_path,
+                     "文字コードを判定できませんでした");
   }
   const std::optional<decoder> d = decoder_for(*label);
   if (!d) {
-    throw load_error(load_failure::unsupported_encoding,
-                     printable_path(file_path) +
-                         ": 測定できない文字コードです (判定結果: " + printable_path(*label) + ")");
+    throw load_error(load_failure::unsupported_encoding, file_path,
+                     "測定できない文字コードです (判定結果: " + printable_path(*label) + ")");
   }
 
   decoded_text text;
@@ -709,17 +707,16 @@ decoded_text read_text(const std::string& file_path, const std::optional<std::st
     struct stat st {};
     if (!weigh_mapped(*d, text.bytes, job, weighing_threads(text.bytes.size())) ||
         ::fstat(*file.fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < file.size) {
-      throw load_error(load_failure::unreadable,
-                       printable_path(file_path) + ": 読み込みの途中でファイルが短くなりました");
+      throw load_error(load_failure::unreadable, file_path,
+                       "読み込みの途中でファイルが短くなりました");
     }
   }  // the mapping outlives the file's descriptor
 
   if (job.invalid) {
     const std::string_view rejected(job.rejected,
                                     std::min(job.invalid->length, sizeof job.rejected));
-    throw load_error(load_failure::invalid_bytes,
-                     printable_path(file_path) + ": " + *label +
-                         " として読めないバイト列があります (" + std::to_string(job.line) +
+    throw load_error(load_failure::invalid_bytes, file_path,
+                     *label + " として読めないバイト列があります (" + std::to_string(job.line) +
                          " 行目, バイトオフセット " + std::to_string(job.invalid->offset) + ": " +
                          hex_bytes(rejected) + ")");
   }

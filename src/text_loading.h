@@ -16,10 +16,20 @@ namespace habakazu {
 // Why loading a file failed; the entry turns each into its own exit status.
 enum class load_failure { unreadable, unsupported_encoding, invalid_bytes };
 
+// Displays a path on one line: control bytes become \xNN.
+std::string printable_path(std::string_view path);
+
+// The path is kept apart from the program's own words: it is shown in the bytes the user gave,
+// while the words are converted to the locale's encoding.
 struct load_error : std::runtime_error {
-  load_error(load_failure failure, const std::string& message)
-      : std::runtime_error(message), failure(failure) {}
+  load_error(load_failure failure, std::string_view path, const std::string& detail)
+      : std::runtime_error(printable_path(path) + ": " + detail),
+        failure(failure),
+        path(printable_path(path)),
+        detail(detail) {}
   load_failure failure;
+  std::string path;    // as printable_path shows it
+  std::string detail;  // UTF-8
 };
 
 struct detection_result {
@@ -95,8 +105,5 @@ unsigned weighing_threads(std::size_t size);
 // instead of death by SIGBUS, when pages vanish under it. Long text is weighed in parts by
 // several threads; the result is the same as one pass gives.
 bool weigh_mapped(decoder d, std::string_view bytes, mapped_weighing& result, unsigned threads = 1);
-
-// Displays a path on one line: control bytes become \xNN.
-std::string printable_path(std::string_view path);
 
 }  // namespace habakazu

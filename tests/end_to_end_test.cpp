@@ -1,6 +1,7 @@
 // Runs the built habakazu on the fixtures and checks standard output, standard error and the exit
 // status byte for byte.
 #include <fcntl.h>
+#include <iconv.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,13 @@ run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTU
   fs::create_directories(tmp);
   const fs::path out = tmp / "out", err = tmp / "err";
 
-  std::vector<std::string> argv_storage{HABAKAZU_BINARY};
+  // HABAKAZU_TEST_WRAPPER, words split at spaces, runs habakazu under a checker such as valgrind.
+  std::vector<std::string> argv_storage;
+  if (const char* wrapper = std::getenv("HABAKAZU_TEST_WRAPPER")) {
+    std::istringstream words(wrapper);
+    for (std::string word; words >> word;) argv_storage.push_back(word);
+  }
+  argv_storage.push_back(HABAKAZU_BINARY);
   argv_storage.insert(argv_storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_storage) argv.push_back(a.data());
@@ -73,7 +82,7 @@ run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTU
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
   int wstatus = 0;
@@ -316,5 +325,102 @@ INSTANTIATE_TEST_SUITE_P(
             "ReportToFullDevice", {"utf8_aiu.txt"}, output_to::full_device, kFullDevice},
         unwritable_case{"ReportToClosed", {"sjis_crlf_kana.txt"}, output_to::closed, kClosed}),
     [](const testing::TestParamInfo<unwritable_case>& info) { return info.param.name; });
+
+// ---- Output in the locale's encoding ----
+
+// A locale compiled into a shared folder under the temporary directory, once for every test
+// process: compiled beside it, then renamed into place, so that no run sees half of one. Returns
+// the folder to give as LOCPATH.
+fs::path compiled_locale(const std::string& name, const std::string& charmap,
+                         const std::string& source) {
+  const fs::path shared = fs::temp_directory_path() / "habakazu_test_locales";
+  if (fs::exists(shared / name / "LC_CTYPE")) return shared;
+  fs::create_directories(shared);
+  const fs::path mine = shared / (name + ".tmp" + std::to_string(getpid()));
+  // -c: a Shift_JIS locale draws a warning (its 5C is not a backslash) but works.
+  const std::string command =
+      "localedef -c -f " + charmap + " -i " + source + " '" + mine.string() + "' > /dev/null 2>&1";
+  static_cast<void>(std::system(command.c_str()));
+  std::error_code ignored;
+  fs::rename(mine, shared / name, ignored);  // another process may have got there first
+  fs::remove_all(mine, ignored);
+  return shared;
+}
+
+std::string encoded(const std::string& utf8, const std::string& encoding) {
+  if (encoding == "UTF-8") return utf8;
+  const iconv_t cd = iconv_open(encoding.c_str(), "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
+  std::string out(utf8.size() * 2, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* to = out.data();
+  std::size_t out_left = out.size();
+  EXPECT_EQ(iconv(cd, &in, &in_left, &to, &out_left), 0u) << encoding << ": " << utf8;
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+struct locale_case {
+  const char* name;
+  std::string locale;   // LC_ALL
+  std::string charmap;  // to compile it with, if it is not one the system has
+  std::string source;
+  std::string output_encoding;
+};
+
+class LocaleOutput : public testing::TestWithParam<locale_case> {
+ protected:
+  std::vector<std::string> environment() const {
+    std::vector<std::string> env{"LC_ALL=" + GetParam().locale};
+    if (!GetParam().charmap.empty()) {
+      const fs::path folder =
+          compiled_locale(GetParam().locale, GetParam().charmap, GetParam().source);
+      EXPECT_TRUE(fs::exists(folder / GetParam().locale / "LC_CTYPE"))
+          << "localedef could not compile " << GetParam().locale
+          << " (Debian: apt-get install locales)";
+      env.push_back("LOCPATH=" + folder.string());
+    }
+    return env;
+  }
+};
+
+TEST_P(LocaleOutput, HelpScreen) {
+  const run_result r = run({}, FIXTURES_DIR, environment());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, encoded(kHelp, GetParam().output_encoding));
+}
+
+TEST_P(LocaleOutput, Report) {
+  const run_result r = run({"utf8_novel.txt"}, FIXTURES_DIR, environment());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, encoded(report("utf-8", 89, 178, 270), GetParam().output_encoding));
+  EXPECT_EQ(r.err, "");
+}
+
+// The message is converted; the path keeps the bytes it was given in, as the shell passed them.
+TEST_P(LocaleOutput, ErrorKeepsThePathAsGiven) {
+  const std::string path = encoded("見つからない.txt", GetParam().output_encoding);
+  const run_result r = run({path}, FIXTURES_DIR, environment());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "habakazu: " + path + ": " +
+                       encoded("ファイルを開けません (ファイルが見つかりません)",
+                               GetParam().output_encoding) +
+                       "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, LocaleOutput,
+    testing::Values(locale_case{"EucJp", "ja_JP.eucJP", "EUC-JP", "ja_JP", "EUC-JP"},
+                    locale_case{"ShiftJis", "ja_JP.SJIS", "SHIFT_JIS", "ja_JP", "SHIFT_JIS"},
+                    locale_case{"Utf8", "C.UTF-8", "", "", "UTF-8"},
+                    // ASCII cannot hold Japanese: UTF-8 rather than lost characters.
+                    locale_case{"C", "C", "", "", "UTF-8"},
+                    locale_case{"Posix", "POSIX", "", "", "UTF-8"},
+                    locale_case{"Latin1", "en_US.ISO-8859-1", "ISO-8859-1", "en_US", "UTF-8"},
+                    // A locale that is not installed leaves C in place.
+                    locale_case{"NotInstalled", "xx_XX.UTF-16", "", "", "UTF-8"}),
+    [](const testing::TestParamInfo<locale_case>& info) { return info.param.name; });
 
 }  // namespace
