@@ -11,12 +11,14 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csetjmp>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <future>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -103,10 +105,10 @@ opened_file open_for_reading(const std::string& path) {
   return {std::move(fd), static_cast<std::size_t>(st.st_size)};
 }
 
-// Reads up to n bytes, at the file offset `at` if it is given; 0 at the end of the file.
-std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n, off_t at = -1) {
+// Reads up to n bytes; 0 at the end of the file.
+std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n) {
   for (;;) {
-    const ssize_t got = at < 0 ? ::read(fd, into, n) : ::pread(fd, into, n, at);
+    const ssize_t got = ::read(fd, into, n);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) fail_unreadable(path, "ファイルを読み込めません", errno);
   }
@@ -114,14 +116,14 @@ std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n
 
 // ---- Detection ----
 
-// Detection reads through a buffer of this size. A piece (a line with its LF) that fits is handed
-// to the detector whole; a longer one goes in consecutive calls of at most this size, the same
-// bytes in the same order. That keeps memory flat, and once the detector has settled on the first
-// call, a long line costs it nothing.
+// Detection reads the file in chunks of this size. A piece (a line with its LF) that fits is
+// handed to the detector whole; a longer one goes in consecutive calls of at most this size, the
+// same bytes in the same order. That keeps memory flat, and once the detector has settled on the
+// first call, a long line costs it nothing.
 constexpr std::size_t kReadChunk = kLongestDetectorCall;
 
 // From this size on, a second thread pays for itself.
-constexpr std::size_t kSideScanFrom = std::size_t{8} << 20;
+constexpr std::size_t kReadAheadFrom = std::size_t{8} << 20;
 
 struct detector_deleter {
   void operator()(uchardet_t detector) const { uchardet_delete(detector); }
@@ -387,20 +389,6 @@ void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
   }
 }
 
-// The scan over the whole file through reads of its own, so that it can run beside the detector.
-bool file_holds_cp932_only_code(int fd, const std::string& path) {
-  cp932_scan scan;
-  const std::unique_ptr<char[]> buffer(new char[kReadChunk]);
-  off_t at = 0;
-  while (!scan.stopped) {
-    const std::size_t got = read_some(fd, path, buffer.get(), kReadChunk, at);
-    if (got == 0) break;
-    scan_cp932(scan, reinterpret_cast<unsigned char*>(buffer.get()), got);
-    at += static_cast<off_t>(got);
-  }
-  return scan.found;
-}
-
 // ---- Reading a file for decoding ----
 
 struct mapping_deleter {
@@ -598,66 +586,175 @@ std::optional<std::string> encoding_label(std::string_view verdict, bool starts_
   return std::string(verdict);
 }
 
+namespace {
+
+// Hands the detector the file's LF-ended pieces as the chunks of the file come in: a piece within
+// a chunk straight from it, a piece across chunks from a copy of its start.
+class piece_feeder {
+ public:
+  explicit piece_feeder(uchardet_t detector) : detector_(detector) {}
+
+  void take(const char* chunk, std::size_t n) {
+    const std::size_t count =
+        find_line_feeds(reinterpret_cast<const unsigned char*>(chunk), n, line_feeds_.get());
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t end = line_feeds_[k] + 1;
+      if (pending_.empty()) {
+        feed(detector_, chunk + begin, end - begin);
+      } else {
+        keep(chunk + begin, end - begin);
+        finish_piece();
+      }
+      begin = end;
+    }
+    keep(chunk + begin, n - begin);
+  }
+
+  // The last piece, which has no LF.
+  void finish_piece() {
+    if (!pending_.empty()) feed(detector_, pending_.data(), pending_.size());
+    pending_.clear();
+  }
+
+ private:
+  // A piece too long for one call goes to the detector a full call at a time.
+  void keep(const char* bytes, std::size_t n) {
+    while (n > 0) {
+      const std::size_t fits = std::min(n, kReadChunk - pending_.size());
+      pending_.append(bytes, fits);
+      bytes += fits;
+      n -= fits;
+      if (pending_.size() == kReadChunk) finish_piece();
+    }
+  }
+
+  uchardet_t detector_;
+  std::string pending_;  // the start of a piece whose LF is still to come
+  std::unique_ptr<std::uint32_t[]> line_feeds_{new std::uint32_t[kReadChunk]};
+};
+
+// What detection learns from the file's bytes besides the detector's verdict.
+struct byte_findings {
+  std::string head;  // the first bytes, enough to see a signature
+  cp932_scan scan;
+
+  void take(const char* chunk, std::size_t n) {
+    if (head.size() < kSignature.size()) {
+      head.append(chunk, std::min(n, kSignature.size() - head.size()));
+    }
+    if (!scan.stopped) scan_cp932(scan, reinterpret_cast<const unsigned char*>(chunk), n);
+  }
+};
+
+// On a large file one thread reads (and looks at the bytes) while the caller's thread splits
+// and feeds what was read: a few chunks travel between them.
+class read_ahead {
+ public:
+  read_ahead(int fd, const std::string& path, byte_findings& findings)
+      : reader_([this, fd, &path, &findings] { read_all(fd, path, findings); }) {}
+
+  ~read_ahead() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    reader_.join();
+  }
+
+  // Calls take(chunk, n) for every chunk in order; rethrows what stopped the reader.
+  template <typename Take>
+  void for_each_chunk(Take take) {
+    for (;;) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return filled_ > taken_ || failure_; });
+      if (filled_ == taken_) std::rethrow_exception(failure_);
+      const std::size_t slot = taken_ % kChunks;
+      lock.unlock();
+      if (sizes_[slot] == 0) return;  // the end of the file
+      take(chunk(slot), sizes_[slot]);
+      lock.lock();
+      ++taken_;
+      lock.unlock();
+      changed_.notify_all();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kChunks = 4;
+
+  void read_all(int fd, const std::string& path, byte_findings& findings) {
+    try {
+      for (std::size_t got = 1; got > 0;) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return filled_ - taken_ < kChunks || stopping_; });
+        if (stopping_) return;
+        const std::size_t slot = filled_ % kChunks;
+        lock.unlock();
+        got = read_some(fd, path, chunk(slot), kReadChunk);
+        findings.take(chunk(slot), got);
+        sizes_[slot] = got;
+        lock.lock();
+        ++filled_;
+        lock.unlock();
+        changed_.notify_all();
+      }
+    } catch (...) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        failure_ = std::current_exception();
+      }
+      changed_.notify_all();
+    }
+  }
+
+  char* chunk(std::size_t slot) { return storage_.get() + slot * kReadChunk; }
+
+  std::unique_ptr<char[]> storage_{new char[kChunks * kReadChunk]};
+  std::array<std::size_t, kChunks> sizes_{};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t filled_ = 0;  // chunks read, ever
+  std::size_t taken_ = 0;   // chunks fed, ever
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  std::thread reader_;  // last, so that it starts when the rest is ready
+};
+
+}  // namespace
+
 detection_result check_encoding(const std::string& file_path) {
   const std::unique_ptr<uchardet, detector_deleter> detector(uchardet_new());
   if (!detector) throw std::bad_alloc();
-  std::string head;  // the first bytes, enough to see a signature
-  cp932_scan scan;
-  bool cp932_only = false;
+  piece_feeder feeder(detector.get());
+  byte_findings findings;
   {
     const opened_file file = open_for_reading(file_path);
-    // On a large file the code page 932 scan runs in a thread of its own, beside the detector.
-    std::future<bool> side_scan;
-    if (file.size >= kSideScanFrom) {
+    const auto take = [&](const char* chunk, std::size_t n) { feeder.take(chunk, n); };
+    std::optional<read_ahead> reader;
+    if (file.size >= kReadAheadFrom) {
       try {
-        side_scan = std::async(std::launch::async, file_holds_cp932_only_code, *file.fd,
-                               std::cref(file_path));
-        scan.stopped = true;
+        reader.emplace(*file.fd, file_path, findings);
       } catch (const std::system_error&) {
-        // No thread to be had: the scan goes along with the detector's reads.
+        // No thread to be had: one thread does it all.
       }
     }
-    const std::unique_ptr<char[]> buffer(new char[kReadChunk]);
-    const std::unique_ptr<std::uint32_t[]> line_feeds(new std::uint32_t[kReadChunk]);
-    char* const start = buffer.get();
-    // [begin, end) of the buffer is read but not yet fed: the start of a piece whose LF is to come.
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    for (;;) {
-      if (end == kReadChunk) {
-        if (begin == 0) {
-          feed(detector.get(), start, end);  // a piece longer than the buffer
-        } else {
-          std::memmove(start, start + begin, end - begin);
-        }
-        end -= begin;
-        begin = 0;
-        if (end == kReadChunk) end = 0;
-      }
-      char* const fresh = start + end;
-      const std::size_t got = read_some(*file.fd, file_path, fresh, kReadChunk - end);
-      if (got == 0) break;
-      if (head.size() < kSignature.size()) {
-        head.append(fresh, std::min(got, kSignature.size() - head.size()));
-      }
-      if (!scan.stopped) scan_cp932(scan, reinterpret_cast<unsigned char*>(fresh), got);
-      end += got;
-      // Only the fresh bytes can hold an LF: the unfed ones before them had none.
-      const std::size_t count =
-          find_line_feeds(reinterpret_cast<unsigned char*>(fresh), got, line_feeds.get());
-      for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t piece_end = fresh - start + line_feeds[k] + 1;
-        feed(detector.get(), start + begin, piece_end - begin);
-        begin = piece_end;
+    if (reader) {
+      reader->for_each_chunk(take);
+    } else {
+      const std::unique_ptr<char[]> chunk(new char[kReadChunk]);
+      while (const std::size_t got = read_some(*file.fd, file_path, chunk.get(), kReadChunk)) {
+        findings.take(chunk.get(), got);
+        take(chunk.get(), got);
       }
     }
-    if (begin < end) feed(detector.get(), start + begin, end - begin);
-    cp932_only = side_scan.valid() ? side_scan.get() : scan.found;
+    feeder.finish_piece();
   }  // the file is closed before the detector hears that the data has ended
   uchardet_data_end(detector.get());
 
   const std::string_view verdict = uchardet_get_charset(detector.get());
-  return {encoding_label(verdict, head == kSignature, cp932_only)};
+  return {encoding_label(verdict, findings.head == kSignature, findings.scan.found)};
 }
 
 std::optional<decoder> decoder_for(std::string_view label) {

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -612,6 +614,55 @@ TEST(FileChangedBetweenReads, CountsWhatIsDecodedOrFails) {
       ASSERT_FALSE(weigh(decoder::utf8, c.after, expected).has_value());
       EXPECT_EQ(len_halfwidth(read_text(path, label)), expected);
     }
+  }
+  std::remove(path.c_str());
+}
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(FIXTURES_DIR) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Large files are read by a second thread while detection feeds what it read, and weighed in
+// parts: labels and counts must be those of the same text read in one thread.
+TEST(LargeFile, LabelAndCountsAsForItsText) {
+  struct large_case {
+    const char* name;
+    std::string head;
+    std::string repeated;
+    std::string middle;  // once, halfway
+    std::string tail;
+    std::string label;
+  };
+  std::string long_line;  // longer than the reading buffers, no LF
+  while (long_line.size() < (600 << 10)) long_line += "\xE3\x81\x82\xE6\xBC\xA2 ";
+  const std::vector<large_case> cases = {
+      {"utf-8", "", fixture("utf8_novel.txt"), "", "", "utf-8"},
+      {"signature", "\xEF\xBB\xBF", fixture("utf8_novel.txt"), "", "", "utf-8-sig"},
+      {"long line", "", fixture("utf8_novel.txt"), long_line, "", "utf-8"},
+      {"Shift_JIS", "", fixture("sjis_crlf_kana.txt"), "", "", "SHIFT_JIS"},
+      {"CP932 code last", "", fixture("sjis_crlf_kana.txt"), "", "\x87\x40\r\n", "CP932"},
+  };
+  const std::string path = testing::TempDir() + "habakazu_large_" + std::to_string(getpid());
+  for (const large_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.repeated.empty());
+    std::string bytes = c.head;
+    constexpr std::size_t kSize = 17 << 20;  // enough for two weighing threads
+    while (bytes.size() < kSize / 2) bytes += c.repeated;
+    bytes += c.middle;
+    while (bytes.size() < kSize) bytes += c.repeated;
+    bytes += c.tail;
+    {
+      std::ofstream out(path, std::ios::binary);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      ASSERT_TRUE(out.good());
+    }
+    const std::optional<std::string> label = check_encoding(path).encoding;
+    ASSERT_EQ(label, c.label);
+    std::uint64_t expected = 0;
+    ASSERT_FALSE(weigh(*decoder_for(*label), bytes, expected).has_value());
+    EXPECT_EQ(len_halfwidth(read_text(path, label)), expected);
   }
   std::remove(path.c_str());
 }
