@@ -1,0 +1,240 @@
+// Arbitrary bytes through the decoder that HABAKAZU_FUZZ_DECODER names, checked against what
+// strict decoding promises and against every other way of weighing the same bytes.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "block_weigh.h"
+#include "fuzz_checks.h"
+#include "text_loading.h"
+#include "width_count.h"
+
+namespace habakazu::fuzz {
+namespace {
+
+constexpr decoder kDecoder = decoder::HABAKAZU_FUZZ_DECODER;
+constexpr bool kUtf8 = kDecoder == decoder::utf8 || kDecoder == decoder::utf8_sig;
+constexpr std::string_view kSignature = "\xEF\xBB\xBF";
+
+bool same(const std::optional<invalid_sequence>& a, const std::optional<invalid_sequence>& b) {
+  if (!a || !b) return !a && !b;
+  return a->offset == b->offset && a->length == b->length;
+}
+
+bool is_scalar_value(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+void append_utf8(std::string& out, char32_t c) {
+  const auto byte = [&](char32_t b) { out += static_cast<char>(b); };
+  if (c < 0x80) {
+    byte(c);
+  } else if (c < 0x800) {
+    byte(0xC0 | c >> 6);
+    byte(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    byte(0xE0 | c >> 12);
+    byte(0x80 | (c >> 6 & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  } else {
+    byte(0xF0 | c >> 18);
+    byte(0x80 | (c >> 12 & 0x3F));
+    byte(0x80 | (c >> 6 & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  }
+}
+
+// Written from the Unicode standard's table of well-formed UTF-8 (Table 3-7), apart from the
+// decoder's own table: how many bytes at i start a well-formed sequence, and whether they end it.
+struct utf8_prefix {
+  std::size_t length;
+  bool whole;
+};
+
+utf8_prefix well_formed_prefix(std::string_view s, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  std::size_t need = 0;
+  unsigned char low = 0x80;  // the second byte's range
+  unsigned char high = 0xBF;
+  if (lead <= 0x7F) return {1, true};
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {1, false};
+  }
+  std::size_t k = 1;
+  for (; k < need && i + k < s.size(); ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if (k == 1 ? b < low || b > high : (b & 0xC0) != 0x80) break;
+  }
+  return {k, k == need};
+}
+
+std::optional<invalid_sequence> first_ill_formed(std::string_view s, std::size_t from) {
+  for (std::size_t i = from; i < s.size();) {
+    const utf8_prefix prefix = well_formed_prefix(s, i);
+    if (!prefix.whole) return invalid_sequence{i, prefix.length};
+    i += prefix.length;
+  }
+  return std::nullopt;
+}
+
+// Each byte and each pair of bytes decoded on its own, to check that decoding a stream gives the
+// characters its bytes give one by one.
+struct character_table {
+  std::optional<char32_t> single[256];
+  std::optional<char32_t> pair[256][256];  // for lead bytes that are no character alone
+};
+
+std::optional<char32_t> alone(std::string_view bytes) {
+  std::u32string text;
+  if (decode(kDecoder, bytes, text) || text.size() != 1) return std::nullopt;
+  return text[0];
+}
+
+const character_table& characters() {
+  static character_table table;
+  static const bool built = [] {
+    for (int lead = 0; lead < 256; ++lead) {
+      const char l = static_cast<char>(lead);
+      table.single[lead] = alone(std::string(1, l));
+      if (table.single[lead]) continue;
+      for (int trail = 0; trail < 256; ++trail) {
+        table.pair[lead][trail] = alone(std::string{l, static_cast<char>(trail)});
+      }
+    }
+    return true;
+  }();
+  (void)built;
+  return table;
+}
+
+unsigned char at(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+
+void check_sjis_framing(std::string_view bytes, std::size_t accepted,
+                        const std::optional<invalid_sequence>& invalid,
+                        const std::u32string& text) {
+  const character_table& table = characters();
+  std::size_t i = 0;
+  for (const char32_t c : text) {
+    require(i < accepted, "more characters than accepted bytes");
+    if (table.single[at(bytes, i)]) {
+      require(*table.single[at(bytes, i)] == c, "a single byte decodes otherwise in a stream");
+      i += 1;
+    } else {
+      require(i + 1 < accepted && table.pair[at(bytes, i)][at(bytes, i + 1)] == c,
+              "a pair of bytes decodes otherwise in a stream");
+      i += 2;
+    }
+  }
+  require(i == accepted, "the characters do not cover the accepted bytes");
+  if (!invalid) return;
+  const std::size_t o = invalid->offset;
+  require(invalid->length <= 2, "a rejected sequence longer than two bytes");
+  require(!table.single[at(bytes, o)], "a rejected byte is a character alone");
+  require(o + 1 == bytes.size() || !table.pair[at(bytes, o)][at(bytes, o + 1)],
+          "a rejected pair is a character alone");
+}
+
+// The line of the rejected bytes as the user is told it: CR LF, LF and a lone CR end a line.
+std::size_t line_of(std::string_view before) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == '\n' ||
+        (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n'))) {
+      ++line;
+    }
+  }
+  return line;
+}
+
+void check_weighing(std::string_view bytes, const std::optional<invalid_sequence>& invalid,
+                    std::uint64_t halfwidth) {
+  for (const block_code code : block_codes()) {
+    use_block_code(code);
+    std::uint64_t weighed = 0;
+    const auto rejected = weigh(kDecoder, bytes, weighed);
+    require(same(rejected, invalid), "weigh rejects other bytes than decode");
+    if (!invalid) require(weighed == halfwidth, "weigh and len_halfwidth disagree");
+    if (invalid) {
+      std::uint64_t before = 0;
+      require(!weigh(kDecoder, bytes.substr(0, invalid->offset), before),
+              "weigh rejects the bytes before the rejected ones");
+      require(before == halfwidth, "weigh and len_halfwidth disagree before the rejected bytes");
+    }
+    for (const unsigned threads : {1u, 3u}) {
+      // Starting threads is most of a run's time; the parts get the processor's own block code.
+      if (threads > 1 && code != fastest_block_code()) continue;
+      mapped_weighing result;
+      require(weigh_mapped(kDecoder, bytes, result, threads), "weigh_mapped lost bytes in memory");
+      require(same(result.invalid, invalid), "weigh_mapped rejects other bytes than weigh");
+      require(result.signature == bytes.starts_with(kSignature),
+              "weigh_mapped missed the signature");
+      if (!invalid) {
+        require(result.halfwidth == halfwidth, "weigh_mapped and weigh disagree");
+        continue;
+      }
+      require(result.line == line_of(bytes.substr(0, invalid->offset)),
+              "weigh_mapped puts the rejected bytes on another line");
+      const std::size_t copied = std::min(invalid->length, sizeof result.rejected);
+      require(std::string_view(result.rejected, copied) == bytes.substr(invalid->offset, copied),
+              "weigh_mapped copied other bytes than the rejected ones");
+    }
+  }
+  use_block_code(fastest_block_code());
+}
+
+void check(std::string_view bytes) {
+  std::u32string text;
+  const auto invalid = decode(kDecoder, bytes, text);
+  const std::size_t accepted = invalid ? invalid->offset : bytes.size();
+
+  for (const char32_t c : text) require(is_scalar_value(c), "decoded a non-scalar value");
+  if (invalid) {
+    require(invalid->length >= 1, "an empty rejected sequence");
+    require(invalid->offset < bytes.size() && invalid->length <= bytes.size() - invalid->offset,
+            "the rejected sequence lies outside the input");
+    // What is rejected does not depend on the bytes before it.
+    std::u32string rest;
+    const auto again = decode(kDecoder, bytes.substr(invalid->offset), rest);
+    require(again && again->offset == 0 && again->length == invalid->length && rest.empty(),
+            "decoding from the rejected bytes does not reject them at once");
+  }
+
+  if (kUtf8) {
+    const std::size_t from =
+        kDecoder == decoder::utf8_sig && bytes.starts_with(kSignature) ? kSignature.size() : 0;
+    require(accepted >= from, "the rejected sequence lies within the signature");
+    std::string encoded;
+    for (const char32_t c : text) append_utf8(encoded, c);
+    require(encoded == bytes.substr(from, accepted - from),
+            "re-encoding gives other bytes than were accepted");
+    require(same(invalid, first_ill_formed(bytes, from)),
+            "decode and the table of well-formed UTF-8 disagree");
+  } else {
+    check_sjis_framing(bytes, accepted, invalid, text);
+  }
+
+  const std::uint64_t halfwidth = len_halfwidth(text);
+  require(halfwidth <= 2 * static_cast<std::uint64_t>(text.size()),
+          "more than two columns a character");
+  require(len_fullwidth(text) == (halfwidth + 1) / 2, "len_fullwidth is not half, rounded up");
+  check_weighing(bytes, invalid, halfwidth);
+}
+
+}  // namespace
+}  // namespace habakazu::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  habakazu::fuzz::check(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}

@@ -1,0 +1,157 @@
+// Arbitrary bytes as a file through detection and loading, and their first bytes as a detector
+// verdict through the label mapping.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "block_weigh.h"
+#include "decoded_text.h"
+#include "fuzz_checks.h"
+#include "text_loading.h"
+#include "width_count.h"
+
+namespace habakazu::fuzz {
+namespace {
+
+constexpr std::string_view kSignature = "\xEF\xBB\xBF";
+constexpr std::string_view kLabels[] = {"utf-8", "utf-8-sig", "SHIFT_JIS", "CP932"};
+
+[[noreturn]] void unexpected(const char* where, const std::exception& e) {
+  std::fprintf(stderr, "invariant broken: %s threw: %s\n", where, e.what());
+  std::abort();
+}
+
+// One in-memory file, rewritten for each input: the loaders take a path, and reusing the file
+// keeps the run fast and leaks no descriptors.
+const std::string& file_holding(std::string_view bytes) {
+  static const int fd = [] {
+    const int created = ::memfd_create("habakazu-fuzz", MFD_CLOEXEC);
+    require(created >= 0, "memfd_create failed");
+    return created;
+  }();
+  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  require(::ftruncate(fd, 0) == 0, "ftruncate failed");
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t wrote =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (wrote < 0 && errno == EINTR) continue;
+    require(wrote > 0, "pwrite failed");
+    done += static_cast<std::size_t>(wrote);
+  }
+  return path;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+void check_label_mapping(std::string_view verdict) {
+  for (const bool signature : {false, true}) {
+    for (const bool cp932_only : {false, true}) {
+      const std::optional<std::string> label = encoding_label(verdict, signature, cp932_only);
+      if (verdict.empty()) {
+        require(!label, "an empty verdict got a label");
+      } else if (equals_ignoring_ascii_case(verdict, "UTF-8")) {
+        require(label == (signature ? "utf-8-sig" : "utf-8"), "UTF-8 mapped wrongly");
+      } else if (equals_ignoring_ascii_case(verdict, "SHIFT_JIS")) {
+        require(label == (cp932_only ? "CP932" : "SHIFT_JIS"), "SHIFT_JIS mapped wrongly");
+      } else {
+        require(label == verdict, "another verdict did not come back unchanged");
+      }
+    }
+  }
+}
+
+// read_text either measures the bytes as weigh does or says why not.
+void check_loading(const std::string& path, std::string_view bytes,
+                   const std::optional<std::string>& label) {
+  const std::optional<decoder> d = label ? decoder_for(*label) : std::nullopt;
+  std::string_view content = bytes;
+  std::uint64_t halfwidth = 0;
+  std::optional<invalid_sequence> invalid;
+  if (d) {
+    if (*d == decoder::utf8_sig && content.starts_with(kSignature)) {
+      content.remove_prefix(kSignature.size());
+    }
+    invalid = weigh(*d == decoder::utf8_sig ? decoder::utf8 : *d, content, halfwidth);
+  }
+  try {
+    const decoded_text text = read_text(path, label);
+    require(d && !invalid, "read_text measured bytes it cannot decode");
+    require(text.encoding == *d, "read_text decoded with another decoder");
+    require(text.bytes == content, "read_text kept other bytes than the file's");
+    require(len_halfwidth(text) == halfwidth, "read_text and weigh disagree");
+    require(len_fullwidth(text) == (halfwidth + 1) / 2, "len_fullwidth is not half, rounded up");
+  } catch (const load_error& e) {
+    require(e.failure == (d ? load_failure::invalid_bytes : load_failure::unsupported_encoding),
+            "read_text failed for another reason than the label or the bytes");
+    require(!d || invalid, "read_text rejected bytes that weigh accepts");
+  } catch (const std::exception& e) {
+    unexpected("read_text", e);
+  }
+}
+
+void check(std::string_view bytes) {
+  const std::string& path = file_holding(bytes);
+
+  std::optional<std::string> label;
+  bool cp932_only = false;
+  bool first = true;
+  for (const block_code code : block_codes()) {
+    use_block_code(code);
+    try {
+      const detection_result result = check_encoding(path);
+      require(first || result.encoding == label, "the block codes change the detected label");
+      label = result.encoding;
+    } catch (const std::exception& e) {
+      unexpected("check_encoding", e);
+    }
+    const bool holds = holds_cp932_only_code(bytes);
+    require(first || holds == cp932_only, "the block codes change the code page 932 scan");
+    cp932_only = holds;
+    first = false;
+  }
+  use_block_code(fastest_block_code());
+
+  const bool signature = bytes.starts_with(kSignature);
+  bool measured = false;
+  for (const std::string_view known : kLabels) measured |= label == known;
+  require(!label || !label->empty(), "an empty label");
+  require(decoder_for(label.value_or("")).has_value() == measured,
+          "decoder_for disagrees with the labels habakazu measures");
+  if (label == "utf-8-sig") require(signature, "utf-8-sig without a signature");
+  if (label == "utf-8") require(!signature, "utf-8 with a signature");
+  if (label == "CP932") require(cp932_only, "CP932 without a code only code page 932 defines");
+  if (label == "SHIFT_JIS")
+    require(!cp932_only, "SHIFT_JIS with a code only code page 932 defines");
+
+  check_loading(path, bytes, label);
+  for (const std::string_view known : kLabels) {
+    if (label != known) check_loading(path, bytes, std::string(known));
+  }
+
+  const std::string_view head = bytes.substr(0, 16);
+  check_label_mapping(head.substr(0, head.find('\0')));
+}
+
+}  // namespace
+}  // namespace habakazu::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  habakazu::fuzz::check(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
