@@ -145,14 +145,13 @@ void check_sjis_framing(std::string_view bytes, std::size_t accepted,
           "a rejected pair is a character alone");
 }
 
-// The line of the rejected bytes as the user is told it: CR LF, LF and a lone CR end a line.
+// The line of the rejected bytes as the user is told it, counted another way than habakazu
+// counts it: every LF ends a line, and so does every CR that no LF follows.
 std::size_t line_of(std::string_view before) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    if (before[i] == '\n' ||
-        (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n'))) {
-      ++line;
-    }
+  std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  for (std::size_t cr = before.find('\r'); cr != std::string_view::npos;
+       cr = before.find('\r', cr + 1)) {
+    if (cr + 1 == before.size() || before[cr + 1] != '\n') ++line;
   }
   return line;
 }
