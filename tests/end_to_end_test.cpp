@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -237,6 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Only regular files: a device would never end, or give different bytes twice.
         failure_case{"/dev/null", 1,
                      "habakazu: /dev/null: 通常のファイルではありません (パイプ、デバイスなど)\n"},
+        failure_case{"/dev/zero", 1,
+                     "habakazu: /dev/zero: 通常のファイルではありません (パイプ、デバイスなど)\n"},
         failure_case{"ascii.txt", 2,
                      "habakazu: ascii.txt: 測定できない文字コードです (判定結果: ASCII)\n"},
         failure_case{"eucjp.txt", 2,
@@ -274,6 +278,34 @@ TEST(EarlyEnd, FifoWithoutWriterIsRefusedAtOnce) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "habakazu: fifo: 通常のファイルではありません (パイプ、デバイスなど)\n");
+  fs::remove_all(dir);
+}
+
+TEST(EarlyEnd, SocketIsRefused) {
+  const fs::path dir = fs::temp_directory_path() / ("habakazu_sock_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (dir / "sock").string();
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const run_result r = run({"sock"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "habakazu: sock: ファイルを開けません (開けない種類のファイルです)\n");
+  close(sock);
+  fs::remove_all(dir);
+}
+
+TEST(Report, ASymbolicLinkIsMeasuredAsItsFile) {
+  const fs::path dir = fs::temp_directory_path() / ("habakazu_link_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::create_symlink(fs::path(FIXTURES_DIR) / "utf8_novel.txt", dir / "link.txt");
+  const run_result r = run({"link.txt"}, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, report("utf-8", 89, 178, 270));
   fs::remove_all(dir);
 }
 
