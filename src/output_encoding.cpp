@@ -17,8 +17,9 @@ iconv_t converter = kNoConverter;  // none: the text stays UTF-8
 }  // namespace
 
 void use_locale_encoding() {
-  // A locale that is not installed leaves C in place.
-  if (std::setlocale(LC_ALL, "") == nullptr) return;
+  // One category naming a locale that is not installed fails them all; the encoding needs only
+  // the character type. A locale that is not installed at all leaves C in place.
+  if (std::setlocale(LC_ALL, "") == nullptr && std::setlocale(LC_CTYPE, "") == nullptr) return;
   const char* codeset = nl_langinfo(CODESET);
   if (std::strcmp(codeset, "UTF-8") == 0) return;
   converter = iconv_open(codeset, "UTF-8");

@@ -433,8 +433,9 @@ bool survived(F&& f) {
 }
 
 // Where to cut near `at` so that, in valid text, both sides hold whole characters: before a byte
-// that only starts a UTF-8 character, or after a byte below 40 (never a Shift_JIS trail byte).
-// In invalid text a cut may fall anywhere; the parts then fail and the caller decodes the whole.
+// that only starts a UTF-8 character, or after a byte that cannot lead a Shift_JIS or code page
+// 932 code (a character alone, or a trail byte: either way a character ends there). In invalid
+// text a cut may fall anywhere; the parts then fail and the caller decodes the whole.
 std::size_t cut_near(decoder d, std::string_view bytes, std::size_t at) {
   constexpr std::size_t kLook = 4096;
   const std::size_t end = std::min(bytes.size(), at + kLook);
@@ -442,7 +443,7 @@ std::size_t cut_near(decoder d, std::string_view bytes, std::size_t at) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (d == decoder::utf8) {
       if ((b & 0xC0) != 0x80) return i;
-    } else if (b < 0x40) {
+    } else if (kCp932.row_of_lead[b] == 0) {
       return i + 1;
     }
   }
@@ -477,9 +478,10 @@ part_outcome weigh_in_parts(decoder d, std::string_view bytes, unsigned threads,
   };
   std::vector<std::thread> helpers;
   try {
+    helpers.reserve(threads - 1);
     for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(weigh_part, k);
-  } catch (const std::system_error&) {
-    // No more threads: the parts without one are weighed here.
+  } catch (const std::exception&) {
+    // No more threads (or no memory for one): the parts without one are weighed here.
   }
   weigh_part(0);
   for (auto k = static_cast<unsigned>(helpers.size()) + 1; k < threads; ++k) weigh_part(k);
@@ -517,11 +519,17 @@ unsigned weighing_threads(std::size_t size) {
 }
 
 bool weigh_mapped(decoder d, std::string_view bytes, mapped_weighing& result, unsigned threads) {
-  struct sigaction handler {};
-  struct sigaction previous {};
-  handler.sa_handler = on_lost_pages;
-  sigemptyset(&handler.sa_mask);
-  ::sigaction(SIGBUS, &handler, &previous);
+  // Whatever handled SIGBUS before is back when this returns or throws.
+  struct handler_in_place {
+    struct sigaction previous {};
+    handler_in_place() {
+      struct sigaction handler {};
+      handler.sa_handler = on_lost_pages;
+      sigemptyset(&handler.sa_mask);
+      ::sigaction(SIGBUS, &handler, &previous);
+    }
+    ~handler_in_place() { ::sigaction(SIGBUS, &previous, nullptr); }
+  } const guard;
   bool read_all = survived([&] { result.signature = bytes.starts_with(kSignature); });
   part_outcome outcome = part_outcome::invalid;  // what one pass has to settle
   if (read_all && threads > 1) outcome = weigh_in_parts(d, bytes, threads, result.halfwidth);
@@ -536,7 +544,6 @@ bool weigh_mapped(decoder d, std::string_view bytes, mapped_weighing& result, un
       }
     });
   }
-  ::sigaction(SIGBUS, &previous, nullptr);
   return read_all;
 }
 

@@ -1,6 +1,7 @@
 // Runs the built habakazu on the fixtures and checks standard output, standard error and the exit
 // status byte for byte.
 #include <fcntl.h>
+#include <gnu/libc-version.h>
 #include <iconv.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -365,7 +366,10 @@ INSTANTIATE_TEST_SUITE_P(
 // the folder to give as LOCPATH.
 fs::path compiled_locale(const std::string& name, const std::string& charmap,
                          const std::string& source) {
-  const fs::path shared = fs::temp_directory_path() / "habakazu_test_locales";
+  // One folder a user and C library: compiled locales are not portable across either.
+  const fs::path shared =
+      fs::temp_directory_path() /
+      ("habakazu_test_locales_" + std::to_string(getuid()) + "_" + gnu_get_libc_version());
   if (fs::exists(shared / name / "LC_CTYPE")) return shared;
   fs::create_directories(shared);
   const fs::path mine = shared / (name + ".tmp" + std::to_string(getpid()));
@@ -396,17 +400,18 @@ std::string encoded(const std::string& utf8, const std::string& encoding) {
 
 struct locale_case {
   const char* name;
-  std::string locale;   // LC_ALL
-  std::string charmap;  // to compile it with, if it is not one the system has
-  std::string source;
+  std::vector<std::string> settings;  // ahead of the inherited environment, so they win
+  std::string locale;                 // to compile, if it is not one the system has
+  std::string charmap;                // ...with this character map
+  std::string source;                 // ...and this locale source
   std::string output_encoding;
 };
 
 class LocaleOutput : public testing::TestWithParam<locale_case> {
  protected:
   std::vector<std::string> environment() const {
-    std::vector<std::string> env{"LC_ALL=" + GetParam().locale};
-    if (!GetParam().charmap.empty()) {
+    std::vector<std::string> env = GetParam().settings;
+    if (!GetParam().locale.empty()) {
       const fs::path folder =
           compiled_locale(GetParam().locale, GetParam().charmap, GetParam().source);
       EXPECT_TRUE(fs::exists(folder / GetParam().locale / "LC_CTYPE"))
@@ -444,15 +449,30 @@ TEST_P(LocaleOutput, ErrorKeepsThePathAsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, LocaleOutput,
-    testing::Values(locale_case{"EucJp", "ja_JP.eucJP", "EUC-JP", "ja_JP", "EUC-JP"},
-                    locale_case{"ShiftJis", "ja_JP.SJIS", "SHIFT_JIS", "ja_JP", "SHIFT_JIS"},
-                    locale_case{"Utf8", "C.UTF-8", "", "", "UTF-8"},
-                    // ASCII cannot hold Japanese: UTF-8 rather than lost characters.
-                    locale_case{"C", "C", "", "", "UTF-8"},
-                    locale_case{"Posix", "POSIX", "", "", "UTF-8"},
-                    locale_case{"Latin1", "en_US.ISO-8859-1", "ISO-8859-1", "en_US", "UTF-8"},
-                    // A locale that is not installed leaves C in place.
-                    locale_case{"NotInstalled", "xx_XX.UTF-16", "", "", "UTF-8"}),
+    testing::Values(
+        locale_case{"EucJp", {"LC_ALL=ja_JP.eucJP"}, "ja_JP.eucJP", "EUC-JP", "ja_JP", "EUC-JP"},
+        locale_case{
+            "ShiftJis", {"LC_ALL=ja_JP.SJIS"}, "ja_JP.SJIS", "SHIFT_JIS", "ja_JP", "SHIFT_JIS"},
+        // The encoding follows the character type even when another category names a locale
+        // that is not installed.
+        locale_case{"EucJpFromLang",
+                    {"LC_ALL=", "LC_CTYPE=", "LANG=ja_JP.eucJP", "LC_MESSAGES=xx_XX.UTF-8"},
+                    "ja_JP.eucJP",
+                    "EUC-JP",
+                    "ja_JP",
+                    "EUC-JP"},
+        locale_case{"Utf8", {"LC_ALL=C.UTF-8"}, "", "", "", "UTF-8"},
+        // ASCII cannot hold Japanese: UTF-8 rather than lost characters.
+        locale_case{"C", {"LC_ALL=C"}, "", "", "", "UTF-8"},
+        locale_case{"Posix", {"LC_ALL=POSIX"}, "", "", "", "UTF-8"},
+        locale_case{"Latin1",
+                    {"LC_ALL=en_US.ISO-8859-1"},
+                    "en_US.ISO-8859-1",
+                    "ISO-8859-1",
+                    "en_US",
+                    "UTF-8"},
+        // A locale that is not installed leaves C in place.
+        locale_case{"NotInstalled", {"LC_ALL=xx_XX.UTF-16"}, "", "", "", "UTF-8"}),
     [](const testing::TestParamInfo<locale_case>& info) { return info.param.name; });
 
 }  // namespace

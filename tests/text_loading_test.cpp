@@ -472,6 +472,12 @@ TEST(WeighMapped, SurvivesAFileTruncatedUnderIt) {
 
   struct sigaction before {};
   sigaction(SIGBUS, nullptr, &before);
+  // Pages gone only past the middle: the fault comes in the second thread's part. (A cut within a
+  // page would leave zeros up to its end instead; read_text catches that by asking the size.)
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>((text.size() / 2 + 2 * page) / page * page)), 0);
+  mapped_weighing second_half_gone;
+  EXPECT_FALSE(weigh_mapped(decoder::utf8, bytes, second_half_gone, 2));
   ASSERT_EQ(ftruncate(fd, 4096), 0);
   for (const unsigned threads : {1u, 2u, 5u}) {  // the fault may come in any thread
     mapped_weighing cut;
@@ -663,6 +669,11 @@ TEST(LargeFile, LabelAndCountsAsForItsText) {
     std::uint64_t expected = 0;
     ASSERT_FALSE(weigh(*decoder_for(*label), bytes, expected).has_value());
     EXPECT_EQ(len_halfwidth(read_text(path, label)), expected);
+    // read_text splits only where there are processors to spare; split here regardless.
+    mapped_weighing parts;
+    ASSERT_TRUE(weigh_mapped(*decoder_for(*label), bytes, parts, 2));
+    EXPECT_FALSE(parts.invalid.has_value());
+    EXPECT_EQ(parts.halfwidth, expected);
   }
   std::remove(path.c_str());
 }
