@@ -514,11 +514,11 @@ TEST(WeighMapped, InPartsAsInOnePass) {
        {"a", "\n", "\xEF\xBB\xBF", "\xE3\x81\x82", "\xEF\xBD\xB1"},
        {"\xE3", "\xBB\xBF"}},
       {decoder::shift_jis,
-       {"a", "\r\n", "\x82\xA0", "\x88\x9F", "\xB1", "\x81\x91", "\x82\x40"},
-       {"\x82", "\x87\x40", "\x81\x7F"}},
+       {"a", "\r\n", "\x82\xA0", "\x88\x9F", "\xB1", "\x81\x91", "\x82\x4F"},
+       {"\x82", "\x87\x40", "\x81\x7F", "\x82\x40"}},
       {decoder::cp932,
        {"a", "\r\n", "\x82\xA0", "\x83\x5C", "\x87\x40", "\xED\x40"},
-       {"\x85\x40", "\xFD", "\x81"}},
+       {"\x85\x40", "\x82\x40", "\x81"}},
   };
   std::mt19937 rng(2468);
   for (const text_kind& kind : kinds) {
