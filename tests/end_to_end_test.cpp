@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -61,8 +62,16 @@ run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTU
   for (auto& a : argv_storage) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The extra entries replace inherited ones of the same name: with both present, which one a
+  // program sees depends on who rebuilt the environment on the way (valgrind does).
   std::vector<std::string> env_storage(extra_env);
-  for (char** e = environ; *e; ++e) env_storage.emplace_back(*e);
+  const auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+  for (char** e = environ; *e; ++e) {
+    const bool replaced = std::any_of(extra_env.begin(), extra_env.end(), [&](const auto& extra) {
+      return name_of(extra) == name_of(*e);
+    });
+    if (!replaced) env_storage.emplace_back(*e);
+  }
   std::vector<char*> envp;
   for (auto& e : env_storage) envp.push_back(e.data());
   envp.push_back(nullptr);
