@@ -10,6 +10,7 @@
 #include "block_weigh.h"
 #include "fuzz_checks.h"
 #include "text_loading.h"
+#include "utf8_encode.h"
 #include "width_count.h"
 
 namespace habakazu::fuzz {
@@ -25,25 +26,6 @@ bool same(const std::optional<invalid_sequence>& a, const std::optional<invalid_
 }
 
 bool is_scalar_value(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
-
-void append_utf8(std::string& out, char32_t c) {
-  const auto byte = [&](char32_t b) { out += static_cast<char>(b); };
-  if (c < 0x80) {
-    byte(c);
-  } else if (c < 0x800) {
-    byte(0xC0 | c >> 6);
-    byte(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    byte(0xE0 | c >> 12);
-    byte(0x80 | (c >> 6 & 0x3F));
-    byte(0x80 | (c & 0x3F));
-  } else {
-    byte(0xF0 | c >> 18);
-    byte(0x80 | (c >> 12 & 0x3F));
-    byte(0x80 | (c >> 6 & 0x3F));
-    byte(0x80 | (c & 0x3F));
-  }
-}
 
 // Written from the Unicode standard's table of well-formed UTF-8 (Table 3-7), apart from the
 // decoder's own table: how many bytes at i start a well-formed sequence, and whether they end it.

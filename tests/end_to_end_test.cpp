@@ -39,6 +39,20 @@ std::string slurp(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A folder of the test's own under the temporary directory, removed with all it holds when the
+// test ends, a failed assertion included.
+struct scratch_dir {
+  explicit scratch_dir(const std::string& name)
+      : path(fs::temp_directory_path() / ("habakazu_" + name + "_" + std::to_string(getpid()))) {
+    fs::create_directories(path);
+  }
+  ~scratch_dir() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  fs::path path;
+};
+
 // Where habakazu's standard output goes: captured, or somewhere that refuses it.
 enum class output_to { captured, full_device, closed };
 
@@ -171,12 +185,11 @@ TEST(HelpScreen, NearMissesAreTakenAsPaths) {
 }
 
 TEST(HelpScreen, AFileNamedLikeTheOptionIsMeasuredWithItsDirectory) {
-  const fs::path dir = fs::temp_directory_path() / ("habakazu_dash_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const scratch_dir scratch("dash");
+  const fs::path& dir = scratch.path;
   fs::copy_file(fs::path(FIXTURES_DIR) / "utf8_aiu.txt", dir / "-h");
   EXPECT_EQ(run({"-h"}, dir).out, kHelp);
   EXPECT_EQ(run({"./-h"}, dir).out, report("utf-8", 3, 6, 9));
-  fs::remove_all(dir);
 }
 
 // ---- Reports ----
@@ -269,31 +282,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EarlyEnd, UnreadableFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
-  const fs::path dir = fs::temp_directory_path() / ("habakazu_perm_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const scratch_dir scratch("perm");
+  const fs::path& dir = scratch.path;
   fs::copy_file(fs::path(FIXTURES_DIR) / "utf8_aiu.txt", dir / "secret.txt");
   fs::permissions(dir / "secret.txt", fs::perms::none);
   const run_result r = run({"secret.txt"}, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "habakazu: secret.txt: ファイルを開けません (読み取りの権限がありません)\n");
-  fs::remove_all(dir);
 }
 
 TEST(EarlyEnd, FifoWithoutWriterIsRefusedAtOnce) {
-  const fs::path dir = fs::temp_directory_path() / ("habakazu_fifo_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const scratch_dir scratch("fifo");
+  const fs::path& dir = scratch.path;
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
   const run_result r = run({"fifo"}, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "habakazu: fifo: 通常のファイルではありません (パイプ、デバイスなど)\n");
-  fs::remove_all(dir);
 }
 
 TEST(EarlyEnd, SocketIsRefused) {
-  const fs::path dir = fs::temp_directory_path() / ("habakazu_sock_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const scratch_dir scratch("sock");
+  const fs::path& dir = scratch.path;
   const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(sock, 0);
   sockaddr_un address{};
@@ -306,17 +317,15 @@ TEST(EarlyEnd, SocketIsRefused) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "habakazu: sock: ファイルを開けません (開けない種類のファイルです)\n");
   close(sock);
-  fs::remove_all(dir);
 }
 
 TEST(Report, ASymbolicLinkIsMeasuredAsItsFile) {
-  const fs::path dir = fs::temp_directory_path() / ("habakazu_link_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const scratch_dir scratch("link");
+  const fs::path& dir = scratch.path;
   fs::create_symlink(fs::path(FIXTURES_DIR) / "utf8_novel.txt", dir / "link.txt");
   const run_result r = run({"link.txt"}, dir);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, report("utf-8", 89, 178, 270));
-  fs::remove_all(dir);
 }
 
 TEST(EarlyEnd, ControlCharactersInThePathStayOnOneLine) {

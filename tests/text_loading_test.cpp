@@ -1,5 +1,6 @@
 #include "text_loading.h"
 #include "block_weigh.h"
+#include "utf8_encode.h"
 #include "width_count.h"
 
 #include <gtest/gtest.h>
@@ -258,26 +259,6 @@ TEST(PrintablePath, EscapesControlBytesOnly) {
 namespace habakazu {
 namespace {
 
-std::string utf8_of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 struct outcome {
   std::optional<invalid_sequence> invalid;
   std::uint64_t halfwidth;
@@ -324,7 +305,8 @@ TEST_P(WeighAgreesWithDecoding, EveryCodePointAtEveryBlockOffset) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     for (int shift = 0; shift < 3; ++shift) {
       std::string bytes = std::string(shift, 'a') + kana + kana + kana + kana + kana;
-      bytes += utf8_of(c) + kana + kana + kana + kana + kana + kana + kana + kana + "\n";
+      append_utf8(bytes, c);
+      bytes += kana + kana + kana + kana + kana + kana + kana + kana + "\n";
       ASSERT_EQ(weighed(decoder::utf8, bytes), one_by_one(decoder::utf8, bytes))
           << "U+" << std::hex << static_cast<std::uint32_t>(c) << " shift " << shift;
     }
