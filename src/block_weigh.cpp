@@ -280,17 +280,15 @@ inline std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64
 
 inline std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n) {
   const lanes L;
-  std::uint64_t carry = 0;  // 1 when this block starts with the trail byte of the last one's code
+  std::uint64_t carry = 0;  // 1 when this block starts with the byte after the last one's lead
   std::size_t i = 0;
-  for (; i + kWidth + 1 <= n; i += kWidth) {
+  for (; i + kWidth <= n; i += kWidth) {
     const vec v = L.load(p + i);
-    const vec t = L.load(p + i + 1);
     const std::uint64_t leads = sjis_leads(L, v, carry);
-    // Lead bytes the byte loop must see: 87, ED, EE and F0..FC lead codes that only code page 932
-    // defines; 85, 86, EB, EC and EF are no character there.
-    const std::uint64_t special = L.bits(L.within(v, 0x85, 0x87) | L.within(v, 0xEB, 0xFC));
-    const std::uint64_t trail_ok = L.bits(L.within(t, 0x40, 0x7E) | L.within(t, 0x80, 0xFC));
-    if ((leads & (special | ~trail_ok)) != 0) break;
+    // Only codes led by 87, ED, EE and F0..FC are defined by code page 932 alone.
+    const std::uint64_t special =
+        L.bits(L.equal(v, 0x87) | L.within(v, 0xED, 0xEE) | L.within(v, 0xF0, 0xFC));
+    if ((leads & special) != 0) break;
     carry = leads >> (kWidth - 1);
   }
   return i - carry;

@@ -26,10 +26,10 @@ std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64
 // 932 defines. p must start at a character boundary.
 std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth);
 
-// Skips the longest run of whole blocks at the start of p[0, n) that, framed as code page
-// 932 frames them, hold no lead byte of a code that only code page 932 defines (87, ED, EE,
-// F0..FC), no lead byte without a trail byte and no byte that is not a character there. Returns how
-// many bytes it skipped, always a character boundary. p must start at a character boundary.
+// Skips the longest run of whole blocks at the start of p[0, n) that, framed as code page 932
+// frames bytes (81..9F and E0..FC lead and take the next byte with them, whatever it is), hold no
+// lead byte of a code that only code page 932 defines (87, ED, EE, F0..FC). Returns how many bytes
+// it skipped, always a frame boundary. p must start at a frame boundary.
 std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n);
 
 // Writes the offsets of the line feeds in p[0, n) to offsets, in order, and returns how many there

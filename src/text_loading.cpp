@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -116,11 +117,8 @@ std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n
 
 // ---- Detection ----
 
-// Detection reads the file in chunks of this size. A piece (a line with its LF) that fits is
-// handed to the detector whole; a longer one goes in consecutive calls of at most this size, the
-// same bytes in the same order. That keeps memory flat, and once the detector has settled on the
-// first call, a long line costs it nothing.
-constexpr std::size_t kReadChunk = kLongestDetectorCall;
+// Detection reads the file in chunks of this size, which stay in cache while they are scanned.
+constexpr std::size_t kReadChunk = std::size_t{1} << 18;
 
 // From this size on, a second thread pays for itself.
 constexpr std::size_t kReadAheadFrom = std::size_t{8} << 20;
@@ -341,49 +339,42 @@ std::optional<invalid_sequence> decode_with(decoder d, std::string_view bytes, S
 
 // ---- Telling code page 932 from Shift_JIS ----
 
-// Reads bytes as code page 932 frames them, in as many calls as they come in: a lead byte takes the
-// next byte with it. Looks for a pair that code page 932 defines and Shift_JIS does not, and stops
-// at the first pair or byte that cannot be code page 932 at all, as in a file in another encoding.
+// Frames bytes as code page 932 does, in as many calls as they come in, from the file's first byte
+// to its last: 81..9F and E0..FC lead and take the next byte with them, whatever it is; every other
+// byte stands alone. Looks for a pair that code page 932 defines and Shift_JIS does not.
 struct cp932_scan {
   bool found = false;
-  bool stopped = false;
-  int pending_lead = -1;  // a lead byte whose trail byte comes with the next call
+  int pending_lead = -1;  // a lead byte whose next byte comes with the next call
 };
 
-void look_at_pair(cp932_scan& scan, unsigned char lead, unsigned char trail) {
-  if (!is_trail_byte(trail)) {
-    scan.stopped = true;
-  } else if (two_byte_code(kCp932, lead, trail) != 0 &&
-             two_byte_code(kShiftJis, lead, trail) == 0) {
-    scan.found = scan.stopped = true;
-  }
+bool is_frame_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+bool is_cp932_only(unsigned char lead, unsigned char next) {
+  return two_byte_code(kCp932, lead, next) != 0 && two_byte_code(kShiftJis, lead, next) == 0;
 }
 
 void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
+  if (scan.found || n == 0) return;
   std::size_t i = 0;
-  if (scan.pending_lead >= 0 && n > 0) {
-    look_at_pair(scan, static_cast<unsigned char>(scan.pending_lead), p[0]);
+  if (scan.pending_lead >= 0) {
+    scan.found = is_cp932_only(static_cast<unsigned char>(scan.pending_lead), p[0]);
     scan.pending_lead = -1;
     i = 1;
   }
   std::size_t blocks_from = 0;  // after blocks give up, go on byte by byte for a block's length
-  while (i < n && !scan.stopped) {
+  while (i < n && !scan.found) {
     if (i >= blocks_from) {
       i += skip_plain_sjis_blocks(p + i, n - i);
       blocks_from = i + 32;
       if (i == n) break;
     }
-    if (p[i] < 0x80) {
-      i = ascii_run_end(p, i, n);
-    } else if (kCp932.single[p[i]] != kNotSingle) {
+    if (!is_frame_lead(p[i])) {
       ++i;
-    } else if (kCp932.row_of_lead[p[i]] == 0) {
-      scan.stopped = true;
     } else if (i + 1 == n) {
       scan.pending_lead = p[i];
       ++i;
     } else {
-      look_at_pair(scan, p[i], p[i + 1]);
+      scan.found = is_cp932_only(p[i], p[i + 1]);
       i += 2;
     }
   }
@@ -595,11 +586,58 @@ std::optional<std::string> encoding_label(std::string_view verdict, bool starts_
 
 namespace {
 
-// Hands the detector the file's LF-ended pieces as the chunks of the file come in: a piece within
-// a chunk straight from it, a piece across chunks from a copy of its start.
-class piece_feeder {
+// A piece that runs on past the chunk it starts in is gathered here, so that it reaches the
+// detector in one call. It grows by remapping, never by copying, and a long piece's memory is
+// given back once it has been fed.
+class held_piece {
  public:
-  explicit piece_feeder(uchardet_t detector) : detector_(detector) {}
+  held_piece() = default;
+  held_piece(const held_piece&) = delete;
+  held_piece& operator=(const held_piece&) = delete;
+  ~held_piece() { release(); }
+
+  void append(const char* bytes, std::size_t n) {
+    if (n == 0) return;
+    if (n > capacity_ - size_) grow(size_ + n);
+    std::memcpy(data_ + size_, bytes, n);
+    size_ += n;
+  }
+  bool empty() const { return size_ == 0; }
+  std::string_view bytes() const { return {data_, size_}; }
+  void clear() {
+    size_ = 0;
+    if (capacity_ > kKept) release();
+  }
+
+ private:
+  static constexpr std::size_t kKept = std::size_t{1} << 20;
+
+  void grow(std::size_t least) {
+    const std::size_t page = 4096;
+    const std::size_t wanted = (std::max({least, 2 * capacity_, kKept}) + page - 1) / page * page;
+    void* moved = data_ == nullptr ? ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE,
+                                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                   : ::mremap(data_, capacity_, wanted, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(moved);
+    capacity_ = wanted;
+  }
+  void release() {
+    if (data_ != nullptr) ::munmap(data_, capacity_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+  }
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Splits the chunks of the file, as they come in, into LF-ended pieces: a piece within a chunk
+// goes out straight from it, a piece across chunks from a held copy.
+class piece_splitter {
+ public:
+  explicit piece_splitter(const std::function<void(std::string_view)>& piece) : piece_(piece) {}
 
   void take(const char* chunk, std::size_t n) {
     const std::size_t count =
@@ -607,42 +645,31 @@ class piece_feeder {
     std::size_t begin = 0;
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t end = line_feeds_[k] + 1;
-      if (pending_.empty()) {
-        feed(detector_, chunk + begin, end - begin);
+      if (held_.empty()) {
+        piece_(std::string_view(chunk + begin, end - begin));
       } else {
-        keep(chunk + begin, end - begin);
+        held_.append(chunk + begin, end - begin);
         finish_piece();
       }
       begin = end;
     }
-    keep(chunk + begin, n - begin);
+    held_.append(chunk + begin, n - begin);
   }
 
   // The last piece, which has no LF.
   void finish_piece() {
-    if (!pending_.empty()) feed(detector_, pending_.data(), pending_.size());
-    pending_.clear();
+    if (!held_.empty()) piece_(held_.bytes());
+    held_.clear();
   }
 
  private:
-  // A piece too long for one call goes to the detector a full call at a time.
-  void keep(const char* bytes, std::size_t n) {
-    while (n > 0) {
-      const std::size_t fits = std::min(n, kReadChunk - pending_.size());
-      pending_.append(bytes, fits);
-      bytes += fits;
-      n -= fits;
-      if (pending_.size() == kReadChunk) finish_piece();
-    }
-  }
-
-  uchardet_t detector_;
-  std::string pending_;  // the start of a piece whose LF is still to come
+  const std::function<void(std::string_view)>& piece_;
+  held_piece held_;
   std::unique_ptr<std::uint32_t[]> line_feeds_{new std::uint32_t[kReadChunk]};
 };
 
-// What detection learns from the file's bytes besides the detector's verdict.
-struct byte_findings {
+// What detection learns from the bytes besides the detector's verdict, as they come in.
+struct byte_scan {
   std::string head;  // the first bytes, enough to see a signature
   cp932_scan scan;
 
@@ -650,7 +677,7 @@ struct byte_findings {
     if (head.size() < kSignature.size()) {
       head.append(chunk, std::min(n, kSignature.size() - head.size()));
     }
-    if (!scan.stopped) scan_cp932(scan, reinterpret_cast<const unsigned char*>(chunk), n);
+    scan_cp932(scan, reinterpret_cast<const unsigned char*>(chunk), n);
   }
 };
 
@@ -658,7 +685,7 @@ struct byte_findings {
 // and feeds what was read: a few chunks travel between them.
 class read_ahead {
  public:
-  read_ahead(int fd, const std::string& path, byte_findings& findings)
+  read_ahead(int fd, const std::string& path, byte_scan& findings)
       : reader_([this, fd, &path, &findings] { read_all(fd, path, findings); }) {}
 
   ~read_ahead() {
@@ -691,7 +718,7 @@ class read_ahead {
  private:
   static constexpr std::size_t kChunks = 4;
 
-  void read_all(int fd, const std::string& path, byte_findings& findings) {
+  void read_all(int fd, const std::string& path, byte_scan& findings) {
     try {
       for (std::size_t got = 1; got > 0;) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -731,14 +758,13 @@ class read_ahead {
 
 }  // namespace
 
-detection_result check_encoding(const std::string& file_path) {
-  const std::unique_ptr<uchardet, detector_deleter> detector(uchardet_new());
-  if (!detector) throw std::bad_alloc();
-  piece_feeder feeder(detector.get());
-  byte_findings findings;
+byte_findings read_pieces(const std::string& file_path,
+                          const std::function<void(std::string_view)>& piece) {
+  piece_splitter splitter(piece);
+  byte_scan findings;
   {
     const opened_file file = open_for_reading(file_path);
-    const auto take = [&](const char* chunk, std::size_t n) { feeder.take(chunk, n); };
+    const auto take = [&](const char* chunk, std::size_t n) { splitter.take(chunk, n); };
     std::optional<read_ahead> reader;
     if (file.size >= kReadAheadFrom) {
       try {
@@ -756,12 +782,20 @@ detection_result check_encoding(const std::string& file_path) {
         take(chunk.get(), got);
       }
     }
-    feeder.finish_piece();
-  }  // the file is closed before the detector hears that the data has ended
+    splitter.finish_piece();
+  }  // the file is closed before the caller hears that the data has ended
+  return {findings.head == kSignature, findings.scan.found};
+}
+
+detection_result check_encoding(const std::string& file_path) {
+  const std::unique_ptr<uchardet, detector_deleter> detector(uchardet_new());
+  if (!detector) throw std::bad_alloc();
+  const byte_findings findings = read_pieces(
+      file_path, [&](std::string_view piece) { feed(detector.get(), piece.data(), piece.size()); });
   uchardet_data_end(detector.get());
 
   const std::string_view verdict = uchardet_get_charset(detector.get());
-  return {encoding_label(verdict, findings.head == kSignature, findings.scan.found)};
+  return {encoding_label(verdict, findings.starts_with_signature, findings.holds_cp932_only_code)};
 }
 
 std::optional<decoder> decoder_for(std::string_view label) {

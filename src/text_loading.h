@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,9 +39,9 @@ struct detection_result {
   std::optional<std::string> encoding;
 };
 
-// The detector takes 32-bit lengths, so a piece of any length reaches it in consecutive calls
-// of at most this many bytes.
-inline constexpr std::size_t kLongestDetectorCall = std::size_t{1} << 18;
+// The detector keeps lengths in 32 bits, so a piece of 4 GiB or more (and only such a piece)
+// reaches it in consecutive calls of at most this many bytes.
+inline constexpr std::size_t kLongestDetectorCall = (std::size_t{1} << 32) - 4096;
 
 // Calls call(offset, length) for consecutive spans that cover [0, n), none of them empty or
 // longer than kLongestDetectorCall.
@@ -50,6 +51,19 @@ void in_detector_calls(std::size_t n, Call call) {
     call(offset, std::min(n - offset, kLongestDetectorCall));
   }
 }
+
+// What detection learns from a file's bytes besides the detector's verdict.
+struct byte_findings {
+  bool starts_with_signature = false;  // EF BB BF
+  bool holds_cp932_only_code = false;  // as holds_cp932_only_code() says of the whole file
+};
+
+// Reads the whole file and hands each LF-ended piece to `piece` in one call, however long it is
+// (a piece that spans reads is held in memory while it is handed over), in file order.
+// check_encoding feeds them to the detector; tests record them. Throws load_error when the file
+// cannot be read.
+byte_findings read_pieces(const std::string& file_path,
+                          const std::function<void(std::string_view)>& piece);
 
 // Feeds the file's LF-ended pieces to a fresh detector and turns its verdict into a label.
 // Throws load_error when the file cannot be read.
@@ -64,9 +78,9 @@ decoded_text read_text(const std::string& file_path, const std::optional<std::st
 std::optional<std::string> encoding_label(std::string_view verdict, bool starts_with_signature,
                                           bool holds_cp932_only_code);
 
-// Whether the bytes, framed as code page 932 frames them (a lead byte takes the next byte with it),
-// hold a two-byte code that code page 932 defines and Shift_JIS does not, before any byte that
-// code page 932 cannot hold there (a lead byte without a trail byte, or no character at all).
+// Whether the bytes, framed as code page 932 frames them from first to last (81..9F and E0..FC
+// take the next byte with them, whatever it is; every other byte stands alone), hold a two-byte
+// code that code page 932 defines and Shift_JIS does not.
 bool holds_cp932_only_code(std::string_view bytes);
 
 std::optional<decoder> decoder_for(std::string_view label);

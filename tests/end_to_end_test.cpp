@@ -280,6 +280,33 @@ INSTANTIATE_TEST_SUITE_P(
                      "habakazu: sjis_truncated.txt: SHIFT_JIS として読めないバイト列があります "
                      "(4 行目, バイトオフセット 184: 82)\n"}));
 
+// The detector judges each line whole, however long; the code page 932 rule looks at the whole
+// file, past bytes that code page 932 rejects.
+TEST(EarlyEnd, DetectionSeesWholeLinesAndTheWholeFile) {
+  const scratch_dir scratch("detection");
+  const fs::path& dir = scratch.path;
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  };
+  write("long.txt", std::string(262144, 'x') + "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86");
+  std::string jp;  // 吾輩は猫である。 CR LF, forty times
+  for (int i = 0; i < 40; ++i) {
+    jp += "\x8C\xE1\x94\x79\x82\xCD\x94\x4C\x82\xC5\x82\xA0\x82\xE9\x81\x42\r\n";
+  }
+  write("cp932.txt", jp + "\xA0" + jp + "\x85\x40" + jp + "\x87\x40\r\n");
+
+  run_result r = run({"long.txt"}, dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "habakazu: long.txt: 測定できない文字コードです (判定結果: ISO-8859-1)\n");
+  r = run({"cp932.txt"}, dir);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "habakazu: cp932.txt: CP932 として読めないバイト列があります "
+            "(81 行目, バイトオフセット 1441: 85)\n");
+}
+
 TEST(EarlyEnd, UnreadableFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   const scratch_dir scratch("perm");

@@ -232,17 +232,19 @@ TEST(HoldsCp932OnlyCode, FindsExtensionsOnlyAtCharacterBoundaries) {
   EXPECT_FALSE(holds_cp932_only_code("\x87"));
 }
 
-TEST(HoldsCp932OnlyCode, ReadsOnUntilTheBytesCannotBeCodePage932) {
+TEST(HoldsCp932OnlyCode, LooksAtTheWholeFile) {
   // 81 AD is no character, but it is framed like one: the scan goes on past it.
   EXPECT_TRUE(holds_cp932_only_code("\x81\xAD\x87\x40"));
-  // A lead byte before a line feed, or a byte that is no character at all, ends it.
-  EXPECT_FALSE(holds_cp932_only_code("\x82\n\x87\x40"));
-  EXPECT_FALSE(holds_cp932_only_code("\x85\x87\x40"));
-  // UTF-8 text reads as nonsense and ends the scan before the ① at its end.
+  // A lead byte takes the next byte with it, a line feed included; bytes that are no character
+  // at all do not end the scan either.
+  EXPECT_TRUE(holds_cp932_only_code("\x82\n\x87\x40"));
+  EXPECT_TRUE(holds_cp932_only_code("\xA0\x85\x40\xFF\x87\x40"));
+  EXPECT_FALSE(holds_cp932_only_code("\x85\x87\x40"));  // 85 87, then 40 alone
+  // UTF-8 text is framed as code page 932 frames it, to the ① at its end.
   const std::string utf8 = "\xE3\x81\x82\xE3\x81\x84\xE3\x80\x82\n";
   std::string text;
   for (int i = 0; i < 100; ++i) text += utf8;
-  EXPECT_FALSE(holds_cp932_only_code(text + "\x87\x40"));
+  EXPECT_TRUE(holds_cp932_only_code(text + "\x87\x40"));
 }
 
 TEST(PrintablePath, EscapesControlBytesOnly) {
@@ -658,6 +660,125 @@ TEST(LargeFile, LabelAndCountsAsForItsText) {
     EXPECT_EQ(parts.halfwidth, expected);
   }
   std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace habakazu
+
+// Detection hands the detector each LF-ended piece in one call, however long: the detector's
+// verdict depends on where a call starts.
+namespace habakazu {
+namespace {
+
+std::vector<std::string> lf_ended_pieces(const std::string& bytes) {
+  std::vector<std::string> pieces;
+  for (std::size_t begin = 0; begin < bytes.size();) {
+    const std::size_t lf = bytes.find('\n', begin);
+    const std::size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+    pieces.push_back(bytes.substr(begin, end - begin));
+    begin = end;
+  }
+  return pieces;
+}
+
+std::string repeated_to(const std::string& unit, std::size_t size) {
+  std::string out;
+  while (out.size() + unit.size() <= size) out += unit;
+  return out + unit.substr(0, size - out.size());
+}
+
+// A file in the test's scratch folder, removed when the test ends.
+struct scratch_file {
+  explicit scratch_file(const std::string& bytes)
+      : path(testing::TempDir() + "habakazu_pieces_" + std::to_string(getpid())) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  ~scratch_file() { std::remove(path.c_str()); }
+  std::string path;
+};
+
+constexpr std::size_t kKiB = 1024;
+constexpr std::size_t kMiB = 1024 * kKiB;
+// Sixteen characters of Shift_JIS ending in CR, for files of classic Mac lines.
+const std::string kSjisCrLine =
+    "\x8C\xE1\x94\x79\x82\xCD\x94\x4C\x82\xC5\x82\xA0\x82\xE9\x81\x42\x96\xBC"
+    "\x91\x4F\x82\xCD\x82\xDC\x82\xBE\x96\xB3\x82\xA2\x81\x42\r";
+
+TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
+  const std::string a = "\xE3\x81\x82";  // あ
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a line of a read less one", std::string(256 * kKiB - 2, 'x') + "\n" + a + "\n"},
+      {"a line of a read", std::string(256 * kKiB - 1, 'x') + "\n" + a},
+      {"a line of a read and one", std::string(256 * kKiB, 'x') + "\n" + a + "\n"},
+      {"ASCII, then kana past the first read", std::string(256 * kKiB, 'x') + a + a + a},
+      {"a few MiB, then short lines", repeated_to(a, 3 * kMiB) + "\nabc\n" + a + "\n"},
+      {"CR-only Shift_JIS", repeated_to(kSjisCrLine, 2 * kMiB)},
+      // From 8 MiB on a second thread reads: long pieces across the chunks it hands over.
+      {"through the reading thread",
+       repeated_to("short line " + a + "\n", 3 * kMiB) + repeated_to(a, 4 * kMiB + 7) + "\n" +
+           repeated_to(a + "\n", 2 * kMiB) + repeated_to(a, 600 * kKiB)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const scratch_file file(c.bytes);
+    std::vector<std::string> calls;
+    read_pieces(file.path, [&](std::string_view piece) { calls.emplace_back(piece); });
+    const std::vector<std::string> expected = lf_ended_pieces(c.bytes);
+    ASSERT_EQ(calls.size(), expected.size());
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+      ASSERT_EQ(calls[k].size(), expected[k].size()) << "piece " << k;
+      ASSERT_TRUE(calls[k] == expected[k]) << "piece " << k;
+    }
+  }
+}
+
+TEST(CheckEncoding, AVeryLongLineIsJudgedWhole) {
+  // Split after its first 256 KiB, the detector would see kana and say UTF-8.
+  const scratch_file ascii_then_kana(std::string(256 * kKiB, 'x') + "\xE3\x81\x82\xE3\x81\x84");
+  EXPECT_EQ(check_encoding(ascii_then_kana.path).encoding, "ISO-8859-1");
+  const scratch_file cr_lines(repeated_to(kSjisCrLine, 2 * kMiB));
+  EXPECT_EQ(check_encoding(cr_lines.path).encoding, "SHIFT_JIS");
+}
+
+// The code page 932 rule looks at the whole file, whatever bytes come before the code that
+// decides it, wherever the reads cut, and in whichever thread it is scanned.
+TEST(ReadPieces, CodePage932RuleCoversTheWholeFile) {
+  std::string jp;  // 吾輩は猫である。 CR LF, forty times
+  for (int i = 0; i < 40; ++i)
+    jp += "\x8C\xE1\x94\x79\x82\xCD\x94\x4C\x82\xC5\x82\xA0\x82\xE9\x81\x42\r\n";
+  const std::string circled_one = "\x87\x40";
+  // Places the code at `at` exactly, behind text of whole frames that holds `before`.
+  const auto with_code_at = [&](std::size_t at, std::size_t size, const std::string& before) {
+    std::string bytes = jp + before + repeated_to(jp, at - jp.size() - before.size() - 64);
+    bytes += std::string(at - bytes.size(), 'a') + circled_one;
+    return bytes + repeated_to(jp, size - bytes.size());
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool holds;
+  } cases[] = {
+      {"invalid bytes before it", jp + "\xA0" + jp + "\x85\x40" + jp + circled_one + "\r\n", true},
+      {"invalid bytes after it", jp + circled_one + jp + "\x85\x40\xFF" + jp, true},
+      {"invalid bytes only", jp + "\xA0" + jp + "\x85\x40\xFF" + jp, false},
+      {"across the first read", with_code_at(256 * kKiB - 1, 1 * kMiB, "\xFF"), true},
+      {"at the start of a read", with_code_at(512 * kKiB, 1 * kMiB, "\x85\x40"), true},
+      {"in the reading thread's chunks", with_code_at(20 * 256 * kKiB - 1, 9 * kMiB, "\xFF\x85"),
+       true},
+      {"last in a large file", with_code_at(9 * kMiB, 9 * kMiB + 2, "\x85\x40"), true},
+      {"large, without it", repeated_to(jp + "\xFF", 9 * kMiB), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const scratch_file file(c.bytes);
+    EXPECT_EQ(holds_cp932_only_code(c.bytes), c.holds);
+    EXPECT_EQ(read_pieces(file.path, [](std::string_view) {}).holds_cp932_only_code, c.holds);
+    EXPECT_EQ(check_encoding(file.path).encoding, c.holds ? "CP932" : "SHIFT_JIS");
+  }
 }
 
 }  // namespace
