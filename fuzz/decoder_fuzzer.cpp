@@ -127,17 +127,6 @@ void check_sjis_framing(std::string_view bytes, std::size_t accepted,
           "a rejected pair is a character alone");
 }
 
-// The line of the rejected bytes as the user is told it, counted another way than habakazu
-// counts it: every LF ends a line, and so does every CR that no LF follows.
-std::size_t line_of(std::string_view before) {
-  std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  for (std::size_t cr = before.find('\r'); cr != std::string_view::npos;
-       cr = before.find('\r', cr + 1)) {
-    if (cr + 1 == before.size() || before[cr + 1] != '\n') ++line;
-  }
-  return line;
-}
-
 void check_weighing(std::string_view bytes, const std::optional<invalid_sequence>& invalid,
                     std::uint64_t halfwidth) {
   for (const block_code code : block_codes()) {
@@ -152,24 +141,33 @@ void check_weighing(std::string_view bytes, const std::optional<invalid_sequence
               "weigh rejects the bytes before the rejected ones");
       require(before == halfwidth, "weigh and len_halfwidth disagree before the rejected bytes");
     }
-    for (const unsigned threads : {1u, 3u}) {
-      // Starting threads is most of a run's time; the parts get the processor's own block code.
-      if (threads > 1 && code != fastest_block_code()) continue;
-      mapped_weighing result;
-      require(weigh_mapped(kDecoder, bytes, result, threads), "weigh_mapped lost bytes in memory");
-      require(same(result.invalid, invalid), "weigh_mapped rejects other bytes than weigh");
-      require(result.signature == bytes.starts_with(kSignature),
-              "weigh_mapped missed the signature");
-      if (!invalid) {
-        require(result.halfwidth == halfwidth, "weigh_mapped and weigh disagree");
-        continue;
-      }
-      require(result.line == line_of(bytes.substr(0, invalid->offset)),
-              "weigh_mapped puts the rejected bytes on another line");
-      const std::size_t copied = std::min(invalid->length, sizeof result.rejected);
-      require(std::string_view(result.rejected, copied) == bytes.substr(invalid->offset, copied),
-              "weigh_mapped copied other bytes than the rejected ones");
+    // In reads of sizes taken from the bytes themselves, as read_text streams a file.
+    weighing_stream stream = start_weighing(kDecoder, 0);
+    std::string buffer;
+    for (std::size_t from = 0, k = 0; from < bytes.size(); ++k) {
+      const std::size_t n =
+          std::min<std::size_t>(bytes.size() - from, 1 + at(bytes, k % bytes.size()) % 9);
+      buffer.assign(kCarryRoom, '\0');
+      buffer.append(bytes.substr(from, n));
+      from += n;
+      if (!weigh_more(stream, buffer.data() + kCarryRoom, n)) break;
     }
+    weigh_end(stream);
+    require(stream.rejected.has_value() == invalid.has_value(),
+            "reads of another size reject other bytes");
+    if (!invalid) {
+      require(stream.halfwidth == halfwidth, "reads of another size weigh otherwise");
+      continue;
+    }
+    require(
+        stream.rejected->offset == invalid->offset && stream.rejected->length == invalid->length,
+        "reads of another size reject other bytes");
+    require(stream.halfwidth == halfwidth,
+            "reads of another size weigh otherwise before the rejected bytes");
+    const std::size_t copied = std::min(invalid->length, sizeof stream.rejected->bytes);
+    require(
+        std::string_view(stream.rejected->bytes, copied) == bytes.substr(invalid->offset, copied),
+        "the stream copied other bytes than the rejected ones");
   }
   use_block_code(fastest_block_code());
 }

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +77,17 @@ void check_label_mapping(std::string_view verdict) {
   }
 }
 
+// The line of the rejected bytes as the user is told it, counted another way than habakazu
+// counts it: every LF ends a line, and so does every CR that no LF follows.
+std::size_t line_of(std::string_view before) {
+  std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  for (std::size_t cr = before.find('\r'); cr != std::string_view::npos;
+       cr = before.find('\r', cr + 1)) {
+    if (cr + 1 == before.size() || before[cr + 1] != '\n') ++line;
+  }
+  return line;
+}
+
 // read_text either measures the bytes as weigh does or says why not.
 void check_loading(const std::string& path, std::string_view bytes,
                    const std::optional<std::string>& label) {
@@ -93,13 +105,27 @@ void check_loading(const std::string& path, std::string_view bytes,
     const decoded_text text = read_text(path, label);
     require(d && !invalid, "read_text measured bytes it cannot decode");
     require(text.encoding == *d, "read_text decoded with another decoder");
-    require(text.bytes == content, "read_text kept other bytes than the file's");
     require(len_halfwidth(text) == halfwidth, "read_text and weigh disagree");
     require(len_fullwidth(text) == (halfwidth + 1) / 2, "len_fullwidth is not half, rounded up");
   } catch (const load_error& e) {
     require(e.failure == (d ? load_failure::invalid_bytes : load_failure::unsupported_encoding),
             "read_text failed for another reason than the label or the bytes");
     require(!d || invalid, "read_text rejected bytes that weigh accepts");
+    if (d) {
+      const std::size_t offset = bytes.size() - content.size() + invalid->offset;
+      std::string rejected;
+      for (std::size_t i = offset; i < offset + std::min<std::size_t>(invalid->length, 4); ++i) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        if (!rejected.empty()) rejected += ' ';
+        rejected += kHex[static_cast<unsigned char>(bytes[i]) >> 4];
+        rejected += kHex[static_cast<unsigned char>(bytes[i]) & 15];
+      }
+      require(e.detail == *label + " として読めないバイト列があります (" +
+                              std::to_string(line_of(bytes.substr(0, offset))) +
+                              " 行目, バイトオフセット " + std::to_string(offset) + ": " +
+                              rejected + ")",
+              "read_text describes the rejected bytes otherwise");
+    }
   } catch (const std::exception& e) {
     unexpected("read_text", e);
   }

@@ -1,20 +1,11 @@
 #include "text_loading.h"
 
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <uchardet/uchardet.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <condition_variable>
-#include <csetjmp>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -23,9 +14,9 @@
 #include <new>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 #include "block_weigh.h"
+#include "regular_file.h"
 #include "width_count.h"
 
 namespace habakazu {
@@ -33,87 +24,7 @@ namespace {
 #include "sjis_tables.inc"
 }  // namespace
 
-std::string system_error_cause(int error) {
-  switch (error) {
-    case ENOENT:
-      return "ファイルが見つかりません";
-    case EACCES:
-    case EPERM:
-      return "読み取りの権限がありません";
-    case EISDIR:
-      return "ディレクトリです";
-    case ENOTDIR:
-      return "パスの途中にディレクトリでないものがあります";
-    case ELOOP:
-      return "シンボリックリンクが多すぎます";
-    case ENAMETOOLONG:
-      return "パス名が長すぎます";
-    case EIO:
-      return "入出力エラーが起きました";
-    case EMFILE:
-    case ENFILE:
-      return "開いているファイルが多すぎます";
-    case ENOMEM:
-      return "メモリが足りません";
-    case ENXIO:
-      return "開けない種類のファイルです";
-    case ENOSPC:
-      return "デバイスに空きがありません";
-    case EBADF:
-      return "閉じられています";
-    case EPIPE:
-      return "読み手がいなくなりました";
-    default:
-      return "エラー番号 " + std::to_string(error);
-  }
-}
-
 namespace {
-
-// ---- Opening files ----
-
-[[noreturn]] void fail_unreadable(const std::string& path, const char* what, int error) {
-  throw load_error(load_failure::unreadable, path,
-                   std::string(what) + " (" + system_error_cause(error) + ")");
-}
-
-struct fd_closer {
-  void operator()(const int* fd) const {
-    ::close(*fd);
-    delete fd;
-  }
-};
-using unique_fd = std::unique_ptr<int, fd_closer>;
-
-struct opened_file {
-  unique_fd fd;
-  std::size_t size;
-};
-
-opened_file open_for_reading(const std::string& path) {
-  // Non-blocking, so that a FIFO without a writer cannot hang the open; only regular files are
-  // read, since a pipe or device would give detection and decoding different bytes, or no end.
-  const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (raw < 0) fail_unreadable(path, "ファイルを開けません", errno);
-  unique_fd fd(new int(raw));
-  struct stat st {};
-  if (::fstat(raw, &st) != 0) fail_unreadable(path, "ファイルを開けません", errno);
-  if (S_ISDIR(st.st_mode)) fail_unreadable(path, "ファイルを開けません", EISDIR);
-  if (!S_ISREG(st.st_mode)) {
-    throw load_error(load_failure::unreadable, path,
-                     "通常のファイルではありません (パイプ、デバイスなど)");
-  }
-  return {std::move(fd), static_cast<std::size_t>(st.st_size)};
-}
-
-// Reads up to n bytes; 0 at the end of the file.
-std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n) {
-  for (;;) {
-    const ssize_t got = ::read(fd, into, n);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) fail_unreadable(path, "ファイルを読み込めません", errno);
-  }
-}
 
 // ---- Detection ----
 
@@ -380,193 +291,7 @@ void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
   }
 }
 
-// ---- Reading a file for decoding ----
-
-struct mapping_deleter {
-  std::size_t size;
-  void operator()(const void* address) const { ::munmap(const_cast<void*>(address), size); }
-};
-
-// A truncated mapped file raises SIGBUS on access in the thread that touched it; these turn it
-// into a failed read.
-thread_local sigjmp_buf* lost_pages_jump = nullptr;
-
-// The fences keep the compiler from moving reads of the mapping out of the guarded stretch, or
-// the stores to lost_pages_jump away, once the weighing is inlined between them.
-void guard_with(sigjmp_buf* jump) {
-  lost_pages_jump = jump;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-}
-
-void unguard() {
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  lost_pages_jump = nullptr;
-}
-
-void on_lost_pages(int) {
-  if (lost_pages_jump != nullptr) siglongjmp(*lost_pages_jump, 1);
-  std::signal(SIGBUS, SIG_DFL);
-  std::raise(SIGBUS);
-}
-
-// Runs f in the calling thread; false when pages of the mapping vanished under it.
-template <typename F>
-bool survived(F&& f) {
-  sigjmp_buf jump;
-  volatile bool done = false;
-  if (sigsetjmp(jump, 1) == 0) {
-    guard_with(&jump);
-    f();
-    done = true;
-  }
-  unguard();
-  return done;
-}
-
-// Where to cut near `at` so that, in valid text, both sides hold whole characters: before a byte
-// that only starts a UTF-8 character, or after a byte that cannot lead a Shift_JIS or code page
-// 932 code (a character alone, or a trail byte: either way a character ends there). In invalid
-// text a cut may fall anywhere; the parts then fail and the caller decodes the whole.
-std::size_t cut_near(decoder d, std::string_view bytes, std::size_t at) {
-  constexpr std::size_t kLook = 4096;
-  const std::size_t end = std::min(bytes.size(), at + kLook);
-  for (std::size_t i = at; i < end; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (d == decoder::utf8) {
-      if ((b & 0xC0) != 0x80) return i;
-    } else if (kCp932.row_of_lead[b] == 0) {
-      return i + 1;
-    }
-  }
-  return at;
-}
-
-enum class part_outcome { valid, invalid, lost };
-
-// The bytes weighed in `threads` parts at once. Valid text gives the same sum as one pass; any
-// other outcome of a part (rejected bytes, vanished pages) is left for one pass to find exactly.
-part_outcome weigh_in_parts(decoder d, std::string_view bytes, unsigned threads,
-                            std::uint64_t& halfwidth) {
-  // Past its signature, utf-8-sig is UTF-8 in every part.
-  const decoder each = d == decoder::utf8_sig ? decoder::utf8 : d;
-  std::vector<std::size_t> cuts(threads + 1, 0);
-  cuts[threads] = bytes.size();
-  const bool cut = survived([&] {
-    if (d == decoder::utf8_sig && bytes.starts_with(kSignature)) cuts[0] = kSignature.size();
-    for (unsigned k = 1; k < threads; ++k) {
-      cuts[k] = std::max(cuts[k - 1], cut_near(each, bytes, bytes.size() / threads * k));
-    }
-  });
-  if (!cut) return part_outcome::lost;
-
-  std::vector<std::uint64_t> sums(threads, 0);
-  std::vector<part_outcome> outcomes(threads, part_outcome::lost);
-  const auto weigh_part = [&](unsigned k) {
-    survived([&] {
-      const std::string_view part = bytes.substr(cuts[k], cuts[k + 1] - cuts[k]);
-      outcomes[k] = weigh(each, part, sums[k]) ? part_outcome::invalid : part_outcome::valid;
-    });
-  };
-  std::vector<std::thread> helpers;
-  try {
-    helpers.reserve(threads - 1);
-    for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(weigh_part, k);
-  } catch (const std::exception&) {
-    // No more threads (or no memory for one): the parts without one are weighed here.
-  }
-  weigh_part(0);
-  for (auto k = static_cast<unsigned>(helpers.size()) + 1; k < threads; ++k) weigh_part(k);
-  for (std::thread& helper : helpers) helper.join();
-
-  halfwidth = 0;
-  part_outcome worst = part_outcome::valid;
-  for (unsigned k = 0; k < threads; ++k) {
-    halfwidth += sums[k];
-    worst = std::max(worst, outcomes[k]);
-  }
-  return worst;
-}
-
-// The line that follows these bytes; CR LF, LF and a lone CR each end a line.
-std::size_t line_number(std::string_view before) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    if (before[i] == '\n' ||
-        (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n'))) {
-      ++line;
-    }
-  }
-  return line;
-}
-
 }  // namespace
-
-unsigned weighing_threads(std::size_t size) {
-  constexpr std::size_t kLeastPart = 8 << 20;  // below this a thread costs more than it saves
-  cpu_set_t usable;
-  const int cpus = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
-  return static_cast<unsigned>(
-      std::clamp<std::size_t>(std::min<std::size_t>(cpus, size / kLeastPart), 1, 16));
-}
-
-bool weigh_mapped(decoder d, std::string_view bytes, mapped_weighing& result, unsigned threads) {
-  // Whatever handled SIGBUS before is back when this returns or throws.
-  struct handler_in_place {
-    struct sigaction previous {};
-    handler_in_place() {
-      struct sigaction handler {};
-      handler.sa_handler = on_lost_pages;
-      sigemptyset(&handler.sa_mask);
-      ::sigaction(SIGBUS, &handler, &previous);
-    }
-    ~handler_in_place() { ::sigaction(SIGBUS, &previous, nullptr); }
-  } const guard;
-  bool read_all = survived([&] { result.signature = bytes.starts_with(kSignature); });
-  part_outcome outcome = part_outcome::invalid;  // what one pass has to settle
-  if (read_all && threads > 1) outcome = weigh_in_parts(d, bytes, threads, result.halfwidth);
-  if (outcome == part_outcome::lost) read_all = false;
-  if (read_all && outcome == part_outcome::invalid) {
-    read_all = survived([&] {
-      result.invalid = weigh(d, bytes, result.halfwidth);
-      if (result.invalid) {
-        result.line = line_number(bytes.substr(0, result.invalid->offset));
-        bytes.copy(result.rejected, std::min(result.invalid->length, sizeof result.rejected),
-                   result.invalid->offset);
-      }
-    });
-  }
-  return read_all;
-}
-
-namespace {
-
-std::string hex_bytes(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(c));
-    if (!out.empty()) out += ' ';
-    out += hex;
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string printable_path(std::string_view path) {
-  std::string out;
-  for (const char c : path) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 bool holds_cp932_only_code(std::string_view bytes) {
   cp932_scan scan;
@@ -763,12 +488,12 @@ byte_findings read_pieces(const std::string& file_path,
   piece_splitter splitter(piece);
   byte_scan findings;
   {
-    const opened_file file = open_for_reading(file_path);
+    const opened_file file(file_path);
     const auto take = [&](const char* chunk, std::size_t n) { splitter.take(chunk, n); };
     std::optional<read_ahead> reader;
-    if (file.size >= kReadAheadFrom) {
+    if (file.size() >= kReadAheadFrom) {
       try {
-        reader.emplace(*file.fd, file_path, findings);
+        reader.emplace(file.fd(), file_path, findings);
       } catch (const std::system_error&) {
         // No thread to be had: one thread does it all.
       }
@@ -777,7 +502,7 @@ byte_findings read_pieces(const std::string& file_path,
       reader->for_each_chunk(take);
     } else {
       const std::unique_ptr<char[]> chunk(new char[kReadChunk]);
-      while (const std::size_t got = read_some(*file.fd, file_path, chunk.get(), kReadChunk)) {
+      while (const std::size_t got = read_some(file.fd(), file_path, chunk.get(), kReadChunk)) {
         findings.take(chunk.get(), got);
         take(chunk.get(), got);
       }
@@ -816,51 +541,6 @@ std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::ui
   const auto invalid = decode_with(d, bytes, sink);
   halfwidth = sink.halfwidth;
   return invalid;
-}
-
-decoded_text read_text(const std::string& file_path, const std::optional<std::string>& label) {
-  if (!label) {
-    throw load_error(load_failure::unsupported_encoding, file_path,
-                     "文字コードを判定できませんでした");
-  }
-  const std::optional<decoder> d = decoder_for(*label);
-  if (!d) {
-    throw load_error(load_failure::unsupported_encoding, file_path,
-                     "測定できない文字コードです (判定結果: " + printable_path(*label) + ")");
-  }
-
-  decoded_text text;
-  text.encoding = *d;
-  mapped_weighing job;
-  {
-    const opened_file file = open_for_reading(file_path);
-    if (file.size > 0) {
-      void* address =
-          ::mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, *file.fd, 0);
-      if (address == MAP_FAILED) fail_unreadable(file_path, "ファイルを読み込めません", errno);
-      text.storage = std::shared_ptr<const void>(address, mapping_deleter{file.size});
-      text.bytes = std::string_view(static_cast<const char*>(address), file.size);
-    }
-    // A file cut short within its last page reads as zeros there instead of faulting: ask again.
-    struct stat st {};
-    if (!weigh_mapped(*d, text.bytes, job, weighing_threads(text.bytes.size())) ||
-        ::fstat(*file.fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < file.size) {
-      throw load_error(load_failure::unreadable, file_path,
-                       "読み込みの途中でファイルが短くなりました");
-    }
-  }  // the mapping outlives the file's descriptor
-
-  if (job.invalid) {
-    const std::string_view rejected(job.rejected,
-                                    std::min(job.invalid->length, sizeof job.rejected));
-    throw load_error(load_failure::invalid_bytes, file_path,
-                     *label + " として読めないバイト列があります (" + std::to_string(job.line) +
-                         " 行目, バイトオフセット " + std::to_string(job.invalid->offset) + ": " +
-                         hex_bytes(rejected) + ")");
-  }
-  if (*d == decoder::utf8_sig && job.signature) text.bytes.remove_prefix(kSignature.size());
-  text.halfwidth = job.halfwidth;
-  return text;
 }
 
 }  // namespace habakazu

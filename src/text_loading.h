@@ -11,27 +11,10 @@
 #include <string_view>
 
 #include "decoded_text.h"
+#include "load_error.h"
+#include "text_reading.h"
 
 namespace habakazu {
-
-// Why loading a file failed; the entry turns each into its own exit status.
-enum class load_failure { unreadable, unsupported_encoding, invalid_bytes };
-
-// Displays a path on one line: control bytes become \xNN.
-std::string printable_path(std::string_view path);
-
-// The path is kept apart from the program's own words: it is shown in the bytes the user gave,
-// while the words are converted to the locale's encoding.
-struct load_error : std::runtime_error {
-  load_error(load_failure failure, std::string_view path, const std::string& detail)
-      : std::runtime_error(printable_path(path) + ": " + detail),
-        failure(failure),
-        path(printable_path(path)),
-        detail(detail) {}
-  load_failure failure;
-  std::string path;    // as printable_path shows it
-  std::string detail;  // UTF-8
-};
 
 struct detection_result {
   // "utf-8", "utf-8-sig", "SHIFT_JIS" or "CP932"; any other verdict of the detector as it gave
@@ -69,10 +52,6 @@ byte_findings read_pieces(const std::string& file_path,
 // Throws load_error when the file cannot be read.
 detection_result check_encoding(const std::string& file_path);
 
-// The whole file decoded with the decoder that the label names. Throws load_error when the label
-// has no decoder, the file cannot be read or holds bytes the decoder rejects.
-decoded_text read_text(const std::string& file_path, const std::optional<std::string>& label);
-
 // The label for a detector verdict, given what the file starts with and whether it holds a
 // two-byte code that code page 932 defines and Shift_JIS does not.
 std::optional<std::string> encoding_label(std::string_view verdict, bool starts_with_signature,
@@ -97,27 +76,5 @@ std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u
 
 // The same decoding, summing the weights of the characters instead of keeping them.
 std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth);
-
-// The cause of a failed system call, in words for the user.
-std::string system_error_cause(int error);
-
-// What weighing a file's mapped bytes found. The rejected bytes are copied out, so that a message
-// about them needs no further access to the mapping.
-struct mapped_weighing {
-  std::uint64_t halfwidth = 0;
-  std::optional<invalid_sequence> invalid;
-  std::size_t line = 0;  // of the rejected bytes
-  char rejected[4] = {};
-  bool signature = false;  // whether the bytes start with EF BB BF
-};
-
-// How many threads weigh_mapped uses for so many bytes: one per usable processor, each with
-// several MiB to weigh.
-unsigned weighing_threads(std::size_t size);
-
-// weigh() over bytes mapped from a file that another process may truncate meanwhile: false,
-// instead of death by SIGBUS, when pages vanish under it. Long text is weighed in parts by
-// several threads; the result is the same as one pass gives.
-bool weigh_mapped(decoder d, std::string_view bytes, mapped_weighing& result, unsigned threads = 1);
 
 }  // namespace habakazu

@@ -56,22 +56,14 @@ struct scratch_dir {
 // Where habakazu's standard output goes: captured, or somewhere that refuses it.
 enum class output_to { captured, full_device, closed };
 
-// Runs habakazu with these arguments in `dir`, with the given extra environment entries.
-run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTURES_DIR,
-               const std::vector<std::string>& extra_env = {},
-               output_to stdout_to = output_to::captured) {
+// Runs the command in `dir`, with the given extra environment entries.
+run_result run_command(std::vector<std::string> argv_storage, const fs::path& dir,
+                       const std::vector<std::string>& extra_env = {},
+                       output_to stdout_to = output_to::captured) {
   const fs::path tmp = fs::temp_directory_path() / ("habakazu_e2e_" + std::to_string(getpid()));
   fs::create_directories(tmp);
   const fs::path out = tmp / "out", err = tmp / "err";
 
-  // HABAKAZU_TEST_WRAPPER, words split at spaces, runs habakazu under a checker such as valgrind.
-  std::vector<std::string> argv_storage;
-  if (const char* wrapper = std::getenv("HABAKAZU_TEST_WRAPPER")) {
-    std::istringstream words(wrapper);
-    for (std::string word; words >> word;) argv_storage.push_back(word);
-  }
-  argv_storage.push_back(HABAKAZU_BINARY);
-  argv_storage.insert(argv_storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_storage) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -118,6 +110,21 @@ run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTU
   run_result result{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, slurp(out), slurp(err)};
   fs::remove_all(tmp);
   return result;
+}
+
+// Runs habakazu with these arguments in `dir`, with the given extra environment entries.
+run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTURES_DIR,
+               const std::vector<std::string>& extra_env = {},
+               output_to stdout_to = output_to::captured) {
+  // HABAKAZU_TEST_WRAPPER, words split at spaces, runs habakazu under a checker such as valgrind.
+  std::vector<std::string> argv;
+  if (const char* wrapper = std::getenv("HABAKAZU_TEST_WRAPPER")) {
+    std::istringstream words(wrapper);
+    for (std::string word; words >> word;) argv.push_back(word);
+  }
+  argv.push_back(HABAKAZU_BINARY);
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_command(argv, dir, extra_env, stdout_to);
 }
 
 const std::string kHelp =
@@ -305,6 +312,57 @@ TEST(EarlyEnd, DetectionSeesWholeLinesAndTheWholeFile) {
   EXPECT_EQ(r.err,
             "habakazu: cp932.txt: CP932 として読めないバイト列があります "
             "(81 行目, バイトオフセット 1441: 85)\n");
+}
+
+// procfs gives a size of 0 for files that hold text when read: the text is counted, the size
+// line stays the file system's answer.
+TEST(Report, AFileOfSizeZeroIsCountedAsRead) {
+  std::string line;  // 吾輩は猫である。 eight times: 128 columns
+  for (int i = 0; i < 8; ++i) {
+    line +=
+        "\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81\xAF\xE7\x8C\xAB\xE3\x81\xA7\xE3\x81\x82"
+        "\xE3\x82\x8B\xE3\x80\x82";
+  }
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += line;
+  const run_result r = run({"/proc/self/environ"}, FIXTURES_DIR, {"HABAKAZU_TEST_TEXT=" + text});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find("全角文字数")), "\n文字コード =  utf-8\n");
+  // The environment around the text is ASCII: at least the text's 640 columns, a column each.
+  const std::size_t at = r.out.find("半角バイト数: ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_GT(std::stoull(r.out.substr(at + std::string("半角バイト数: ").size())), 640u);
+  EXPECT_NE(r.out.find("ファイルサイズ: 0\n"), std::string::npos);
+}
+
+// Reading needs a few MiB whatever the size of the file: a file several times larger than the
+// address space habakazu may use is counted as without the limit.
+TEST(Report, ALargeFileIsCountedInLittleMemory) {
+  if (std::getenv("HABAKAZU_TEST_WRAPPER") != nullptr || HABAKAZU_SANITIZED) {
+    GTEST_SKIP() << "a checker or sanitizer needs more address space than the limit allows";
+  }
+  const scratch_dir scratch("large");
+  const fs::path& dir = scratch.path;
+  // 吾輩は猫である。abc and LF: 28 bytes, 19 columns.
+  const std::string line =
+      "\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81\xAF\xE7\x8C\xAB\xE3\x81\xA7\xE3\x81\x82"
+      "\xE3\x82\x8B\xE3\x80\x82" "abc\n";
+  std::string block;
+  for (int i = 0; i < 37449; ++i) block += line;  // about 1 MiB
+  constexpr int kBlocks = 512;
+  {
+    std::ofstream out(dir / "large.txt", std::ios::binary);
+    for (int i = 0; i < kBlocks; ++i) out << block;
+  }
+  const long long lines = 37449LL * kBlocks;
+  const std::string expected = report("utf-8", static_cast<int>((19 * lines + 1) / 2),
+                                      static_cast<int>(19 * lines), static_cast<int>(28 * lines));
+  const std::string limited =
+      std::string("ulimit -v 131072 && exec ") + HABAKAZU_BINARY + " large.txt";
+  const run_result r = run_command({"/bin/sh", "-c", limited}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(run({"large.txt"}, dir).out, expected);
 }
 
 TEST(EarlyEnd, UnreadableFile) {

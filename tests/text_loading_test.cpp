@@ -3,11 +3,12 @@
 #include "utf8_encode.h"
 #include "width_count.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -432,65 +433,14 @@ TEST_P(FindsLineFeeds, AllOfThemInOrder) {
 namespace habakazu {
 namespace {
 
-// A file mapped for decoding and truncated by another process meanwhile loses its pages: reading
-// them raises SIGBUS, which must end in a failed read, not a dead process.
-TEST(WeighMapped, SurvivesAFileTruncatedUnderIt) {
-  char path[] = "/tmp/habakazu_truncated_XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  const std::string text = [] {
-    std::string out;
-    while (out.size() < (1 << 20)) out += "\xE3\x81\x82\xE6\xBC\xA2\xE5\xAD\x97 text\n";
-    return out;
-  }();
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  void* mapped = mmap(nullptr, text.size(), PROT_READ, MAP_PRIVATE, fd, 0);
-  ASSERT_NE(mapped, MAP_FAILED);
-  const std::string_view bytes(static_cast<const char*>(mapped), text.size());
+struct text_kind {
+  decoder d;
+  std::vector<std::string> valid;
+  std::vector<std::string> invalid;
+};
 
-  mapped_weighing whole;
-  ASSERT_TRUE(weigh_mapped(decoder::utf8, bytes, whole));
-  std::uint64_t expected = 0;
-  ASSERT_FALSE(weigh(decoder::utf8, text, expected).has_value());
-  EXPECT_EQ(whole.halfwidth, expected);
-
-  struct sigaction before {};
-  sigaction(SIGBUS, nullptr, &before);
-  // Pages gone only past the middle: the fault comes in the second thread's part. (A cut within a
-  // page would leave zeros up to its end instead; read_text catches that by asking the size.)
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  ASSERT_EQ(ftruncate(fd, static_cast<off_t>((text.size() / 2 + 2 * page) / page * page)), 0);
-  mapped_weighing second_half_gone;
-  EXPECT_FALSE(weigh_mapped(decoder::utf8, bytes, second_half_gone, 2));
-  ASSERT_EQ(ftruncate(fd, 4096), 0);
-  for (const unsigned threads : {1u, 2u, 5u}) {  // the fault may come in any thread
-    mapped_weighing cut;
-    EXPECT_FALSE(weigh_mapped(decoder::utf8, bytes, cut, threads)) << threads << " threads";
-  }
-  ASSERT_EQ(ftruncate(fd, 0), 0);  // now even the first page is gone
-  for (const unsigned threads : {1u, 2u}) {
-    mapped_weighing emptied;
-    EXPECT_FALSE(weigh_mapped(decoder::utf8_sig, bytes, emptied, threads)) << threads;
-  }
-  // The guard's handler is gone again: whatever handled SIGBUS before is back.
-  struct sigaction after {};
-  sigaction(SIGBUS, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, before.sa_handler);
-
-  munmap(mapped, text.size());
-  close(fd);
-  unlink(path);
-}
-
-// Long text is weighed by several threads, each from a cut near its share; whatever the cuts
-// split, the outcome must be what one pass gives, down to the rejected bytes and their line.
-TEST(WeighMapped, InPartsAsInOnePass) {
-  struct text_kind {
-    decoder d;
-    std::vector<std::string> valid;
-    std::vector<std::string> invalid;
-  };
-  const std::vector<text_kind> kinds = {
+const std::vector<text_kind>& text_kinds() {
+  static const std::vector<text_kind> kinds = {
       {decoder::utf8,
        {"a", "\n", "\r\n", "\xE3\x81\x82", "\xE6\xBC\xA2", "\xC3\xA9", "\xF0\x9F\x98\x80"},
        {"\x80", "\xE3\x81", "\xFF", "\xF0\x9F"}},
@@ -504,35 +454,151 @@ TEST(WeighMapped, InPartsAsInOnePass) {
        {"a", "\r\n", "\x82\xA0", "\x83\x5C", "\x87\x40", "\xED\x40"},
        {"\x85\x40", "\x82\x40", "\x81"}},
   };
-  std::mt19937 rng(2468);
-  for (const text_kind& kind : kinds) {
-    for (int round = 0; round < 1500; ++round) {
-      std::string bytes = round % 5 == 0 ? "\xEF\xBB\xBF" : "";
-      const int count = std::uniform_int_distribution<int>(0, 300)(rng);
-      const int bad_at = round % 2 == 0 ? -1 : std::uniform_int_distribution<int>(0, count)(rng);
-      for (int k = 0; k <= count; ++k) {
-        const auto& from = k == bad_at ? kind.invalid : kind.valid;
-        bytes += from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+  return kinds;
+}
+
+// Random text of the kind's pieces, sometimes after a signature, with one invalid piece in every
+// other round.
+std::string random_text(const text_kind& kind, int round, std::mt19937& rng, int most) {
+  std::string bytes = round % 5 == 0 ? "\xEF\xBB\xBF" : "";
+  const int count = std::uniform_int_distribution<int>(0, most)(rng);
+  const int bad_at = round % 2 == 0 ? -1 : std::uniform_int_distribution<int>(0, count)(rng);
+  for (int k = 0; k <= count; ++k) {
+    const auto& from = k == bad_at ? kind.invalid : kind.valid;
+    bytes += from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+  }
+  return bytes;
+}
+
+// What one pass over all the bytes gives: the sum before any rejected bytes, and those bytes.
+file_weighing one_pass(decoder d, const std::string& bytes) {
+  file_weighing result;
+  const std::optional<invalid_sequence> invalid = weigh(d, bytes, result.halfwidth);
+  if (invalid) {
+    rejection& r = result.rejected.emplace();
+    r.offset = invalid->offset;
+    r.length = invalid->length;
+    bytes.copy(r.bytes, std::min(invalid->length, sizeof r.bytes), invalid->offset);
+  }
+  return result;
+}
+
+void expect_same(const file_weighing& got, const file_weighing& expected, const std::string& what) {
+  EXPECT_EQ(got.halfwidth, expected.halfwidth) << what;
+  ASSERT_EQ(got.rejected.has_value(), expected.rejected.has_value()) << what;
+  if (expected.rejected) {
+    EXPECT_EQ(got.rejected->offset, expected.rejected->offset) << what;
+    EXPECT_EQ(got.rejected->length, expected.rejected->length) << what;
+    EXPECT_EQ(std::string_view(got.rejected->bytes, 4),
+              std::string_view(expected.rejected->bytes, 4))
+        << what;
+  }
+}
+
+// Whatever the reads cut, characters and rejected bytes come out as in one pass, a character
+// split over three reads and a signature split over two included.
+TEST(WeighingStream, ReadsOfAnySizeGiveWhatOnePassGives) {
+  std::mt19937 rng(1357);
+  for (const text_kind& kind : text_kinds()) {
+    for (int round = 0; round < 3000; ++round) {
+      const std::string bytes = random_text(kind, round, rng, 200);
+      weighing_stream stream = start_weighing(kind.d, 0);
+      std::vector<char> buffer;
+      for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n =
+            std::min(bytes.size() - at,
+                     round % 3 == 0 ? std::uniform_int_distribution<std::size_t>(1, 3)(rng)
+                                    : std::uniform_int_distribution<std::size_t>(1, 100)(rng));
+        buffer.assign(kCarryRoom + n, '\0');
+        bytes.copy(buffer.data() + kCarryRoom, n, at);
+        at += n;
+        if (!weigh_more(stream, buffer.data() + kCarryRoom, n)) break;
       }
-      mapped_weighing once;
-      ASSERT_TRUE(weigh_mapped(kind.d, bytes, once, 1));
-      for (const unsigned threads : {2u, 3u, 7u}) {
-        mapped_weighing parts;
-        ASSERT_TRUE(weigh_mapped(kind.d, bytes, parts, threads));
-        const auto where = [&] { return name_of(kind.d) + (": " + hex(bytes)); };
-        ASSERT_EQ(parts.invalid.has_value(), once.invalid.has_value()) << where();
-        if (once.invalid) {
-          EXPECT_EQ(parts.invalid->offset, once.invalid->offset) << where();
-          EXPECT_EQ(parts.invalid->length, once.invalid->length) << where();
-          EXPECT_EQ(parts.line, once.line) << where();
-          EXPECT_EQ(std::string_view(parts.rejected, 4), std::string_view(once.rejected, 4));
-        } else {
-          ASSERT_EQ(parts.halfwidth, once.halfwidth) << threads << " threads, " << where();
-        }
-        EXPECT_EQ(parts.signature, once.signature);
-      }
+      weigh_end(stream);
+      file_weighing streamed;
+      streamed.halfwidth = stream.halfwidth;
+      streamed.rejected = stream.rejected;
+      expect_same(streamed, one_pass(kind.d, bytes),
+                  name_of(kind.d) + (", round " + std::to_string(round)));
+      if (HasFailure()) return;
     }
   }
+}
+
+// A file in the test's scratch folder, removed when the test ends.
+struct scratch_file {
+  explicit scratch_file(const std::string& bytes)
+      : path(testing::TempDir() + "habakazu_scratch_" + std::to_string(getpid())) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  ~scratch_file() { std::remove(path.c_str()); }
+  std::string path;
+};
+
+// Long text is weighed by several threads, each from a cut near its share. Valid text must in
+// fact be weighed in parts (a bad cut would silently fall back to one pass), and whatever the cuts
+// split, the outcome must be what one pass gives, down to the rejected bytes.
+TEST(WeighFile, InPartsAsInOnePass) {
+  std::mt19937 rng(2468);
+  for (const text_kind& kind : text_kinds()) {
+    for (int round = 0; round < 300; ++round) {
+      const std::string bytes = random_text(kind, round, rng, 3000);
+      const scratch_file file(bytes);
+      const int fd = open(file.path.c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      const file_weighing expected = one_pass(kind.d, bytes);
+      for (const unsigned parts : {1u, 2u, 3u, 7u}) {
+        const file_weighing got = weigh_file(fd, file.path, kind.d, bytes.size(), parts);
+        const std::string what =
+            std::to_string(parts) + " parts, " + name_of(kind.d) + ": " + hex(bytes);
+        expect_same(got, expected, what);
+        if (!expected.rejected) {
+          EXPECT_EQ(got.parts, parts) << what;
+          EXPECT_EQ(got.bytes_read, bytes.size()) << what;
+        }
+      }
+      close(fd);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// The file is read to its end, not to the size it had at open: a file that grew is counted as far
+// as it goes, one that shrank shows as fewer bytes read than that size.
+TEST(WeighFile, ReadsToTheEndOfTheFile) {
+  std::string text;
+  while (text.size() < (1 << 20)) text += "\xE3\x81\x82\xE6\xBC\xA2\xE5\xAD\x97 text\n";
+  const scratch_file file(text);
+  const int fd = open(file.path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  std::uint64_t expected = 0;
+  ASSERT_FALSE(weigh(decoder::utf8, text, expected).has_value());
+  for (const unsigned parts : {1u, 2u}) {
+    SCOPED_TRACE(std::to_string(parts) + " parts");
+    const file_weighing grown = weigh_file(fd, file.path, decoder::utf8, text.size() / 3, parts);
+    EXPECT_EQ(grown.halfwidth, expected);
+    EXPECT_EQ(grown.bytes_read, text.size());
+    const file_weighing shrunk = weigh_file(fd, file.path, decoder::utf8, 3 * text.size(), parts);
+    EXPECT_EQ(shrunk.bytes_read, text.size());
+    EXPECT_FALSE(shrunk.rejected.has_value());
+  }
+  close(fd);
+}
+
+// Files whose size is given as 0 but that hold text when read.
+TEST(ReadText, ASizeOfZeroIsNotTheEndOfTheText) {
+  const std::string path = "/proc/self/environ";
+  std::ifstream in(path, std::ios::binary);
+  const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::uint64_t expected = 0;
+  if (content.empty() || weigh(decoder::utf8, content, expected)) {
+    GTEST_SKIP() << "this process's environment is empty or not UTF-8";
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  ASSERT_EQ(st.st_size, 0);
+  EXPECT_EQ(len_halfwidth(read_text(path, "utf-8")), expected);
 }
 
 // However long a line, the detector gets it in calls its 32-bit lengths can hold, nothing left
@@ -654,9 +720,12 @@ TEST(LargeFile, LabelAndCountsAsForItsText) {
     ASSERT_FALSE(weigh(*decoder_for(*label), bytes, expected).has_value());
     EXPECT_EQ(len_halfwidth(read_text(path, label)), expected);
     // read_text splits only where there are processors to spare; split here regardless.
-    mapped_weighing parts;
-    ASSERT_TRUE(weigh_mapped(*decoder_for(*label), bytes, parts, 2));
-    EXPECT_FALSE(parts.invalid.has_value());
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const file_weighing parts = weigh_file(fd, path, *decoder_for(*label), bytes.size(), 2);
+    close(fd);
+    EXPECT_FALSE(parts.rejected.has_value());
+    EXPECT_EQ(parts.parts, 2u);
     EXPECT_EQ(parts.halfwidth, expected);
   }
   std::remove(path.c_str());
@@ -686,17 +755,6 @@ std::string repeated_to(const std::string& unit, std::size_t size) {
   while (out.size() + unit.size() <= size) out += unit;
   return out + unit.substr(0, size - out.size());
 }
-
-// A file in the test's scratch folder, removed when the test ends.
-struct scratch_file {
-  explicit scratch_file(const std::string& bytes)
-      : path(testing::TempDir() + "habakazu_pieces_" + std::to_string(getpid())) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  ~scratch_file() { std::remove(path.c_str()); }
-  std::string path;
-};
 
 constexpr std::size_t kKiB = 1024;
 constexpr std::size_t kMiB = 1024 * kKiB;

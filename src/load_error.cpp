@@ -1,0 +1,58 @@
+#include "load_error.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace habakazu {
+
+std::string printable_path(std::string_view path) {
+  std::string out;
+  for (const char c : path) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string system_error_cause(int error) {
+  switch (error) {
+    case ENOENT:
+      return "ファイルが見つかりません";
+    case EACCES:
+    case EPERM:
+      return "読み取りの権限がありません";
+    case EISDIR:
+      return "ディレクトリです";
+    case ENOTDIR:
+      return "パスの途中にディレクトリでないものがあります";
+    case ELOOP:
+      return "シンボリックリンクが多すぎます";
+    case ENAMETOOLONG:
+      return "パス名が長すぎます";
+    case EIO:
+      return "入出力エラーが起きました";
+    case EMFILE:
+    case ENFILE:
+      return "開いているファイルが多すぎます";
+    case ENOMEM:
+      return "メモリが足りません";
+    case ENXIO:
+      return "開けない種類のファイルです";
+    case ENOSPC:
+      return "デバイスに空きがありません";
+    case EBADF:
+      return "閉じられています";
+    case EPIPE:
+      return "読み手がいなくなりました";
+    default:
+      return "エラー番号 " + std::to_string(error);
+  }
+}
+
+}  // namespace habakazu

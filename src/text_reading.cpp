@@ -1,0 +1,202 @@
+#include "text_reading.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "load_error.h"
+#include "regular_file.h"
+#include "text_loading.h"
+
+namespace habakazu {
+namespace {
+
+// Large enough that a read costs little per byte, small enough to stay in cache while weighed.
+constexpr std::size_t kReadSize = std::size_t{256} << 10;
+constexpr std::uint64_t kToTheEnd = UINT64_MAX;
+
+struct read_buffer {
+  std::unique_ptr<char[]> storage{new char[kCarryRoom + kReadSize]};
+  char* data() { return storage.get() + kCarryRoom; }
+};
+
+// Weighs the file from `begin` to `end` (or to its end), reading at offsets so that several
+// threads can share the descriptor.
+file_weighing weigh_range(int fd, const std::string& path, decoder d, std::uint64_t begin,
+                          std::uint64_t end) {
+  weighing_stream stream = start_weighing(d, begin);
+  read_buffer buffer;
+  std::uint64_t at = begin;
+  while (at < end) {
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, end - at));
+    const std::size_t got = read_at(fd, path, buffer.data(), wanted, at);
+    if (got == 0) break;
+    at += got;
+    if (!weigh_more(stream, buffer.data(), got)) break;
+  }
+  weigh_end(stream);
+  file_weighing result;
+  result.halfwidth = stream.halfwidth;
+  result.rejected = stream.rejected;
+  result.bytes_read = (stream.rejected ? stream.rejected->offset : at) - begin;
+  return result;
+}
+
+bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Where to cut near `at` so that, in valid text, both sides hold whole characters: before a byte
+// that only starts a UTF-8 character, or after a byte that cannot lead a Shift_JIS or code page
+// 932 code (a character alone, or a trail byte: either way a character ends there). In invalid
+// text a cut may fall anywhere; the parts then fail and one pass settles the whole.
+std::uint64_t cut_near(int fd, const std::string& path, decoder d, std::uint64_t at) {
+  char window[4096];
+  const std::size_t got = read_at(fd, path, window, sizeof window, at);
+  for (std::size_t i = 0; i < got; ++i) {
+    const auto b = static_cast<unsigned char>(window[i]);
+    if (d == decoder::utf8 || d == decoder::utf8_sig) {
+      if ((b & 0xC0) != 0x80) return at + i;
+    } else if (!is_sjis_lead(b)) {
+      return at + i + 1;
+    }
+  }
+  return at;
+}
+
+// The parts weighed at once; nullopt unless every part held valid text and filled its share.
+std::optional<file_weighing> weigh_in_parts(int fd, const std::string& path, decoder d,
+                                            std::uint64_t size, unsigned parts) {
+  std::vector<std::uint64_t> cuts(parts + 1, 0);
+  for (unsigned k = 1; k < parts; ++k) {
+    cuts[k] = std::max(cuts[k - 1], cut_near(fd, path, d, size / parts * k));
+  }
+  cuts[parts] = kToTheEnd;  // the last part reads on as far as the file goes
+
+  std::vector<file_weighing> results(parts);
+  std::vector<std::exception_ptr> failures(parts);
+  const auto weigh_part = [&](unsigned k) {
+    try {
+      results[k] = weigh_range(fd, path, d, cuts[k], cuts[k + 1]);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  try {
+    helpers.reserve(parts - 1);
+    for (unsigned k = 1; k < parts; ++k) helpers.emplace_back(weigh_part, k);
+  } catch (const std::exception&) {
+    // No more threads (or no memory for one): the parts without one are weighed here.
+  }
+  weigh_part(0);
+  for (auto k = static_cast<unsigned>(helpers.size()) + 1; k < parts; ++k) weigh_part(k);
+  for (std::thread& helper : helpers) helper.join();
+
+  file_weighing whole;
+  whole.parts = parts;
+  for (unsigned k = 0; k < parts; ++k) {
+    if (failures[k]) std::rethrow_exception(failures[k]);
+    const bool filled = k + 1 == parts || results[k].bytes_read == cuts[k + 1] - cuts[k];
+    if (results[k].rejected || !filled) return std::nullopt;
+    whole.halfwidth += results[k].halfwidth;
+    whole.bytes_read += results[k].bytes_read;
+  }
+  return whole;
+}
+
+// The line that the byte at `offset` is on; CR LF, LF and a lone CR each end a line.
+std::uint64_t line_at(int fd, const std::string& path, std::uint64_t offset) {
+  std::uint64_t line = 1;
+  bool after_cr = false;
+  read_buffer buffer;
+  for (std::uint64_t at = 0; at < offset;) {
+    const std::size_t got =
+        read_at(fd, path, buffer.data(),
+                static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, offset - at)), at);
+    if (got == 0) break;
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = buffer.data()[i];
+      if (c == '\n') {
+        line += after_cr ? 0 : 1;
+      } else if (c == '\r') {
+        ++line;
+      }
+      after_cr = c == '\r';
+    }
+    at += got;
+  }
+  return line;
+}
+
+std::string hex_bytes(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(c));
+    if (!out.empty()) out += ' ';
+    out += hex;
+  }
+  return out;
+}
+
+}  // namespace
+
+unsigned weighing_parts(std::uint64_t size) {
+  constexpr std::uint64_t kLeastPart = 8 << 20;  // below this a thread costs more than it saves
+  cpu_set_t usable;
+  const int cpus = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
+  return static_cast<unsigned>(
+      std::clamp<std::uint64_t>(std::min<std::uint64_t>(cpus, size / kLeastPart), 1, 16));
+}
+
+file_weighing weigh_file(int fd, const std::string& path, decoder d, std::uint64_t size,
+                         unsigned parts) {
+  if (parts > 1) {
+    if (std::optional<file_weighing> whole = weigh_in_parts(fd, path, d, size, parts)) {
+      return *whole;
+    }
+  }
+  return weigh_range(fd, path, d, 0, kToTheEnd);
+}
+
+decoded_text read_text(const std::string& file_path, const std::optional<std::string>& label) {
+  if (!label) {
+    throw load_error(load_failure::unsupported_encoding, file_path,
+                     "文字コードを判定できませんでした");
+  }
+  const std::optional<decoder> d = decoder_for(*label);
+  if (!d) {
+    throw load_error(load_failure::unsupported_encoding, file_path,
+                     "測定できない文字コードです (判定結果: " + printable_path(*label) + ")");
+  }
+
+  const opened_file file(file_path);
+  const file_weighing weighed =
+      weigh_file(file.fd(), file_path, *d, file.size(), weighing_parts(file.size()));
+  struct stat st {};
+  const bool shrunk = (!weighed.rejected && weighed.bytes_read < file.size()) ||
+                      ::fstat(file.fd(), &st) != 0 ||
+                      static_cast<std::uint64_t>(st.st_size) < file.size();
+  if (shrunk) {
+    throw load_error(load_failure::unreadable, file_path,
+                     "読み込みの途中でファイルが短くなりました");
+  }
+  if (const std::optional<rejection>& r = weighed.rejected) {
+    throw load_error(
+        load_failure::invalid_bytes, file_path,
+        *label + " として読めないバイト列があります (" +
+            std::to_string(line_at(file.fd(), file_path, r->offset)) + " 行目, バイトオフセット " +
+            std::to_string(r->offset) + ": " +
+            hex_bytes(std::string_view(r->bytes, std::min(r->length, sizeof r->bytes))) + ")");
+  }
+  return {*d, weighed.halfwidth};
+}
+
+}  // namespace habakazu

@@ -1,0 +1,37 @@
+// read_text: a file weighed with the decoder its label names, read as a stream through buffers
+// of fixed size, in parts on several processors when it is long. Memory does not grow with the
+// file. Used by the entry; weigh_file and weighing_parts are for tests and fuzzing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "decoded_text.h"
+#include "weighing_stream.h"
+
+namespace habakazu {
+
+// The file decoded with the decoder that the label names, as far as it can be read. Throws
+// load_error when the label has no decoder, the file cannot be read, holds fewer bytes than it
+// had when it was opened, or holds bytes the decoder rejects.
+decoded_text read_text(const std::string& file_path, const std::optional<std::string>& label);
+
+// How many parts read_text weighs at once for a file of this size: one per usable processor,
+// each with several MiB to weigh.
+unsigned weighing_parts(std::uint64_t size);
+
+struct file_weighing {
+  std::uint64_t halfwidth = 0;  // of the characters before any rejected bytes
+  std::optional<rejection> rejected;
+  std::uint64_t bytes_read = 0;  // up to the rejected bytes, or to the end of the file
+  unsigned parts = 1;            // how many parts were weighed at once and summed
+};
+
+// Weighs the open file from its first byte to its end in `parts` parts, cut near equal shares of
+// `size` where valid text has a character boundary. When any part rejects bytes or finds the file
+// shorter than its share, one pass over the whole file settles exactly what it holds.
+file_weighing weigh_file(int fd, const std::string& path, decoder d, std::uint64_t size,
+                         unsigned parts);
+
+}  // namespace habakazu
