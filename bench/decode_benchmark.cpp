@@ -6,7 +6,7 @@
 #include <string>
 
 #include "block_weigh.h"
-#include "text_loading.h"
+#include "decoders.h"
 #include "utf8_encode.h"
 
 namespace habakazu {

@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "block_weigh.h"
+#include "decoders.h"
 #include "fuzz_checks.h"
-#include "text_loading.h"
 #include "utf8_encode.h"
+#include "weighing_stream.h"
 #include "width_count.h"
 
 namespace habakazu::fuzz {
@@ -18,7 +19,6 @@ namespace {
 
 constexpr decoder kDecoder = decoder::HABAKAZU_FUZZ_DECODER;
 constexpr bool kUtf8 = kDecoder == decoder::utf8 || kDecoder == decoder::utf8_sig;
-constexpr std::string_view kSignature = "\xEF\xBB\xBF";
 
 bool same(const std::optional<invalid_sequence>& a, const std::optional<invalid_sequence>& b) {
   if (!a || !b) return !a && !b;

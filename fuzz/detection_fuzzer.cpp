@@ -15,16 +15,17 @@
 #include <string_view>
 
 #include "block_weigh.h"
+#include "cp932_scan.h"
 #include "decoded_text.h"
+#include "decoders.h"
+#include "detection.h"
 #include "fuzz_checks.h"
-#include "text_loading.h"
+#include "load_error.h"
+#include "text_reading.h"
 #include "width_count.h"
 
 namespace habakazu::fuzz {
 namespace {
-
-constexpr std::string_view kSignature = "\xEF\xBB\xBF";
-constexpr std::string_view kLabels[] = {"utf-8", "utf-8-sig", "SHIFT_JIS", "CP932"};
 
 [[noreturn]] void unexpected(const char* where, const std::exception& e) {
   std::fprintf(stderr, "invariant broken: %s threw: %s\n", where, e.what());
@@ -155,7 +156,7 @@ void check(std::string_view bytes) {
 
   const bool signature = bytes.starts_with(kSignature);
   bool measured = false;
-  for (const std::string_view known : kLabels) measured |= label == known;
+  for (const encoding& known : kEncodings) measured |= label == known.label;
   require(!label || !label->empty(), "an empty label");
   require(decoder_for(label.value_or("")).has_value() == measured,
           "decoder_for disagrees with the labels habakazu measures");
@@ -166,8 +167,8 @@ void check(std::string_view bytes) {
     require(!cp932_only, "SHIFT_JIS with a code only code page 932 defines");
 
   check_loading(path, bytes, label);
-  for (const std::string_view known : kLabels) {
-    if (label != known) check_loading(path, bytes, std::string(known));
+  for (const encoding& known : kEncodings) {
+    if (label != known.label) check_loading(path, bytes, std::string(known.label));
   }
 
   const std::string_view head = bytes.substr(0, 16);

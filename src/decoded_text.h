@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace habakazu {
+#include "encodings.h"
 
-enum class decoder { utf8, utf8_sig, shift_jis, cp932 };
+namespace habakazu {
 
 // What decoding learned of the text: decoding weighs every character on its way, and nothing
 // else of the text is needed, so the characters themselves are not kept.

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "detection.h"
+#include "load_error.h"
 #include "output_encoding.h"
-#include "text_loading.h"
+#include "text_reading.h"
 #include "width_count.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "load_error.h"
 #include "regular_file.h"
-#include "text_loading.h"
+#include "decoders.h"
 
 namespace habakazu {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "text_loading.h"
+#include "decoders.h"
 
 namespace habakazu {
 

@@ -346,7 +346,8 @@ TEST(Report, ALargeFileIsCountedInLittleMemory) {
   // 吾輩は猫である。abc and LF: 28 bytes, 19 columns.
   const std::string line =
       "\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81\xAF\xE7\x8C\xAB\xE3\x81\xA7\xE3\x81\x82"
-      "\xE3\x82\x8B\xE3\x80\x82" "abc\n";
+      "\xE3\x82\x8B\xE3\x80\x82"
+      "abc\n";
   std::string block;
   for (int i = 0; i < 37449; ++i) block += line;  // about 1 MiB
   constexpr int kBlocks = 512;

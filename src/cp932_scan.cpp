@@ -1,0 +1,46 @@
+#include "cp932_scan.h"
+
+#include "block_weigh.h"
+#include "decoders.h"
+
+namespace habakazu {
+namespace {
+
+bool is_frame_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+}  // namespace
+
+void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
+  if (scan.found || n == 0) return;
+  std::size_t i = 0;
+  if (scan.pending_lead >= 0) {
+    scan.found = defined_by_cp932_only(static_cast<unsigned char>(scan.pending_lead), p[0]);
+    scan.pending_lead = -1;
+    i = 1;
+  }
+  std::size_t blocks_from = 0;  // after blocks give up, go on byte by byte for a block's length
+  while (i < n && !scan.found) {
+    if (i >= blocks_from) {
+      i += skip_plain_sjis_blocks(p + i, n - i);
+      blocks_from = i + 32;
+      if (i == n) break;
+    }
+    if (!is_frame_lead(p[i])) {
+      ++i;
+    } else if (i + 1 == n) {
+      scan.pending_lead = p[i];
+      ++i;
+    } else {
+      scan.found = defined_by_cp932_only(p[i], p[i + 1]);
+      i += 2;
+    }
+  }
+}
+
+bool holds_cp932_only_code(std::string_view bytes) {
+  cp932_scan scan;
+  scan_cp932(scan, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  return scan.found;
+}
+
+}  // namespace habakazu

@@ -1,0 +1,23 @@
+// Telling code page 932 from Shift_JIS, which the detector does not: whether a file holds a
+// two-byte code that code page 932 defines and Shift_JIS does not. Used by detection's label rule.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace habakazu {
+
+// Frames bytes as code page 932 does, in as many calls as they come in, from the file's first byte
+// to its last: 81..9F and E0..FC lead and take the next byte with them, whatever it is; every other
+// byte stands alone. Bytes that code page 932 rejects do not end the scan.
+struct cp932_scan {
+  bool found = false;     // a pair that code page 932 defines and Shift_JIS does not
+  int pending_lead = -1;  // a lead byte whose next byte comes with the next call
+};
+
+void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n);
+
+// The scan over these bytes alone.
+bool holds_cp932_only_code(std::string_view bytes);
+
+}  // namespace habakazu

@@ -1,0 +1,226 @@
+#include "decoders.h"
+#include <array>
+#include <cstring>
+
+#include "block_weigh.h"
+#include "width_count.h"
+
+namespace habakazu {
+namespace {
+#include "sjis_tables.inc"
+}  // namespace
+
+namespace {
+
+// One loop per encoding, generic over what becomes of each character: kept (for tests and
+// anything that needs the code points) or only weighed (for the counts, which need no more).
+
+// Eight bytes at a time while all are ASCII; returns where the run ends.
+std::size_t ascii_run_end(const unsigned char* p, std::size_t i, std::size_t n) {
+  while (i + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080u) break;
+    i += 8;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+struct keep_characters {
+  static constexpr bool by_blocks = false;
+  std::u32string* text;
+  void ascii(const unsigned char* p, std::size_t n) { text->append(p, p + n); }
+  void character(char32_t c) { text->push_back(c); }
+};
+
+struct weigh_characters {
+  static constexpr bool by_blocks = true;  // whole blocks of common text go through block_weigh
+  std::uint64_t halfwidth = 0;
+  void ascii(const unsigned char* p, std::size_t n) {
+    std::size_t line_ends = 0;
+    for (std::size_t i = 0; i < n; ++i) line_ends += (p[i] == '\n') | (p[i] == '\r');
+    halfwidth += n - line_ends;
+  }
+  void character(char32_t c) { halfwidth += width_weight(c); }
+};
+
+// Moves i over what the block loops (when the sink only weighs) and the ASCII fast path can take
+// from a character boundary; false when they take nothing. After the blocks give up, they are
+// tried again only a block's length further on, so that text they cannot take costs little.
+template <typename Sink, typename Blocks>
+bool take_easy_bytes(const unsigned char* p, std::size_t n, std::size_t& i,
+                     std::size_t& blocks_from, Sink& sink, Blocks blocks) {
+  if constexpr (Sink::by_blocks) {
+    if (i >= blocks_from) {
+      const std::size_t taken = blocks(p + i, n - i, sink.halfwidth);
+      i += taken;
+      blocks_from = i + 32;
+      if (taken > 0) return true;
+    }
+  }
+  if (p[i] >= 0x80) return false;
+  const std::size_t end = ascii_run_end(p, i, n);
+  sink.ascii(p + i, end - i);
+  i = end;
+  return true;
+}
+
+// Well-formed UTF-8: the length a lead byte announces (0: not a lead byte) and the range its
+// second byte must fall in, which rules out overlong forms, surrogates and values past U+10FFFF.
+// Every further byte is 80..BF.
+struct utf8_lead {
+  std::uint8_t length;
+  std::uint8_t second_min;
+  std::uint8_t second_max;
+};
+
+constexpr std::array<utf8_lead, 256> make_utf8_leads() {
+  std::array<utf8_lead, 256> leads{};
+  for (int b = 0x00; b <= 0x7F; ++b) leads[b] = {1, 0, 0};
+  for (int b = 0xC2; b <= 0xDF; ++b) leads[b] = {2, 0x80, 0xBF};
+  for (int b = 0xE0; b <= 0xEF; ++b) leads[b] = {3, 0x80, 0xBF};
+  leads[0xE0] = {3, 0xA0, 0xBF};
+  leads[0xED] = {3, 0x80, 0x9F};
+  for (int b = 0xF0; b <= 0xF4; ++b) leads[b] = {4, 0x80, 0xBF};
+  leads[0xF0] = {4, 0x90, 0xBF};
+  leads[0xF4] = {4, 0x80, 0x8F};
+  return leads;
+}
+
+constexpr std::array<utf8_lead, 256> kUtf8Leads = make_utf8_leads();
+
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The loops work on a local copy of the sink: stores to it could otherwise alias the input bytes
+// and keep its running sum out of a register.
+template <typename Sink>
+std::optional<invalid_sequence> decode_utf8(const unsigned char* p, std::size_t n, Sink& sink_out) {
+  Sink sink = sink_out;
+  std::optional<invalid_sequence> invalid;
+  std::size_t i = 0;
+  std::size_t blocks_from = 0;
+  while (i < n) {
+    if (take_easy_bytes(p, n, i, blocks_from, sink, weigh_utf8_blocks)) continue;
+    const utf8_lead& lead = kUtf8Leads[p[i]];
+    if (lead.length == 0 || i + 1 == n || p[i + 1] < lead.second_min ||
+        p[i + 1] > lead.second_max) {
+      invalid = invalid_sequence{i, 1};
+      break;
+    }
+    const char32_t low = p[i + 1] & 0x3F;
+    if (lead.length == 2) {
+      sink.character((p[i] & 0x1F) << 6 | low);
+      i += 2;
+      continue;
+    }
+    if (i + 2 == n || !is_continuation(p[i + 2])) {
+      invalid = invalid_sequence{i, 2};
+      break;
+    }
+    if (lead.length == 3) {
+      sink.character((p[i] & 0x0F) << 12 | low << 6 | (p[i + 2] & 0x3F));
+      i += 3;
+      continue;
+    }
+    if (i + 3 == n || !is_continuation(p[i + 3])) {
+      invalid = invalid_sequence{i, 3};
+      break;
+    }
+    sink.character((p[i] & 0x07) << 18 | low << 12 | (p[i + 2] & 0x3F) << 6 | (p[i + 3] & 0x3F));
+    i += 4;
+  }
+  sink_out = sink;
+  return invalid;
+}
+
+struct sjis_tables {
+  const char16_t* single;
+  const unsigned char* row_of_lead;
+  const char16_t (*two_byte)[256 - kTrailFirst];
+};
+
+constexpr sjis_tables kShiftJis{kShiftJisSingle, kShiftJisRowOfLead, kShiftJisTwoByte};
+constexpr sjis_tables kCp932{kCp932Single, kCp932RowOfLead, kCp932TwoByte};
+
+// Bytes that may follow a lead byte in either encoding.
+bool is_trail_byte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// The code point of a lead and trail byte, or 0 when the pair is undefined.
+char16_t two_byte_code(const sjis_tables& tables, unsigned char lead, unsigned char trail) {
+  const unsigned row = tables.row_of_lead[lead];
+  if (row == 0 || trail < kTrailFirst) return 0;
+  return tables.two_byte[row][trail - kTrailFirst];
+}
+
+// Both tables map 00..7F to ASCII (their generator checks it), so ASCII runs skip the tables.
+template <typename Sink>
+std::optional<invalid_sequence> decode_sjis(const sjis_tables& tables, const unsigned char* p,
+                                            std::size_t n, Sink& sink_out) {
+  Sink sink = sink_out;
+  std::optional<invalid_sequence> invalid;
+  std::size_t i = 0;
+  std::size_t blocks_from = 0;
+  while (i < n) {
+    if (take_easy_bytes(p, n, i, blocks_from, sink, weigh_sjis_blocks)) continue;
+    const char16_t single = tables.single[p[i]];
+    if (single != kNotSingle) {
+      sink.character(single);
+      ++i;
+      continue;
+    }
+    if (tables.row_of_lead[p[i]] == 0 || i + 1 == n || !is_trail_byte(p[i + 1])) {
+      invalid = invalid_sequence{i, 1};
+      break;
+    }
+    const char16_t c = two_byte_code(tables, p[i], p[i + 1]);
+    if (c == 0) {
+      invalid = invalid_sequence{i, 2};
+      break;
+    }
+    sink.character(c);
+    i += 2;
+  }
+  sink_out = sink;
+  return invalid;
+}
+
+template <typename Sink>
+std::optional<invalid_sequence> decode_with(decoder d, std::string_view bytes, Sink& sink) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  switch (d) {
+    case decoder::utf8:
+      return decode_utf8(p, bytes.size(), sink);
+    case decoder::utf8_sig: {
+      if (!bytes.starts_with(kSignature)) return decode_utf8(p, bytes.size(), sink);
+      auto invalid = decode_utf8(p + kSignature.size(), bytes.size() - kSignature.size(), sink);
+      if (invalid) invalid->offset += kSignature.size();
+      return invalid;
+    }
+    case decoder::shift_jis:
+      return decode_sjis(kShiftJis, p, bytes.size(), sink);
+    case decoder::cp932:
+      return decode_sjis(kCp932, p, bytes.size(), sink);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool defined_by_cp932_only(unsigned char lead, unsigned char next) {
+  return two_byte_code(kCp932, lead, next) != 0 && two_byte_code(kShiftJis, lead, next) == 0;
+}
+
+std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u32string& text) {
+  keep_characters sink{&text};
+  return decode_with(d, bytes, sink);
+}
+
+std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth) {
+  weigh_characters sink;
+  const auto invalid = decode_with(d, bytes, sink);
+  halfwidth = sink.halfwidth;
+  return invalid;
+}
+
+}  // namespace habakazu

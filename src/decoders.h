@@ -1,0 +1,34 @@
+// The strict decoders of the four encodings: code points for tests and checks, or only the sum of
+// their weights, which is all the counts need. Used by read_text's weighing stream, the code page
+// 932 scan, tests and fuzzing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "encodings.h"
+
+namespace habakazu {
+
+// Where decoding stopped: the offset of the first byte of the rejected sequence and how many bytes
+// it spans: the longest start of a valid sequence found there, at least one byte.
+struct invalid_sequence {
+  std::size_t offset;
+  std::size_t length;
+};
+
+// Appends the decoded bytes to text; returns the first sequence the decoder rejects, if any.
+std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u32string& text);
+
+// The same decoding, summing the weights of the characters instead of keeping them. On a
+// rejection, halfwidth is the sum of the characters before the rejected sequence.
+std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth);
+
+// Whether a lead byte and the byte after it are a code that code page 932 defines and Shift_JIS
+// does not.
+bool defined_by_cp932_only(unsigned char lead, unsigned char next);
+
+}  // namespace habakazu

@@ -1,0 +1,57 @@
+// Detection: the detector's verdict on a file, turned into an encoding label. The file is read
+// once, as a stream, and handed to the detector in LF-ended pieces, each whole in one call; beside
+// it, the bytes are looked at for a signature and for codes that only code page 932 defines.
+// Used by the entry; read_pieces and encoding_label are also for tests and fuzzing.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace habakazu {
+
+struct detection_result {
+  // "utf-8", "utf-8-sig", "SHIFT_JIS" or "CP932"; any other verdict of the detector as it gave
+  // it; nothing when the detector reached no verdict.
+  std::optional<std::string> encoding;
+};
+
+// Feeds the file's LF-ended pieces to a fresh detector and turns its verdict into a label.
+// Throws load_error when the file cannot be read.
+detection_result check_encoding(const std::string& file_path);
+
+// The label for a detector verdict, given what the file starts with and whether it holds a
+// two-byte code that code page 932 defines and Shift_JIS does not.
+std::optional<std::string> encoding_label(std::string_view verdict, bool starts_with_signature,
+                                          bool holds_cp932_only_code);
+
+// What detection learns from a file's bytes besides the detector's verdict.
+struct byte_findings {
+  bool starts_with_signature = false;  // EF BB BF
+  bool holds_cp932_only_code = false;  // as holds_cp932_only_code() says of the whole file
+};
+
+// Reads the whole file and hands each LF-ended piece to `piece` in one call, however long it is
+// (a piece that spans reads is held in memory while it is handed over), in file order.
+// check_encoding feeds them to the detector; tests record them. Throws load_error when the file
+// cannot be read.
+byte_findings read_pieces(const std::string& file_path,
+                          const std::function<void(std::string_view)>& piece);
+
+// The detector keeps lengths in 32 bits, so a piece of 4 GiB or more (and only such a piece)
+// reaches it in consecutive calls of at most this many bytes.
+inline constexpr std::size_t kLongestDetectorCall = (std::size_t{1} << 32) - 4096;
+
+// Calls call(offset, length) for consecutive spans that cover [0, n), none of them empty or
+// longer than kLongestDetectorCall.
+template <typename Call>
+void in_detector_calls(std::size_t n, Call call) {
+  for (std::size_t offset = 0; offset < n; offset += kLongestDetectorCall) {
+    call(offset, std::min(n - offset, kLongestDetectorCall));
+  }
+}
+
+}  // namespace habakazu

@@ -1,0 +1,160 @@
+#include "detection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cp932_scan.h"
+#include "test_support.h"
+
+namespace habakazu {
+namespace {
+
+struct label_case {
+  std::string verdict;
+  bool signature;
+  bool cp932_only;
+  std::optional<std::string> label;
+};
+
+std::ostream& operator<<(std::ostream& os, const label_case& c) {
+  return os << '"' << c.verdict << "\" signature=" << c.signature << " cp932_only=" << c.cp932_only;
+}
+
+class EncodingLabel : public testing::TestWithParam<label_case> {};
+
+TEST_P(EncodingLabel, MapsTheVerdict) {
+  const label_case& c = GetParam();
+  EXPECT_EQ(encoding_label(c.verdict, c.signature, c.cp932_only), c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, EncodingLabel,
+                         testing::Values(label_case{"UTF-8", false, false, "utf-8"},
+                                         label_case{"UTF-8", true, false, "utf-8-sig"},
+                                         label_case{"UTF-8", false, true, "utf-8"},
+                                         label_case{"SHIFT_JIS", false, false, "SHIFT_JIS"},
+                                         label_case{"SHIFT_JIS", false, true, "CP932"},
+                                         label_case{"SHIFT_JIS", true, false, "SHIFT_JIS"},
+                                         label_case{"ASCII", false, false, "ASCII"},
+                                         label_case{"WINDOWS-1252", false, false, "WINDOWS-1252"},
+                                         label_case{"EUC-JP", false, true, "EUC-JP"},
+                                         label_case{"", false, false, std::nullopt},
+                                         label_case{"", true, false, std::nullopt}));
+
+// However long a line, the detector gets it in calls its 32-bit lengths can hold, nothing left
+// out and nothing twice.
+TEST(InDetectorCalls, CoversAPieceLongerThanFourGiB) {
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, kLongestDetectorCall,
+                              kLongestDetectorCall + 1, (std::size_t{5} << 30) + 7}) {
+    std::size_t next = 0;
+    in_detector_calls(n, [&](std::size_t offset, std::size_t length) {
+      ASSERT_EQ(offset, next);
+      ASSERT_GT(length, 0u);
+      ASSERT_LE(length, kLongestDetectorCall);
+      next += length;
+    });
+    EXPECT_EQ(next, n);
+  }
+}
+
+// Detection hands the detector each LF-ended piece in one call, however long: the detector's
+// verdict depends on where a call starts.
+std::vector<std::string> lf_ended_pieces(const std::string& bytes) {
+  std::vector<std::string> pieces;
+  for (std::size_t begin = 0; begin < bytes.size();) {
+    const std::size_t lf = bytes.find('\n', begin);
+    const std::size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+    pieces.push_back(bytes.substr(begin, end - begin));
+    begin = end;
+  }
+  return pieces;
+}
+
+// Sixteen characters of Shift_JIS ending in CR, for files of classic Mac lines.
+const std::string kSjisCrLine =
+    "\x8C\xE1\x94\x79\x82\xCD\x94\x4C\x82\xC5\x82\xA0\x82\xE9\x81\x42\x96\xBC"
+    "\x91\x4F\x82\xCD\x82\xDC\x82\xBE\x96\xB3\x82\xA2\x81\x42\r";
+
+TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
+  const std::string a = "\xE3\x81\x82";  // あ
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a line of a read less one", std::string(256 * kKiB - 2, 'x') + "\n" + a + "\n"},
+      {"a line of a read", std::string(256 * kKiB - 1, 'x') + "\n" + a},
+      {"a line of a read and one", std::string(256 * kKiB, 'x') + "\n" + a + "\n"},
+      {"ASCII, then kana past the first read", std::string(256 * kKiB, 'x') + a + a + a},
+      {"a few MiB, then short lines", repeated_to(a, 3 * kMiB) + "\nabc\n" + a + "\n"},
+      {"CR-only Shift_JIS", repeated_to(kSjisCrLine, 2 * kMiB)},
+      // From 8 MiB on a second thread reads: long pieces across the chunks it hands over.
+      {"through the reading thread",
+       repeated_to("short line " + a + "\n", 3 * kMiB) + repeated_to(a, 4 * kMiB + 7) + "\n" +
+           repeated_to(a + "\n", 2 * kMiB) + repeated_to(a, 600 * kKiB)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const scratch_file file(c.bytes);
+    std::vector<std::string> calls;
+    read_pieces(file.path, [&](std::string_view piece) { calls.emplace_back(piece); });
+    const std::vector<std::string> expected = lf_ended_pieces(c.bytes);
+    ASSERT_EQ(calls.size(), expected.size());
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+      ASSERT_EQ(calls[k].size(), expected[k].size()) << "piece " << k;
+      ASSERT_TRUE(calls[k] == expected[k]) << "piece " << k;
+    }
+  }
+}
+
+TEST(CheckEncoding, AVeryLongLineIsJudgedWhole) {
+  // Split after its first 256 KiB, the detector would see kana and say UTF-8.
+  const scratch_file ascii_then_kana(std::string(256 * kKiB, 'x') + "\xE3\x81\x82\xE3\x81\x84");
+  EXPECT_EQ(check_encoding(ascii_then_kana.path).encoding, "ISO-8859-1");
+  const scratch_file cr_lines(repeated_to(kSjisCrLine, 2 * kMiB));
+  EXPECT_EQ(check_encoding(cr_lines.path).encoding, "SHIFT_JIS");
+}
+
+// The code page 932 rule looks at the whole file, whatever bytes come before the code that
+// decides it, wherever the reads cut, and in whichever thread it is scanned.
+TEST(ReadPieces, CodePage932RuleCoversTheWholeFile) {
+  std::string jp;  // 吾輩は猫である。 CR LF, forty times
+  for (int i = 0; i < 40; ++i)
+    jp += "\x8C\xE1\x94\x79\x82\xCD\x94\x4C\x82\xC5\x82\xA0\x82\xE9\x81\x42\r\n";
+  const std::string circled_one = "\x87\x40";
+  // Places the code at `at` exactly, behind text of whole frames that holds `before`.
+  const auto with_code_at = [&](std::size_t at, std::size_t size, const std::string& before) {
+    std::string bytes = jp + before + repeated_to(jp, at - jp.size() - before.size() - 64);
+    bytes += std::string(at - bytes.size(), 'a') + circled_one;
+    return bytes + repeated_to(jp, size - bytes.size());
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool holds;
+  } cases[] = {
+      {"invalid bytes before it", jp + "\xA0" + jp + "\x85\x40" + jp + circled_one + "\r\n", true},
+      {"invalid bytes after it", jp + circled_one + jp + "\x85\x40\xFF" + jp, true},
+      {"invalid bytes only", jp + "\xA0" + jp + "\x85\x40\xFF" + jp, false},
+      {"across the first read", with_code_at(256 * kKiB - 1, 1 * kMiB, "\xFF"), true},
+      {"at the start of a read", with_code_at(512 * kKiB, 1 * kMiB, "\x85\x40"), true},
+      {"in the reading thread's chunks", with_code_at(20 * 256 * kKiB - 1, 9 * kMiB, "\xFF\x85"),
+       true},
+      {"last in a large file", with_code_at(9 * kMiB, 9 * kMiB + 2, "\x85\x40"), true},
+      {"large, without it", repeated_to(jp + "\xFF", 9 * kMiB), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const scratch_file file(c.bytes);
+    EXPECT_EQ(holds_cp932_only_code(c.bytes), c.holds);
+    EXPECT_EQ(read_pieces(file.path, [](std::string_view) {}).holds_cp932_only_code, c.holds);
+    EXPECT_EQ(check_encoding(file.path).encoding, c.holds ? "CP932" : "SHIFT_JIS");
+  }
+}
+
+}  // namespace
+}  // namespace habakazu

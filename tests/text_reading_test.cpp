@@ -1,0 +1,202 @@
+#include "text_reading.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decoders.h"
+#include "detection.h"
+#include "load_error.h"
+#include "test_support.h"
+#include "weighing_cases.h"
+#include "width_count.h"
+
+namespace habakazu {
+namespace {
+
+// Long text is weighed by several threads, each from a cut near its share. Valid text must in
+// fact be weighed in parts (a bad cut would silently fall back to one pass), and whatever the cuts
+// split, the outcome must be what one pass gives, down to the rejected bytes.
+TEST(WeighFile, InPartsAsInOnePass) {
+  std::mt19937 rng(2468);
+  for (const text_kind& kind : text_kinds()) {
+    for (int round = 0; round < 300; ++round) {
+      const std::string bytes = random_text(kind, round, rng, 3000);
+      const scratch_file file(bytes);
+      const int fd = open(file.path.c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      const file_weighing expected = one_pass(kind.d, bytes);
+      for (const unsigned parts : {1u, 2u, 3u, 7u}) {
+        const file_weighing got = weigh_file(fd, file.path, kind.d, bytes.size(), parts);
+        const std::string what = std::to_string(parts) + " parts, " +
+                                 std::string(label_of(kind.d)) + ", round " + std::to_string(round);
+        expect_same(got, expected, what);
+        if (!expected.rejected) {
+          EXPECT_EQ(got.parts, parts) << what;
+          EXPECT_EQ(got.bytes_read, bytes.size()) << what;
+        }
+      }
+      close(fd);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// The file is read to its end, not to the size it had at open: a file that grew is counted as far
+// as it goes, one that shrank shows as fewer bytes read than that size.
+TEST(WeighFile, ReadsToTheEndOfTheFile) {
+  std::string text;
+  while (text.size() < (1 << 20)) text += "\xE3\x81\x82\xE6\xBC\xA2\xE5\xAD\x97 text\n";
+  const scratch_file file(text);
+  const int fd = open(file.path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  std::uint64_t expected = 0;
+  ASSERT_FALSE(weigh(decoder::utf8, text, expected).has_value());
+  for (const unsigned parts : {1u, 2u}) {
+    SCOPED_TRACE(std::to_string(parts) + " parts");
+    const file_weighing grown = weigh_file(fd, file.path, decoder::utf8, text.size() / 3, parts);
+    EXPECT_EQ(grown.halfwidth, expected);
+    EXPECT_EQ(grown.bytes_read, text.size());
+    const file_weighing shrunk = weigh_file(fd, file.path, decoder::utf8, 3 * text.size(), parts);
+    EXPECT_EQ(shrunk.bytes_read, text.size());
+    EXPECT_FALSE(shrunk.rejected.has_value());
+  }
+  close(fd);
+}
+
+// Files whose size is given as 0 but that hold text when read.
+TEST(ReadText, ASizeOfZeroIsNotTheEndOfTheText) {
+  const std::string path = "/proc/self/environ";
+  std::ifstream in(path, std::ios::binary);
+  const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::uint64_t expected = 0;
+  if (content.empty() || weigh(decoder::utf8, content, expected)) {
+    GTEST_SKIP() << "this process's environment is empty or not UTF-8";
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  ASSERT_EQ(st.st_size, 0);
+  EXPECT_EQ(len_halfwidth(read_text(path, "utf-8")), expected);
+}
+
+// Another process may change the file between detection and decoding. Whatever it does, the
+// counts are of the bytes that were decoded, or the run ends as a failed read or decode would.
+TEST(FileChangedBetweenReads, CountsWhatIsDecodedOrFails) {
+  const std::string line =
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99"
+      "\xE3\x80\x82 abc\n";
+  std::string before;
+  while (before.size() < 6000) before += line;
+  struct change {
+    const char* name;
+    std::string after;
+    bool replace;  // a new file renamed over the path, instead of the same file rewritten
+    std::optional<load_failure> failure;
+  };
+  const std::vector<change> changes = {
+      {"grown", before + "\xE3\x81\x82\xE3\x81\x84\n", false, std::nullopt},
+      {"shrunk", before.substr(0, 30 * line.size()), false, std::nullopt},
+      {"emptied", "", false, std::nullopt},
+      {"replaced", "\xE3\x81\x8B\xE3\x81\x8D wide \xEF\xBC\xA1\n", true, std::nullopt},
+      {"cut within a character", before.substr(0, 30 * line.size() + 1), false,
+       load_failure::invalid_bytes},
+      {"no longer UTF-8", "\x82\xA0\x82\xA2\r\n", true, load_failure::invalid_bytes},
+  };
+  const std::string path = testing::TempDir() + "habakazu_changed_" + std::to_string(getpid());
+  const auto write_file = [](const std::string& to, const std::string& bytes) {
+    FILE* f = std::fopen(to.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    ASSERT_EQ(std::fclose(f), 0);
+  };
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.name);
+    write_file(path, before);
+    const std::optional<std::string> label = check_encoding(path).encoding;
+    ASSERT_EQ(label, "utf-8");
+    if (c.replace) {
+      write_file(path + ".new", c.after);
+      ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+    } else {
+      write_file(path, c.after);  // truncates the same file, then writes
+    }
+    if (c.failure) {
+      try {
+        read_text(path, label);
+        ADD_FAILURE() << "read_text accepted the changed file";
+      } catch (const load_error& e) {
+        EXPECT_EQ(e.failure, *c.failure) << e.what();
+      }
+    } else {
+      std::uint64_t expected = 0;
+      ASSERT_FALSE(weigh(decoder::utf8, c.after, expected).has_value());
+      EXPECT_EQ(len_halfwidth(read_text(path, label)), expected);
+    }
+  }
+  std::remove(path.c_str());
+}
+
+// Large files are read by a second thread while detection feeds what it read, and weighed in
+// parts: labels and counts must be those of the same text read in one thread.
+TEST(LargeFile, LabelAndCountsAsForItsText) {
+  struct large_case {
+    const char* name;
+    std::string head;
+    std::string repeated;
+    std::string middle;  // once, halfway
+    std::string tail;
+    std::string label;
+  };
+  std::string long_line;  // longer than the reading buffers, no LF
+  while (long_line.size() < (600 << 10)) long_line += "\xE3\x81\x82\xE6\xBC\xA2 ";
+  const std::vector<large_case> cases = {
+      {"utf-8", "", fixture("utf8_novel.txt"), "", "", "utf-8"},
+      {"signature", "\xEF\xBB\xBF", fixture("utf8_novel.txt"), "", "", "utf-8-sig"},
+      {"long line", "", fixture("utf8_novel.txt"), long_line, "", "utf-8"},
+      {"Shift_JIS", "", fixture("sjis_crlf_kana.txt"), "", "", "SHIFT_JIS"},
+      {"CP932 code last", "", fixture("sjis_crlf_kana.txt"), "", "\x87\x40\r\n", "CP932"},
+  };
+  const std::string path = testing::TempDir() + "habakazu_large_" + std::to_string(getpid());
+  for (const large_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.repeated.empty());
+    std::string bytes = c.head;
+    constexpr std::size_t kSize = 17 << 20;  // enough for two weighing threads
+    while (bytes.size() < kSize / 2) bytes += c.repeated;
+    bytes += c.middle;
+    while (bytes.size() < kSize) bytes += c.repeated;
+    bytes += c.tail;
+    {
+      std::ofstream out(path, std::ios::binary);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      ASSERT_TRUE(out.good());
+    }
+    const std::optional<std::string> label = check_encoding(path).encoding;
+    ASSERT_EQ(label, c.label);
+    std::uint64_t expected = 0;
+    ASSERT_FALSE(weigh(*decoder_for(*label), bytes, expected).has_value());
+    EXPECT_EQ(len_halfwidth(read_text(path, label)), expected);
+    // read_text splits only where there are processors to spare; split here regardless.
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const file_weighing parts = weigh_file(fd, path, *decoder_for(*label), bytes.size(), 2);
+    close(fd);
+    EXPECT_FALSE(parts.rejected.has_value());
+    EXPECT_EQ(parts.parts, 2u);
+    EXPECT_EQ(parts.halfwidth, expected);
+  }
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace habakazu
