@@ -301,7 +301,7 @@ inline std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::u
   // Two blocks a step, and the first two offsets written whether or not they exist (count stays
   // below i, so there is room): lines are long enough that a branch per line feed would mostly
   // be mispredicted.
-  for (; i + 2 * kWidth <= n; i += 2 * kWidth) {
+  for (; i + 2 * std::size_t{kWidth} <= n; i += 2 * std::size_t{kWidth}) {
     std::uint64_t lf = L.bits(L.equal(L.load(p + i), '\n')) |
                        L.bits(L.equal(L.load(p + i + kWidth), '\n')) << kWidth;
     const int found = std::popcount(lf);
