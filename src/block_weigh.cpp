@@ -129,7 +129,7 @@ constexpr row_set kClassRows[] = {
     {"356789ABCE", "B", "0123456789ABCDEF", 1},
     {"4", "B", "012345689ABCDEF", 2},  // E4 B7: hexagrams, narrow
     {"3", "9A", "0123456789ABCDEF", 3},
-    {"3", "8", "012359ABCDEF", 4},      // kana and CJK punctuation, but for rows 84, 86..88
+    {"3", "8", "012359ABCDEF", 4},       // kana and CJK punctuation, but for rows 84, 86..88
     {"F", "B", "CD", 5},                 // full-width forms
     {"AF", "8", "0123456789ABCDEF", 6},  // Yi, private use
     {"F", "B", "ABE", 7},                // Arabic forms, half-width katakana
@@ -270,8 +270,9 @@ inline std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64
       }
     }
   }
-  if (carry !=
-      0) {  // a sequence that starts one byte back (a lead byte, not a continuation) or two
+  // Give back the sequence open at the end: it starts one byte back (a lead byte there, not a
+  // continuation) or two.
+  if (carry != 0) {
     i -= carry == 3 || p[i - 1] >= 0xC0 ? 1 : 2;
     sum -= sequence_weight(p + i);
   }
