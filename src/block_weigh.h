@@ -15,9 +15,9 @@ block_code fastest_block_code();
 void use_block_code(block_code code);
 
 // Validates and weighs the longest run of whole blocks at the start of p[0, n) that hold
-// only ASCII and three-byte UTF-8 sequences led by E1..EC, EE or EF. Adds their weight to
-// halfwidth and returns how many bytes it took: always a character boundary, 0 when the first
-// block holds anything else.
+// only ASCII, two-byte UTF-8 sequences and three-byte ones led by E1..EC, EE or EF. Adds their
+// weight to halfwidth and returns how many bytes it took: always a character boundary, 0 when the
+// first block holds anything else.
 std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth);
 
 // The same for Shift_JIS and code page 932: blocks that hold only ASCII, half-width katakana and

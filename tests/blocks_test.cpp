@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "each_block_code.h"
+#include "utf8_encode.h"
+#include "width_count.h"
 
 namespace habakazu {
 namespace {
@@ -33,6 +36,50 @@ TEST_P(FindsLineFeeds, AllOfThemInOrder) {
       found.resize(find_line_feeds(reinterpret_cast<const unsigned char*>(bytes.data()),
                                    bytes.size(), found.data()));
       ASSERT_EQ(found, expected) << "one in " << one_in << ", " << bytes.size() << " bytes";
+    }
+  }
+}
+
+// The UTF-8 blocks alone, on one character among ASCII at every position of two blocks: they must
+// take every character they accept and weigh it as width_weight does, and when its last byte is
+// broken, take nothing from it and add nothing for it, even where they looked at it past a
+// block's end.
+TEST(Utf8Blocks, TakeAndWeighEveryCharacterAtEveryPosition) {
+  if (fastest_block_code() != block_code::avx2) GTEST_SKIP() << "no block code here";
+  constexpr std::size_t kLength = 66;  // two blocks and the two bytes the second one reads beyond
+  for (char32_t c = 0; c <= 0x10FFFF; c += (c < 0x10000 ? 1 : 0x1001)) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string character;
+    append_utf8(character, c);
+    const auto lead = static_cast<unsigned char>(character[0]);
+    const bool accepted = lead < 0xE0 || (lead < 0xF0 && lead != 0xE0 && lead != 0xED);
+    for (const bool broken : {false, true}) {
+      if (broken && character.size() == 1) continue;
+      std::string piece = character;
+      if (broken) piece.back() = static_cast<char>(piece.back() & 0x3F);
+      for (std::size_t at = 0; at + piece.size() <= kLength; ++at) {
+        const std::string bytes =
+            std::string(at, 'a') + piece + std::string(kLength - at - piece.size(), 'a');
+        std::uint64_t halfwidth = 5;
+        const std::size_t taken = weigh_utf8_blocks(
+            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), halfwidth);
+        const bool whole = at + piece.size() <= 64;  // else open at the blocks' end
+        // Blocks stop at the first that holds a byte they refuse, and give back a character that
+        // they began and could not finish.
+        std::size_t expected = std::min<std::size_t>(64, at / 32 * 32);
+        if (accepted) {
+          const std::size_t last = at + piece.size() - 1;
+          expected = broken  ? std::min(at, last / 32 * 32)
+                     : whole ? 64
+                             : std::min<std::size_t>(64, at);
+        }
+        ASSERT_EQ(taken, expected) << "U+" << std::hex << static_cast<std::uint32_t>(c) << " at "
+                                   << std::dec << at << (broken ? " broken" : "");
+        const std::uint64_t weight =
+            taken > at ? taken - piece.size() + static_cast<std::uint64_t>(width_weight(c)) : taken;
+        ASSERT_EQ(halfwidth, 5 + weight) << "U+" << std::hex << static_cast<std::uint32_t>(c)
+                                         << " at " << std::dec << at << (broken ? " broken" : "");
+      }
     }
   }
 }
