@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "block_weigh.h"
+#include "blocks.h"
 #include "decoders.h"
 #include "utf8_encode.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "block_weigh.h"
+#include "blocks.h"
 #include "decoders.h"
 #include "fuzz_checks.h"
 #include "utf8_encode.h"

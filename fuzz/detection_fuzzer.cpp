@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "block_weigh.h"
+#include "blocks.h"
 #include "cp932_scan.h"
 #include "decoded_text.h"
 #include "decoders.h"

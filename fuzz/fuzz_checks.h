@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "block_weigh.h"
+#include "blocks.h"
 
 namespace habakazu::fuzz {
 

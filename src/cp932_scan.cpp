@@ -1,6 +1,6 @@
 #include "cp932_scan.h"
 
-#include "block_weigh.h"
+#include "blocks.h"
 #include "decoders.h"
 
 namespace habakazu {

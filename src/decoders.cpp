@@ -2,7 +2,7 @@
 #include <array>
 #include <cstring>
 
-#include "block_weigh.h"
+#include "blocks.h"
 #include "width_count.h"
 
 namespace habakazu {

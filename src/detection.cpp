@@ -9,7 +9,7 @@
 #include <new>
 #include <system_error>
 
-#include "block_weigh.h"
+#include "blocks.h"
 #include "cp932_scan.h"
 #include "encodings.h"
 #include "read_ahead.h"

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "decoders.h"
 #include "load_error.h"
 #include "regular_file.h"
-#include "decoders.h"
 
 namespace habakazu {
 namespace {

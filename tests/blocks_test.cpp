@@ -1,4 +1,4 @@
-#include "block_weigh.h"
+#include "blocks.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "block_weigh.h"
+#include "blocks.h"
 #include "cp932_scan.h"
 #include "each_block_code.h"
 #include "test_support.h"

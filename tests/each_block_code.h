@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "block_weigh.h"
+#include "blocks.h"
 
 namespace habakazu {
 

@@ -1,0 +1,6 @@
+// Closes the region that avx2_target_begin.h opened.
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif

@@ -1,0 +1,64 @@
+// The one place that picks the block code at run time, and the portable code for processors
+// without one: blocks that take nothing, and a line-feed search by memchr.
+#include "blocks.h"
+
+#include <cstring>
+
+#include "blocks_avx2.h"
+
+namespace habakazu {
+namespace {
+
+block_code fastest() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return block_code::avx2;
+#endif
+  return block_code::none;
+}
+
+block_code chosen = fastest();
+
+std::size_t line_feeds_by_memchr(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
+  std::size_t count = 0;
+  for (const unsigned char* lf = p;
+       (lf = static_cast<const unsigned char*>(std::memchr(lf, '\n', p + n - lf))); ++lf) {
+    offsets[count++] = static_cast<std::uint32_t>(lf - p);
+  }
+  return count;
+}
+
+}  // namespace
+
+block_code fastest_block_code() { return fastest(); }
+
+void use_block_code(block_code code) { chosen = code <= fastest() ? code : block_code::none; }
+
+std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
+#if defined(__x86_64__)
+  if (chosen == block_code::avx2) return avx2::weigh_utf8(p, n, halfwidth);
+#endif
+  return 0;
+}
+
+std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
+#if defined(__x86_64__)
+  if (chosen == block_code::avx2) return avx2::weigh_sjis(p, n, halfwidth);
+#endif
+  return 0;
+}
+
+std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n) {
+#if defined(__x86_64__)
+  if (chosen == block_code::avx2) return avx2::skip_plain_sjis(p, n);
+#endif
+  return 0;
+}
+
+std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
+#if defined(__x86_64__)
+  if (chosen == block_code::avx2) return avx2::find_line_feeds(p, n, offsets);
+#endif
+  return line_feeds_by_memchr(p, n, offsets);
+}
+
+}  // namespace habakazu

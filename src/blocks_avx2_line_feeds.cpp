@@ -1,0 +1,57 @@
+// The line-feed search for AVX2, which detection uses to split the file into pieces.
+#include "blocks_avx2.h"
+
+#if defined(__x86_64__)
+
+#include <bit>
+
+// clang-format off
+#include "avx2_target_begin.h"
+#include "avx2_lanes.h"
+// clang-format on
+
+namespace habakazu {
+namespace avx2_blocks {
+namespace {
+
+inline std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
+  const lanes L;
+  std::size_t count = 0;
+  std::size_t i = 0;
+  // Two blocks a step, and the first two offsets written whether or not they exist (count stays
+  // below i, so there is room): lines are long enough that a branch per line feed would mostly
+  // be mispredicted.
+  for (; i + 2 * std::size_t{kWidth} <= n; i += 2 * std::size_t{kWidth}) {
+    std::uint64_t lf = L.bits(L.equal(L.load(p + i), '\n')) |
+                       L.bits(L.equal(L.load(p + i + kWidth), '\n')) << kWidth;
+    const int found = std::popcount(lf);
+    offsets[count] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
+    lf &= lf - 1;
+    offsets[count + 1] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
+    lf &= lf - 1;
+    for (std::size_t k = count + 2; lf != 0; ++k, lf &= lf - 1) {
+      offsets[k] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
+    }
+    count += static_cast<std::size_t>(found);
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\n') offsets[count++] = static_cast<std::uint32_t>(i);
+  }
+  return count;
+}
+
+}  // namespace
+}  // namespace avx2_blocks
+
+namespace avx2 {
+
+std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
+  return avx2_blocks::find_line_feeds(p, n, offsets);
+}
+
+}  // namespace avx2
+}  // namespace habakazu
+
+#include "avx2_target_end.h"
+
+#endif
