@@ -1,4 +1,4 @@
-// The decoded text of a file, shared by text loading and width counting.
+// The decoded text of a file: what read_text returns to the entry and width counting measures.
 #pragma once
 
 #include <cstdint>

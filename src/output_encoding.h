@@ -1,4 +1,5 @@
-// Standard output and standard error in the character encoding of the user's locale.
+// Standard output and standard error in the character encoding of the user's locale. Used by
+// the entry, the only writer of output.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 // Display-width counts: how many half-width columns and full-width characters a text takes.
+// Used by the entry for the report, and by the decoders, which weigh as they decode.
 #pragma once
 
 #include <cstdint>
