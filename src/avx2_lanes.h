@@ -5,6 +5,7 @@
 
 #include <immintrin.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -90,11 +91,28 @@ inline std::uint64_t leading_bytes(std::uint64_t lead_bytes) {
   return ((even_runs & kEven) | (odd_runs & ~kEven)) & kBlock;
 }
 
-// The bytes of a Shift_JIS block that lead a two-byte code; carry is 1 when the block starts with
-// the trail byte of the last block's code.
-inline std::uint64_t sjis_leads(const lanes& L, vec v, std::uint64_t carry) {
-  return leading_bytes(L.bits(L.within(v, 0x81, 0x9F) | L.within(v, 0xE0, 0xFC)) & ~carry);
+// Bytes 81..9F and E0..FC, which lead a two-byte code where a character starts.
+inline std::uint64_t sjis_lead_values(const lanes& L, vec v) {
+  return L.bits(L.within(v, 0x81, 0x9F) | L.within(v, 0xE0, 0xFC));
 }
+
+// Where Shift_JIS characters start, from block to block. A character starts just after every
+// byte that cannot lead (a character alone, or the trail of one), so the framing of a block follows
+// from the last such byte before it: the blocks need not wait for each other's framing.
+struct sjis_framing {
+  std::size_t boundary = 0;  // a character starts here, and every byte from here on leads
+
+  // 1 when the byte at i is the trail of a code that starts before it.
+  std::uint64_t carry(std::size_t i) const { return (i - boundary) & 1; }
+  // The bytes of the block at i that lead a two-byte code.
+  std::uint64_t leads(std::size_t i, std::uint64_t lead_values) const {
+    return leading_bytes(lead_values & ~carry(i));
+  }
+  void move_past(std::size_t i, std::uint64_t lead_values) {
+    const std::uint64_t ends = ~lead_values & kBlock;
+    if (ends != 0) boundary = i + 64 - static_cast<std::size_t>(std::countl_zero(ends));
+  }
+};
 
 }  // namespace
 }  // namespace habakazu::avx2_blocks

@@ -27,10 +27,11 @@ std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64
 // 932 defines. p must start at a character boundary.
 std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth);
 
-// Skips the longest run of whole blocks at the start of p[0, n) that, framed as code page 932
-// frames bytes (81..9F and E0..FC lead and take the next byte with them, whatever it is), hold no
-// lead byte of a code that only code page 932 defines (87, ED, EE, F0..FC). Returns how many bytes
-// it skipped, always a frame boundary. p must start at a frame boundary.
+// Skips the bytes at the start of p[0, n), a block at a time, up to the first lead byte of a code
+// that only code page 932 defines (87, ED, EE, F0..FC), framed as code page 932 frames bytes
+// (81..9F and E0..FC lead and take the next byte with them, whatever it is). Returns how many bytes
+// it skipped, always a frame boundary: that lead byte's offset, or where fewer bytes than a block
+// are left. p must start at a frame boundary.
 std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n);
 
 // Writes the offsets of the line feeds in p[0, n) to offsets, in order, and returns how many there

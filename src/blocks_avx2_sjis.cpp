@@ -79,21 +79,22 @@ inline std::uint64_t common_two_byte(const lanes& L, vec v, vec t) {
 inline std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
   const lanes L;
   std::uint64_t sum = 0;
-  std::uint64_t carry = 0;  // 1 when this block starts with the trail byte of the last one's code
+  sjis_framing framing;
   std::size_t i = 0;
   // Each block also reads the byte after it, the trail of a code that starts at its end.
   for (; i + kWidth + 1 <= n; i += kWidth) {
     const vec v = L.load(p + i);
     const vec t = L.load(p + i + 1);
-    const std::uint64_t leads = sjis_leads(L, v, carry);
-    const std::uint64_t singles = ~leads & ~((leads << 1) | carry) & kBlock;
+    const std::uint64_t lead_values = sjis_lead_values(L, v);
+    const std::uint64_t leads = framing.leads(i, lead_values);
+    const std::uint64_t singles = ~leads & ~((leads << 1) | framing.carry(i)) & kBlock;
     // Single bytes: ASCII, or half-width katakana A1..DF.
     const std::uint64_t single_ok = L.bits(~L.high(v) | L.within(v, 0xA1, 0xDF));
     if ((singles & ~single_ok) != 0 || (leads & ~common_two_byte(L, v, t)) != 0) break;
     sum += std::popcount(singles & ~L.bits(L.line_ends(v))) + 2 * std::popcount(leads);
-    carry = leads >> (kWidth - 1);
+    framing.move_past(i, lead_values);
   }
-  if (carry != 0) {  // give back the code that starts at the last block's end
+  if (framing.carry(i) != 0) {  // give back the code that starts at the last block's end
     i -= 1;
     sum -= 2;
   }
@@ -101,20 +102,23 @@ inline std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64
   return i;
 }
 
+// Stops at the first lead byte of a code that only code page 932 defines, so that the caller
+// looks at that code alone and hands straight back.
 inline std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n) {
   const lanes L;
-  std::uint64_t carry = 0;  // 1 when this block starts with the byte after the last one's lead
+  sjis_framing framing;
   std::size_t i = 0;
   for (; i + kWidth <= n; i += kWidth) {
     const vec v = L.load(p + i);
-    const std::uint64_t leads = sjis_leads(L, v, carry);
+    const std::uint64_t lead_values = sjis_lead_values(L, v);
     // Only codes led by 87, ED, EE and F0..FC are defined by code page 932 alone.
     const std::uint64_t special =
+        framing.leads(i, lead_values) &
         L.bits(L.equal(v, 0x87) | L.within(v, 0xED, 0xEE) | L.within(v, 0xF0, 0xFC));
-    if ((leads & special) != 0) break;
-    carry = leads >> (kWidth - 1);
+    if (special != 0) return i + static_cast<std::size_t>(std::countr_zero(special));
+    framing.move_past(i, lead_values);
   }
-  return i - carry;
+  return i - framing.carry(i);
 }
 
 }  // namespace

@@ -8,6 +8,11 @@ namespace {
 
 bool is_frame_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// Lead bytes of the codes that only code page 932 defines.
+bool is_special_lead(unsigned char b) {
+  return b == 0x87 || b == 0xED || b == 0xEE || (b >= 0xF0 && b <= 0xFC);
+}
+
 }  // namespace
 
 void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
@@ -22,8 +27,10 @@ void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
   while (i < n && !scan.found) {
     if (i >= blocks_from) {
       i += skip_plain_sjis_blocks(p + i, n - i);
-      blocks_from = i + 32;
       if (i == n) break;
+      // The blocks stop at a code the loop must look at, or where they cannot run (fewer bytes
+      // than a block, or no block code): then they are tried again only a block further on.
+      blocks_from = i + (is_special_lead(p[i]) ? 2 : 32);
     }
     if (!is_frame_lead(p[i])) {
       ++i;
