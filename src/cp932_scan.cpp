@@ -6,8 +6,6 @@
 namespace habakazu {
 namespace {
 
-bool is_frame_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // Lead bytes of the codes that only code page 932 defines.
 bool is_special_lead(unsigned char b) {
   return b == 0x87 || b == 0xED || b == 0xEE || (b >= 0xF0 && b <= 0xFC);
@@ -32,7 +30,7 @@ void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
       // than a block, or no block code): then they are tried again only a block further on.
       blocks_from = i + (is_special_lead(p[i]) ? 2 : 32);
     }
-    if (!is_frame_lead(p[i])) {
+    if (!is_sjis_lead_value(p[i])) {
       ++i;
     } else if (i + 1 == n) {
       scan.pending_lead = p[i];

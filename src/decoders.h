@@ -27,6 +27,12 @@ std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u
 // rejection, halfwidth is the sum of the characters before the rejected sequence.
 std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth);
 
+// Bytes 81..9F and E0..FC, which lead a two-byte code wherever a Shift_JIS or code page 932
+// character starts; every other byte is a character alone or the trail of one.
+inline bool is_sjis_lead_value(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
 // Whether a lead byte and the byte after it are a code that code page 932 defines and Shift_JIS
 // does not.
 bool defined_by_cp932_only(unsigned char lead, unsigned char next);

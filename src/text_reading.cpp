@@ -50,8 +50,6 @@ file_weighing weigh_range(int fd, const std::string& path, decoder d, std::uint6
   return result;
 }
 
-bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // Where to cut near `at` so that, in valid text, both sides hold whole characters: before a byte
 // that only starts a UTF-8 character, or after a byte that cannot lead a Shift_JIS or code page
 // 932 code (a character alone, or a trail byte: either way a character ends there). In invalid
@@ -63,7 +61,7 @@ std::uint64_t cut_near(int fd, const std::string& path, decoder d, std::uint64_t
     const auto b = static_cast<unsigned char>(window[i]);
     if (d == decoder::utf8 || d == decoder::utf8_sig) {
       if ((b & 0xC0) != 0x80) return at + i;
-    } else if (!is_sjis_lead(b)) {
+    } else if (!is_sjis_lead_value(b)) {
       return at + i + 1;
     }
   }
