@@ -1,5 +1,6 @@
 #include "text_loading.h"
 #include "block_weigh.h"
+#include "test_names.h"
 #include "utf8_encode.h"
 #include "width_count.h"
 
@@ -51,6 +52,14 @@ std::string hex(const std::string& bytes) {
   return out;
 }
 
+// utf_8_sig_EF_BB_BF_61: the decoder and the bytes it is given.
+template <typename Case>
+std::string bytes_case_name(const testing::TestParamInfo<Case>& info) {
+  const std::string& bytes = info.param.bytes;
+  return test_name(std::string(name_of(info.param.d)) + " " +
+                   (bytes.empty() ? "no bytes" : hex(bytes)));
+}
+
 std::ostream& operator<<(std::ostream& os, const valid_case& c) {
   return os << name_of(c.d) << ": " << hex(c.bytes);
 }
@@ -90,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                     valid_case{decoder::utf8_sig,
                                "\xEF\xBB\xBF\xEF\xBB\xBF"
                                "a\xEF\xBB\xBF",
-                               U"\uFEFFa\uFEFF"}));
+                               U"\uFEFFa\uFEFF"}),
+    bytes_case_name<valid_case>);
 
 INSTANTIATE_TEST_SUITE_P(
     ShiftJis, DecodesValid,
@@ -103,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         valid_case{decoder::cp932, "\x81\x91\x81\x92\x81\xCA", U"\uFFE0\uFFE1\uFFE2"},
         valid_case{decoder::cp932, "\x87\x40\x87\x9C", U"\u2460\u222A"},
         valid_case{decoder::cp932, "\xED\x40\xFA\x40\xF0\x40\xF9\xFC", U"\u7E8A\u2170\uE000\uE757"},
-        valid_case{decoder::cp932, "a\\~\xB1\x82\xA0", U"a\\~\uFF71あ"}));
+        valid_case{decoder::cp932, "a\\~\xB1\x82\xA0", U"a\\~\uFF71あ"}),
+    bytes_case_name<valid_case>);
 
 struct invalid_case {
   decoder d;
@@ -158,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\xEF\xBB\xBF"
                                  "a\xFE",
                                  4, 1},
-                    invalid_case{decoder::utf8_sig, "\xEF\xBB", 0, 2}));
+                    invalid_case{decoder::utf8_sig, "\xEF\xBB", 0, 2}),
+    bytes_case_name<invalid_case>);
 
 INSTANTIATE_TEST_SUITE_P(
     ShiftJis, RejectsInvalid,
@@ -177,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         invalid_case{decoder::cp932, "\x85\x40", 0, 1},
         invalid_case{decoder::cp932, "\x82\xA0\x81", 2, 1},
         invalid_case{decoder::cp932, "\x81\xFD", 0, 1},
-        invalid_case{decoder::cp932, "\x81\xAD", 0, 2}));
+        invalid_case{decoder::cp932, "\x81\xAD", 0, 2}),
+    bytes_case_name<invalid_case>);
 
 struct label_case {
   std::string verdict;
@@ -188,6 +201,14 @@ struct label_case {
 
 std::ostream& operator<<(std::ostream& os, const label_case& c) {
   return os << '"' << c.verdict << "\" signature=" << c.signature << " cp932_only=" << c.cp932_only;
+}
+
+// SHIFT_JIS_with_cp932_code: the verdict and what the file holds besides.
+std::string label_case_name(const testing::TestParamInfo<label_case>& info) {
+  const label_case& c = info.param;
+  return test_name((c.verdict.empty() ? "no verdict" : c.verdict) +
+                   (c.signature ? " with signature" : "") +
+                   (c.cp932_only ? " with cp932 code" : ""));
 }
 
 class EncodingLabel : public testing::TestWithParam<label_case> {};
@@ -208,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, EncodingLabel,
                                          label_case{"WINDOWS-1252", false, false, "WINDOWS-1252"},
                                          label_case{"EUC-JP", false, true, "EUC-JP"},
                                          label_case{"", false, false, std::nullopt},
-                                         label_case{"", true, false, std::nullopt}));
+                                         label_case{"", true, false, std::nullopt}),
+                         label_case_name);
 
 TEST(DecoderFor, KnowsExactlyTheFourLabels) {
   EXPECT_EQ(decoder_for("utf-8"), decoder::utf8);
