@@ -12,6 +12,7 @@
 #include "blocks.h"
 #include "cp932_scan.h"
 #include "each_block_code.h"
+#include "test_names.h"
 #include "test_support.h"
 #include "utf8_encode.h"
 #include "width_count.h"
@@ -24,6 +25,14 @@ struct valid_case {
   std::string bytes;
   std::u32string text;
 };
+
+// utf_8_sig_EF_BB_BF_61: the decoder and the bytes it is given.
+template <typename Case>
+std::string bytes_case_name(const testing::TestParamInfo<Case>& info) {
+  const std::string& bytes = info.param.bytes;
+  return test_name(std::string(label_of(info.param.d)) + " " +
+                   (bytes.empty() ? "no bytes" : hex(bytes)));
+}
 
 std::ostream& operator<<(std::ostream& os, const valid_case& c) {
   return os << label_of(c.d) << ": " << hex(c.bytes);
@@ -64,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     valid_case{decoder::utf8_sig,
                                "\xEF\xBB\xBF\xEF\xBB\xBF"
                                "a\xEF\xBB\xBF",
-                               U"\uFEFFa\uFEFF"}));
+                               U"\uFEFFa\uFEFF"}),
+    bytes_case_name<valid_case>);
 
 INSTANTIATE_TEST_SUITE_P(
     ShiftJis, DecodesValid,
@@ -77,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         valid_case{decoder::cp932, "\x81\x91\x81\x92\x81\xCA", U"\uFFE0\uFFE1\uFFE2"},
         valid_case{decoder::cp932, "\x87\x40\x87\x9C", U"\u2460\u222A"},
         valid_case{decoder::cp932, "\xED\x40\xFA\x40\xF0\x40\xF9\xFC", U"\u7E8A\u2170\uE000\uE757"},
-        valid_case{decoder::cp932, "a\\~\xB1\x82\xA0", U"a\\~\uFF71あ"}));
+        valid_case{decoder::cp932, "a\\~\xB1\x82\xA0", U"a\\~\uFF71あ"}),
+    bytes_case_name<valid_case>);
 
 struct invalid_case {
   decoder d;
@@ -132,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\xEF\xBB\xBF"
                                  "a\xFE",
                                  4, 1},
-                    invalid_case{decoder::utf8_sig, "\xEF\xBB", 0, 2}));
+                    invalid_case{decoder::utf8_sig, "\xEF\xBB", 0, 2}),
+    bytes_case_name<invalid_case>);
 
 INSTANTIATE_TEST_SUITE_P(
     ShiftJis, RejectsInvalid,
@@ -151,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         invalid_case{decoder::cp932, "\x85\x40", 0, 1},
         invalid_case{decoder::cp932, "\x82\xA0\x81", 2, 1},
         invalid_case{decoder::cp932, "\x81\xFD", 0, 1},
-        invalid_case{decoder::cp932, "\x81\xAD", 0, 2}));
+        invalid_case{decoder::cp932, "\x81\xAD", 0, 2}),
+    bytes_case_name<invalid_case>);
 
 // weigh() takes shortcuts through common text; it must agree with decoding and weighing one
 // character at a time, on every character and wherever it falls in a block.

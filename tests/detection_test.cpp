@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cp932_scan.h"
+#include "test_names.h"
 #include "test_support.h"
 
 namespace habakazu {
@@ -24,6 +25,14 @@ struct label_case {
 
 std::ostream& operator<<(std::ostream& os, const label_case& c) {
   return os << '"' << c.verdict << "\" signature=" << c.signature << " cp932_only=" << c.cp932_only;
+}
+
+// SHIFT_JIS_with_cp932_code: the verdict and what the file holds besides.
+std::string label_case_name(const testing::TestParamInfo<label_case>& info) {
+  const label_case& c = info.param;
+  return test_name((c.verdict.empty() ? "no verdict" : c.verdict) +
+                   (c.signature ? " with signature" : "") +
+                   (c.cp932_only ? " with cp932 code" : ""));
 }
 
 class EncodingLabel : public testing::TestWithParam<label_case> {};
@@ -44,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, EncodingLabel,
                                          label_case{"WINDOWS-1252", false, false, "WINDOWS-1252"},
                                          label_case{"EUC-JP", false, true, "EUC-JP"},
                                          label_case{"", false, false, std::nullopt},
-                                         label_case{"", true, false, std::nullopt}));
+                                         label_case{"", true, false, std::nullopt}),
+                         label_case_name);
 
 // However long a line, the detector gets it in calls its 32-bit lengths can hold, nothing left
 // out and nothing twice.

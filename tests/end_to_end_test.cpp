@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_names.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +167,17 @@ std::string report(const std::string& label, int fullwidth, int halfwidth, int s
 
 class HelpScreen : public testing::TestWithParam<std::vector<std::string>> {};
 
+// dash_dash_help_utf8_novel_txt: the arguments, their dashes spelt out.
+std::string arguments_name(const testing::TestParamInfo<std::vector<std::string>>& info) {
+  if (info.param.empty()) return "no_arguments";
+  std::string words;
+  for (const std::string& arg : info.param) {
+    for (const char c : arg) words += c == '-' ? std::string(" dash ") : std::string(1, c);
+    words += ' ';
+  }
+  return habakazu::test_name(words);
+}
+
 TEST_P(HelpScreen, IsPrintedWithStatusZero) {
   const run_result r = run(GetParam());
   EXPECT_EQ(r.status, 0);
@@ -178,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"-H"}, std::vector<std::string>{"--help"},
                     std::vector<std::string>{"--HELP"}, std::vector<std::string>{"--hElP"},
                     std::vector<std::string>{"-h", "utf8_novel.txt"},
-                    std::vector<std::string>{"--Help", "no such file", "more"}));
+                    std::vector<std::string>{"--Help", "no such file", "more"}),
+    arguments_name);
 
 // Anything else is a path, even when it looks like an option.
 TEST(HelpScreen, NearMissesAreTakenAsPaths) {
@@ -229,7 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // 81 91, 81 92 and 81 CA are the narrow ¢ £ ¬ here...
                     report_case{"sjis_symbols.txt", report("SHIFT_JIS", 100, 199, 206)},
                     // ...and the wide ￠ ￡ ￢ once a code page 932 character makes the file CP932.
-                    report_case{"cp932_symbols.txt", report("CP932", 102, 204, 209)}));
+                    report_case{"cp932_symbols.txt", report("CP932", 102, 204, 209)}),
+    [](const testing::TestParamInfo<report_case>& info) {
+      return habakazu::test_name(info.param.file);
+    });
 
 TEST(Report, OnlyTheFirstArgumentIsMeasured) {
   const run_result r = run({"utf8_aiu.txt", "utf8_novel.txt", "no such file"});
@@ -241,6 +258,7 @@ TEST(Report, OnlyTheFirstArgumentIsMeasured) {
 // ---- Early ends: nothing on standard output, one line on standard error ----
 
 struct failure_case {
+  const char* name;
   std::string path;
   int status;
   std::string err;
@@ -260,32 +278,34 @@ TEST_P(EarlyEnd, PrintsOnlyTheCause) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, EarlyEnd,
     testing::Values(
-        failure_case{"missing.txt", 1,
+        failure_case{"Missing", "missing.txt", 1,
                      "habakazu: missing.txt: ファイルを開けません (ファイルが見つかりません)\n"},
-        failure_case{".", 1, "habakazu: .: ファイルを開けません (ディレクトリです)\n"},
-        failure_case{"utf8_aiu.txt/x", 1,
+        failure_case{"Directory", ".", 1, "habakazu: .: ファイルを開けません (ディレクトリです)\n"},
+        failure_case{"FileAsDirectoryInPath", "utf8_aiu.txt/x", 1,
                      "habakazu: utf8_aiu.txt/x: ファイルを開けません "
                      "(パスの途中にディレクトリでないものがあります)\n"},
         // Only regular files: a device would never end, or give different bytes twice.
-        failure_case{"/dev/null", 1,
+        failure_case{"DevNull", "/dev/null", 1,
                      "habakazu: /dev/null: 通常のファイルではありません (パイプ、デバイスなど)\n"},
-        failure_case{"/dev/zero", 1,
+        failure_case{"DevZero", "/dev/zero", 1,
                      "habakazu: /dev/zero: 通常のファイルではありません (パイプ、デバイスなど)\n"},
-        failure_case{"ascii.txt", 2,
+        failure_case{"Ascii", "ascii.txt", 2,
                      "habakazu: ascii.txt: 測定できない文字コードです (判定結果: ASCII)\n"},
-        failure_case{"eucjp.txt", 2,
+        failure_case{"EucJp", "eucjp.txt", 2,
                      "habakazu: eucjp.txt: 測定できない文字コードです (判定結果: EUC-JP)\n"},
-        failure_case{"empty.txt", 2, "habakazu: empty.txt: 文字コードを判定できませんでした\n"},
-        failure_case{"utf8_truncated.txt", 3,
+        failure_case{"Empty", "empty.txt", 2,
+                     "habakazu: empty.txt: 文字コードを判定できませんでした\n"},
+        failure_case{"Utf8Truncated", "utf8_truncated.txt", 3,
                      "habakazu: utf8_truncated.txt: utf-8 として読めないバイト列があります "
                      "(4 行目, バイトオフセット 273: E3 81)\n"},
         // Lines ended by a lone CR are counted as lines too.
-        failure_case{"utf8_cr_lines_bad.txt", 3,
+        failure_case{"Utf8BadAfterCrLines", "utf8_cr_lines_bad.txt", 3,
                      "habakazu: utf8_cr_lines_bad.txt: utf-8 として読めないバイト列があります "
                      "(4 行目, バイトオフセット 270: E3 81)\n"},
-        failure_case{"sjis_truncated.txt", 3,
+        failure_case{"ShiftJisTruncated", "sjis_truncated.txt", 3,
                      "habakazu: sjis_truncated.txt: SHIFT_JIS として読めないバイト列があります "
-                     "(4 行目, バイトオフセット 184: 82)\n"}));
+                     "(4 行目, バイトオフセット 184: 82)\n"}),
+    [](const testing::TestParamInfo<failure_case>& info) { return info.param.name; });
 
 // The detector judges each line whole, however long; the code page 932 rule looks at the whole
 // file, past bytes that code page 932 rejects.

@@ -1,8 +1,11 @@
 #include "width_count.h"
+#include "test_names.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace habakazu {
@@ -12,6 +15,17 @@ struct weight_case {
   char32_t code_point;
   int weight;
 };
+
+std::string code_point_name(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(c));
+  return name;
+}
+
+// U3042_weighs_2
+std::string weight_case_name(const testing::TestParamInfo<weight_case>& info) {
+  return code_point_name(info.param.code_point) + "_weighs_" + std::to_string(info.param.weight);
+}
 
 class WidthWeight : public testing::TestWithParam<weight_case> {};
 
@@ -39,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                     weight_case{0x00A1, 2}, weight_case{0x00A2, 1}, weight_case{0x00A4, 2},
                     weight_case{0xFEFF, 1}, weight_case{0x00A0, 1}, weight_case{0x3099, 2},
                     weight_case{0x000B, 1}, weight_case{0x000C, 1}, weight_case{0x0085, 1},
-                    weight_case{0x2028, 1}));
+                    weight_case{0x2028, 1}),
+    weight_case_name);
 
 // Unassigned code points take the defaults of the data file's header.
 INSTANTIATE_TEST_SUITE_P(
@@ -53,13 +68,34 @@ INSTANTIATE_TEST_SUITE_P(
                     weight_case{0x0378, 1},    // elsewhere: N
                     weight_case{0xE01F0, 1},   // plane 14
                     weight_case{0x10FFFD, 2},  // private use, listed as A
-                    weight_case{0x10FFFF, 1}, weight_case{0x110000, 1}));
+                    weight_case{0x10FFFF, 1}, weight_case{0x110000, 1}),
+    weight_case_name);
 
 struct count_case {
   std::u32string text;
   std::uint64_t halfwidth;
   std::uint64_t fullwidth;
 };
+
+// The text: ASCII letters as they are, CR, LF, and U and the hexadecimal code point for the rest.
+std::string count_case_name(const testing::TestParamInfo<count_case>& info) {
+  if (info.param.text.empty()) return "empty";
+  std::string words;
+  for (const char32_t c : info.param.text) {
+    if (c == U'\r') {
+      words += " CR ";
+    } else if (c == U'\n') {
+      words += " LF ";
+    } else if (c < 0x80 && std::isalnum(static_cast<int>(c))) {
+      words += static_cast<char>(c);
+    } else {
+      words += ' ';
+      words += code_point_name(c);
+      words += ' ';
+    }
+  }
+  return test_name(words);
+}
 
 class WidthCounts : public testing::TestWithParam<count_case> {};
 
@@ -68,14 +104,16 @@ TEST_P(WidthCounts, HalfwidthSumsWeightsFullwidthRoundsHalfUp) {
   EXPECT_EQ(len_fullwidth(GetParam().text), GetParam().fullwidth);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, WidthCounts,
-    testing::Values(count_case{U"", 0, 0}, count_case{U"\r\n\r\n\n\r", 0, 0},
-                    count_case{U"a", 1, 1}, count_case{U"ab", 2, 1}, count_case{U"aあ", 3, 2},
-                    count_case{U"あ\r\nい\r\n", 4, 2}, count_case{U"ｱｲｳ", 3, 2},
-                    count_case{U"e\u0301", 3, 2}, count_case{U"\u00E9", 2, 1},
-                    count_case{U"\U0001F600", 2, 1}, count_case{U"a\rb\rc", 3, 2},
-                    count_case{U"あいう", 6, 3}));
+INSTANTIATE_TEST_SUITE_P(Texts, WidthCounts,
+                         testing::Values(count_case{U"", 0, 0}, count_case{U"\r\n\r\n\n\r", 0, 0},
+                                         count_case{U"a", 1, 1}, count_case{U"ab", 2, 1},
+                                         count_case{U"aあ", 3, 2},
+                                         count_case{U"あ\r\nい\r\n", 4, 2},
+                                         count_case{U"ｱｲｳ", 3, 2}, count_case{U"e\u0301", 3, 2},
+                                         count_case{U"\u00E9", 2, 1},
+                                         count_case{U"\U0001F600", 2, 1},
+                                         count_case{U"a\rb\rc", 3, 2}, count_case{U"あいう", 6, 3}),
+                         count_case_name);
 
 }  // namespace
 }  // namespace habakazu

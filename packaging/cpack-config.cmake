@@ -1,0 +1,9 @@
+# Read by cpack while it makes the package. Without dpkg-shlibdeps cpack would quietly make a package
+# that depends on nothing.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  find_program(HABAKAZU_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(NOT HABAKAZU_DPKG_SHLIBDEPS)
+    message(FATAL_ERROR "dpkg-shlibdeps is missing, so the package's dependencies cannot be "
+                        "computed: tools/install-deps installs it (Debian package dpkg-dev).")
+  endif()
+endif()
