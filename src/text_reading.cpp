@@ -144,8 +144,8 @@ std::string hex_bytes(std::string_view bytes) {
   return out;
 }
 
-}  // namespace
-
+// How many parts read_text weighs at once for a file of this size: one per usable processor,
+// each with several MiB to weigh.
 unsigned weighing_parts(std::uint64_t size) {
   constexpr std::uint64_t kLeastPart = 8 << 20;  // below this a thread costs more than it saves
   cpu_set_t usable;
@@ -153,6 +153,8 @@ unsigned weighing_parts(std::uint64_t size) {
   return static_cast<unsigned>(
       std::clamp<std::uint64_t>(std::min<std::uint64_t>(cpus, size / kLeastPart), 1, 16));
 }
+
+}  // namespace
 
 file_weighing weigh_file(int fd, const std::string& path, decoder d, std::uint64_t size,
                          unsigned parts) {

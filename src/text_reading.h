@@ -1,6 +1,6 @@
 // read_text: a file weighed with the decoder its label names, read as a stream through buffers
 // of fixed size, in parts on several processors when it is long. Memory does not grow with the
-// file. Used by the entry; weigh_file and weighing_parts are for tests and fuzzing.
+// file. Used by the entry; weigh_file is for tests.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,6 @@ namespace habakazu {
 // load_error when the label has no decoder, the file cannot be read, holds fewer bytes than it
 // had when it was opened, or holds bytes the decoder rejects.
 decoded_text read_text(const std::string& file_path, const std::optional<std::string>& label);
-
-// How many parts read_text weighs at once for a file of this size: one per usable processor,
-// each with several MiB to weigh.
-unsigned weighing_parts(std::uint64_t size);
 
 struct file_weighing {
   std::uint64_t halfwidth = 0;  // of the characters before any rejected bytes
