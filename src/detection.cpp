@@ -181,6 +181,7 @@ byte_findings read_pieces(const std::string& file_path,
         split(chunk.get(), got);
       }
     }
+    fail_if_shrunk(file, file_path);
     splitter.finish_piece();
   }  // the file is closed before the caller hears that the data has ended
   return {findings.head == kSignature, findings.scan.found};

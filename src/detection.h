@@ -21,7 +21,8 @@ struct detection_result {
 };
 
 // Feeds the file's LF-ended pieces to a fresh detector and turns its verdict into a label.
-// Throws load_error when the file cannot be read.
+// Throws load_error when the file cannot be read or is smaller at the end of reading than it was
+// at open.
 detection_result check_encoding(const std::string& file_path);
 
 // The label for a detector verdict, given what the file starts with and whether it holds a
@@ -37,8 +38,8 @@ struct byte_findings {
 
 // Reads the whole file and hands each LF-ended piece to `piece` in one call, however long it is
 // (a piece that spans reads is held in memory while it is handed over), in file order.
-// check_encoding feeds them to the detector; tests record them. Throws load_error when the file
-// cannot be read.
+// check_encoding feeds them to the detector; tests record them. Throws load_error as
+// check_encoding does.
 byte_findings read_pieces(const std::string& file_path,
                           const std::function<void(std::string_view)>& piece);
 

@@ -4,11 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "load_error.h"
 
 namespace habakazu {
+namespace {
+
+std::atomic<void (*)()> read_hook{nullptr};
+
+void after_read() {
+  if (void (*const hook)() = read_hook.load(std::memory_order_relaxed)) hook();
+}
+
+}  // namespace
 
 void fail_unreadable(const std::string& path, const char* what, int error) {
   throw load_error(load_failure::unreadable, path,
@@ -38,10 +48,20 @@ opened_file::opened_file(const std::string& path) {
 
 opened_file::~opened_file() { ::close(fd_); }
 
+void fail_if_shrunk(const opened_file& file, const std::string& path) {
+  struct stat st {};
+  if (::fstat(file.fd(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) < file.size()) {
+    throw load_error(load_failure::unreadable, path, "読み込みの途中でファイルが短くなりました");
+  }
+}
+
 std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n) {
   for (;;) {
     const ssize_t got = ::read(fd, into, n);
-    if (got >= 0) return static_cast<std::size_t>(got);
+    if (got >= 0) {
+      after_read();
+      return static_cast<std::size_t>(got);
+    }
     if (errno != EINTR) fail_unreadable(path, "ファイルを読み込めません", errno);
   }
 }
@@ -57,11 +77,14 @@ std::size_t read_at(int fd, const std::string& path, char* into, std::size_t n,
     if (got == 0) break;
     if (got > 0) {
       done += static_cast<std::size_t>(got);
+      after_read();
     } else if (errno != EINTR) {
       fail_unreadable(path, "ファイルを読み込めません", errno);
     }
   }
   return done;
 }
+
+void set_read_hook_for_tests(void (*hook)()) { read_hook.store(hook); }
 
 }  // namespace habakazu

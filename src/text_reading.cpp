@@ -1,7 +1,6 @@
 #include "text_reading.h"
 
 #include <sched.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -180,14 +179,7 @@ decoded_text read_text(const std::string& file_path, const std::optional<std::st
   const opened_file file(file_path);
   const file_weighing weighed =
       weigh_file(file.fd(), file_path, *d, file.size(), weighing_parts(file.size()));
-  struct stat st {};
-  const bool shrunk = (!weighed.rejected && weighed.bytes_read < file.size()) ||
-                      ::fstat(file.fd(), &st) != 0 ||
-                      static_cast<std::uint64_t>(st.st_size) < file.size();
-  if (shrunk) {
-    throw load_error(load_failure::unreadable, file_path,
-                     "読み込みの途中でファイルが短くなりました");
-  }
+  fail_if_shrunk(file, file_path);
   if (const std::optional<rejection>& r = weighed.rejected) {
     throw load_error(
         load_failure::invalid_bytes, file_path,

@@ -13,8 +13,8 @@
 namespace habakazu {
 
 // The file decoded with the decoder that the label names, as far as it can be read. Throws
-// load_error when the label has no decoder, the file cannot be read, holds fewer bytes than it
-// had when it was opened, or holds bytes the decoder rejects.
+// load_error when the label has no decoder, the file cannot be read, is smaller at the end of
+// reading than it was at open, or holds bytes the decoder rejects.
 decoded_text read_text(const std::string& file_path, const std::optional<std::string>& label);
 
 struct file_weighing {
