@@ -66,6 +66,9 @@ std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n
   }
 }
 
+// Files of 4 GiB and more are read at their offsets on 32-bit systems too (_FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) == 8, "offsets must be 64-bit");
+
 std::size_t read_at(int fd, const std::string& path, char* into, std::size_t n,
                     std::uint64_t offset) {
   std::size_t done = 0;
