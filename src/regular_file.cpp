@@ -9,13 +9,16 @@
 #include "load_error.h"
 
 namespace habakazu {
+namespace {
 
-void fail_unreadable(const std::string& path, const char* what, int error) {
+[[noreturn]] void fail_unreadable(const std::string& path, const char* what, int error) {
   throw load_error(load_failure::unreadable, path,
                    std::string(what) + " (" + system_error_cause(error) + ")");
 }
 
-opened_file::opened_file(const std::string& path) {
+}  // namespace
+
+opened_file::opened_file(const std::string& path) : path_(path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd_ < 0) fail_unreadable(path, "ファイルを開けません", errno);
   struct stat st {};
@@ -38,27 +41,23 @@ opened_file::opened_file(const std::string& path) {
 
 opened_file::~opened_file() { ::close(fd_); }
 
-std::size_t read_some(int fd, const std::string& path, char* into, std::size_t n) {
-  for (;;) {
-    const ssize_t got = ::read(fd, into, n);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) fail_unreadable(path, "ファイルを読み込めません", errno);
-  }
-}
-
-std::size_t read_at(int fd, const std::string& path, char* into, std::size_t n,
-                    std::uint64_t offset) {
+std::size_t opened_file::read_at(char* into, std::size_t n, std::uint64_t offset) const {
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t got = ::pread(fd, into + done, n - done, static_cast<off_t>(offset + done));
+    const ssize_t got = ::pread(fd_, into + done, n - done, static_cast<off_t>(offset + done));
     if (got == 0) break;
     if (got > 0) {
       done += static_cast<std::size_t>(got);
     } else if (errno != EINTR) {
-      fail_unreadable(path, "ファイルを読み込めません", errno);
+      fail_unreadable(path_, "ファイルを読み込めません", errno);
     }
   }
   return done;
+}
+
+bool opened_file::shrunk() const {
+  struct stat st {};
+  return ::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < size_;
 }
 
 }  // namespace habakazu

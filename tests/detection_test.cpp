@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cp932_scan.h"
+#include "memory_source.h"
 #include "test_names.h"
 #include "test_support.h"
 
@@ -109,9 +110,8 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const scratch_file file(c.bytes);
     std::vector<std::string> calls;
-    read_pieces(file.path, [&](std::string_view piece) { calls.emplace_back(piece); });
+    read_pieces(memory_source(c.bytes), [&](std::string_view piece) { calls.emplace_back(piece); });
     const std::vector<std::string> expected = lf_ended_pieces(c.bytes);
     ASSERT_EQ(calls.size(), expected.size());
     for (std::size_t k = 0; k < calls.size(); ++k) {
@@ -161,7 +161,8 @@ TEST(ReadPieces, CodePage932RuleCoversTheWholeFile) {
     SCOPED_TRACE(c.name);
     const scratch_file file(c.bytes);
     EXPECT_EQ(holds_cp932_only_code(c.bytes), c.holds);
-    EXPECT_EQ(read_pieces(file.path, [](std::string_view) {}).holds_cp932_only_code, c.holds);
+    EXPECT_EQ(read_pieces(memory_source(c.bytes), [](std::string_view) {}).holds_cp932_only_code,
+              c.holds);
     EXPECT_EQ(check_encoding(file.path).encoding, c.holds ? "CP932" : "SHIFT_JIS");
   }
 }
