@@ -31,6 +31,6 @@ self.onmessage = async (event) => {
     }
   };
   const answer = m.ccall('habakazu_measure', 'string', ['string'], [file.name]);
-  m.habakazuBlob = null;
+  m.habakazuBlob = m.habakazuSlice = null;
   postMessage({answer});
 };

@@ -144,6 +144,15 @@ async function main() {
     assert.ok(memory < 32 << 20, `${memory} bytes`);
   });
 
+  await check('a line of 66 MiB, held whole for the detector as the program holds it', async () => {
+    const line = path.join(output, 'one_line.txt');
+    fs.writeFileSync(line, Buffer.alloc(3 * (22 << 20), '\u3042'));  // あ, over and over, no LF
+    await choose([line]);
+    const [shown] = await sections();
+    assert.deepEqual(shown, console_answer(line));
+    fs.rmSync(line);
+  });
+
   await check('a cancel stops the file and the page measures the next one', async () => {
     await page.setInputFiles('#files', large);
     await page.waitForFunction(() => !document.getElementById('working').hidden, null,
