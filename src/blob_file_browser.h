@@ -10,7 +10,7 @@
 
 namespace habakazu {
 
-// The Blob the worker has put in place for this run (Module.habakazuBlob).
+// The file the worker is measuring now, read through its functions (page/worker.js).
 class blob_file : public byte_source {
  public:
   explicit blob_file(std::string name);
