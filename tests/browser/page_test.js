@@ -10,6 +10,7 @@ const {chromium} = require(process.env.PLAYWRIGHT_CORE);
 const assert = require('node:assert/strict');
 const {spawnSync} = require('node:child_process');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 
@@ -182,6 +183,28 @@ async function main() {
     assert.equal(await other.getAttribute('html', 'lang'), 'en');
     await other.screenshot({path: path.join(output, 'english.png')});
     await other.close();
+  });
+
+  await check('served over HTTP, it measures as from disk and asks for nothing more', async () => {
+    const served = [];
+    const server = http.createServer((request, response) => {
+      served.push(request.url);
+      response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+      response.end(fs.readFileSync(pageFile));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const other = await context.newPage();
+    try {
+      await other.goto(`http://127.0.0.1:${server.address().port}/habakazu.html`);
+      const file = path.join(fixtures, 'utf8_sig_novel.txt');
+      await other.setInputFiles('#files', file);
+      await other.waitForSelector('body[data-done="1"]');
+      assert.equal(await other.textContent('[data-report]'), console_answer(file).report);
+      assert.deepEqual(served, ['/habakazu.html']);
+    } finally {
+      await other.close();
+      server.close();
+    }
   });
 
   fs.rmSync(large);
