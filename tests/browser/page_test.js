@@ -91,6 +91,16 @@ async function main() {
     }
   });
 
+  await check('the copy button copies the report as shown', async () => {
+    const file = path.join(fixtures, 'utf8_novel.txt');
+    await choose([file]);
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await page.click('button.copy');
+    await page.waitForSelector('button.copy:text("コピーしました")');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+                 console_answer(file).report);
+  });
+
   await check('several files: each report, a row each and the total', async () => {
     const files = names.map((n) => path.join(fixtures, n));
     await choose(files);
