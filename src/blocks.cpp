@@ -11,7 +11,12 @@ namespace {
 
 block_code fastest() {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return block_code::avx2;
+  // Every feature the kernels are compiled for (avx2_target_begin.h): virtual machines may pass
+  // AVX2 through and hide the rest.
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+      __builtin_cpu_supports("popcnt")) {
+    return block_code::avx2;
+  }
 #endif
   return block_code::none;
 }

@@ -1,7 +1,7 @@
 // Thirty-two bytes at a time through the common case: the block loops behind the decoders'
 // weighing, the code page 932 scan and detection's line-feed search. Each caller hands over at a
 // character boundary and takes back whatever the blocks cannot decide. blocks.cpp picks the code
-// at run time: the widest the processor has (blocks_avx2.cpp), or the portable code.
+// at run time: the widest the processor has (blocks_avx2_*.cpp), or the portable code.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "load_error.h"
+
 namespace habakazu {
 
 class byte_source {
@@ -27,5 +29,15 @@ class byte_source {
   // Whether it is now smaller than size() said, or its size can no longer be learnt.
   virtual bool shrunk() const = 0;
 };
+
+// Fails when the source is now smaller than it was at open: it was cut while it was read, so
+// what was read is not the file. Fewer bytes than the size at open is no such sign by itself,
+// since sysfs gives every file the same size whatever it holds.
+inline void fail_if_shrunk(const byte_source& source) {
+  if (source.shrunk()) {
+    throw load_error(load_failure::unreadable, source.path(),
+                     "読み込みの途中でファイルが短くなりました");
+  }
+}
 
 }  // namespace habakazu

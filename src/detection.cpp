@@ -169,6 +169,7 @@ byte_findings read_pieces(const byte_source& source,
       }
     }
   }  // the reading thread has ended before the caller hears that the data has ended
+  fail_if_shrunk(source);
   splitter.finish_piece();
   return {findings.head == kSignature, findings.scan.found};
 }

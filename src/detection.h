@@ -23,7 +23,8 @@ struct detection_result {
 };
 
 // Feeds the source's LF-ended pieces to a fresh detector and turns its verdict into a label.
-// Throws load_error when the source cannot be read.
+// Throws load_error when the source cannot be read or is smaller at the end of reading than it
+// was at open.
 detection_result check_encoding(const byte_source& source);
 // The same for the file at the path (POSIX builds; by_path.cpp).
 detection_result check_encoding(const std::string& file_path);
@@ -41,8 +42,8 @@ struct byte_findings {
 
 // Reads the whole source and hands each LF-ended piece to `piece` in one call, however long it
 // is (a piece that spans reads is held in memory while it is handed over), in order.
-// check_encoding feeds them to the detector; tests record them. Throws load_error when the source
-// cannot be read.
+// check_encoding feeds them to the detector; tests record them. Throws load_error as
+// check_encoding does.
 byte_findings read_pieces(const byte_source& source,
                           const std::function<void(std::string_view)>& piece);
 

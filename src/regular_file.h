@@ -20,7 +20,8 @@ class opened_file : public byte_source {
   ~opened_file() override;
 
   const std::string& path() const override { return path_; }
-  // The size the file system gave at open: 0 for some files that hold text (procfs, sysfs).
+  // The size the file system gave at open: 0 for some files that hold text (procfs), 4096 for
+  // any sysfs file.
   std::uint64_t size() const override { return size_; }
   std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override;
   bool shrunk() const override;
@@ -30,5 +31,9 @@ class opened_file : public byte_source {
   int fd_ = -1;
   std::uint64_t size_ = 0;
 };
+
+// For tests that change a file while it is read: hook runs after every read, in the thread that
+// read. nullptr (the default) runs nothing.
+void set_read_hook_for_tests(void (*hook)());
 
 }  // namespace habakazu

@@ -175,11 +175,7 @@ decoder measurable_decoder(const std::string& path, const std::optional<std::str
 decoded_text read_text(const byte_source& source, const std::optional<std::string>& label) {
   const decoder d = measurable_decoder(source.path(), label);
   const file_weighing weighed = weigh_file(source, d, source.size(), weighing_parts(source.size()));
-  const bool shrunk = (!weighed.rejected && weighed.bytes_read < source.size()) || source.shrunk();
-  if (shrunk) {
-    throw load_error(load_failure::unreadable, source.path(),
-                     "読み込みの途中でファイルが短くなりました");
-  }
+  fail_if_shrunk(source);
   if (const std::optional<rejection>& r = weighed.rejected) {
     throw load_error(
         load_failure::invalid_bytes, source.path(),

@@ -14,8 +14,8 @@
 namespace habakazu {
 
 // The source decoded with the decoder that the label names, as far as it can be read. Throws
-// load_error when the label has no decoder, the source cannot be read, holds fewer bytes than it
-// had when it was opened, or holds bytes the decoder rejects.
+// load_error when the label has no decoder, the source cannot be read, is smaller at the end of
+// reading than it was at open, or holds bytes the decoder rejects.
 decoded_text read_text(const byte_source& source, const std::optional<std::string>& label);
 // The same for the file at the path, opened only once the label is known to have a decoder
 // (POSIX builds; by_path.cpp).

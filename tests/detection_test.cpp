@@ -1,8 +1,12 @@
 #include "detection.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "cp932_scan.h"
+#include "load_error.h"
 #include "memory_source.h"
 #include "test_names.h"
 #include "test_support.h"
@@ -136,12 +141,16 @@ TEST(ReadPieces, CodePage932RuleCoversTheWholeFile) {
   for (int i = 0; i < 40; ++i)
     jp += "\x8C\xE1\x94\x79\x82\xCD\x94\x4C\x82\xC5\x82\xA0\x82\xE9\x81\x42\r\n";
   const std::string circled_one = "\x87\x40";
-  // Places the code at `at` exactly, behind text of whole frames that holds `before`.
-  const auto with_code_at = [&](std::size_t at, std::size_t size, const std::string& before) {
+  // Places `code` at `at` exactly, behind text of whole frames that holds `before`.
+  const auto with_code_at = [&](std::size_t at, std::size_t size, const std::string& before,
+                                const std::string& code) {
     std::string bytes = jp + before + repeated_to(jp, at - jp.size() - before.size() - 64);
-    bytes += std::string(at - bytes.size(), 'a') + circled_one;
+    bytes += std::string(at - bytes.size(), 'a') + code;
     return bytes + repeated_to(jp, size - bytes.size());
   };
+  // 82 87 is a character both encodings define; its trail 87 could lead 87 40, which only code
+  // page 932 defines, but here it does not.
+  const std::string lead_across_reads = "\x82\x87\x40";
   const struct {
     const char* name;
     std::string bytes;
@@ -150,12 +159,16 @@ TEST(ReadPieces, CodePage932RuleCoversTheWholeFile) {
       {"invalid bytes before it", jp + "\xA0" + jp + "\x85\x40" + jp + circled_one + "\r\n", true},
       {"invalid bytes after it", jp + circled_one + jp + "\x85\x40\xFF" + jp, true},
       {"invalid bytes only", jp + "\xA0" + jp + "\x85\x40\xFF" + jp, false},
-      {"across the first read", with_code_at(256 * kKiB - 1, 1 * kMiB, "\xFF"), true},
-      {"at the start of a read", with_code_at(512 * kKiB, 1 * kMiB, "\x85\x40"), true},
-      {"in the reading thread's chunks", with_code_at(20 * 256 * kKiB - 1, 9 * kMiB, "\xFF\x85"),
-       true},
-      {"last in a large file", with_code_at(9 * kMiB, 9 * kMiB + 2, "\x85\x40"), true},
+      {"across the first read", with_code_at(256 * kKiB - 1, 1 * kMiB, "\xFF", circled_one), true},
+      {"at the start of a read", with_code_at(512 * kKiB, 1 * kMiB, "\x85\x40", circled_one), true},
+      {"in the reading thread's chunks",
+       with_code_at(20 * 256 * kKiB - 1, 9 * kMiB, "\xFF\x85", circled_one), true},
+      {"last in a large file", with_code_at(9 * kMiB, 9 * kMiB + 2, "\x85\x40", circled_one), true},
       {"large, without it", repeated_to(jp + "\xFF", 9 * kMiB), false},
+      {"a lead ending the first read",
+       with_code_at(256 * kKiB - 1, 1 * kMiB, "\x85\x40", lead_across_reads), false},
+      {"a lead ending a reading thread's chunk",
+       with_code_at(20 * 256 * kKiB - 1, 9 * kMiB, "\x85\x40", lead_across_reads), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,6 +178,45 @@ TEST(ReadPieces, CodePage932RuleCoversTheWholeFile) {
               c.holds);
     EXPECT_EQ(check_encoding(file.path).encoding, c.holds ? "CP932" : "SHIFT_JIS");
   }
+}
+
+// A file cut while detection reads it is no longer the file that was judged, however far the cut
+// was read: a failure, in one thread or with the reading thread. One that grows is judged as far
+// as it goes; a size larger than the bytes a file holds (as sysfs gives) is no cut.
+TEST(CheckEncoding, FailsOnAFileCutWhileRead) {
+  const std::string line = "\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81\xAF\xE7\x8C\xAB text\n";
+  for (const std::size_t size : {1 * kMiB, 20 * kMiB}) {
+    const struct {
+      const char* name;
+      std::function<void(const std::string&)> change;
+      const char* failure;  // nullptr: judged
+    } cases[] = {
+        {"cut", [&](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), size / 7), 0); },
+         "読み込みの途中でファイルが短くなりました"},
+        {"grown",
+         [](const std::string& path) { std::ofstream(path, std::ios::app) << "\xE3\x81\x82\n"; },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size >> 20) + " MiB");
+      const scratch_file file(repeated_to(line, size));
+      const change_while_read change(file.path, c.change);
+      try {
+        EXPECT_EQ(check_encoding(file.path).encoding, "utf-8");
+        EXPECT_EQ(c.failure, nullptr) << "judged";
+      } catch (const load_error& e) {
+        EXPECT_EQ(e.failure, load_failure::unreadable);
+        EXPECT_STREQ(e.detail.c_str(), c.failure);
+      }
+    }
+  }
+}
+
+TEST(CheckEncoding, ASysfsFileIsNotCut) {
+  const std::string path = "/sys/devices/system/cpu/online";  // "0-1" or alike, size 4096
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || st.st_size != 4096) GTEST_SKIP() << path << " is not sysfs";
+  EXPECT_EQ(check_encoding(path).encoding, "ASCII");
 }
 
 }  // namespace

@@ -114,11 +114,9 @@ run_result run_command(std::vector<std::string> argv_storage, const fs::path& di
   return result;
 }
 
-// Runs habakazu with these arguments in `dir`, with the given extra environment entries.
-run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTURES_DIR,
-               const std::vector<std::string>& extra_env = {},
-               output_to stdout_to = output_to::captured) {
-  // HABAKAZU_TEST_WRAPPER, words split at spaces, runs habakazu under a checker such as valgrind.
+// The command line that runs habakazu with these arguments. HABAKAZU_TEST_WRAPPER, words split at
+// spaces, runs it under a checker such as valgrind.
+std::vector<std::string> habakazu_command(const std::vector<std::string>& args) {
   std::vector<std::string> argv;
   if (const char* wrapper = std::getenv("HABAKAZU_TEST_WRAPPER")) {
     std::istringstream words(wrapper);
@@ -126,7 +124,14 @@ run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTU
   }
   argv.push_back(HABAKAZU_BINARY);
   argv.insert(argv.end(), args.begin(), args.end());
-  return run_command(argv, dir, extra_env, stdout_to);
+  return argv;
+}
+
+// Runs habakazu with these arguments in `dir`, with the given extra environment entries.
+run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTURES_DIR,
+               const std::vector<std::string>& extra_env = {},
+               output_to stdout_to = output_to::captured) {
+  return run_command(habakazu_command(args), dir, extra_env, stdout_to);
 }
 
 const std::string kHelp =
@@ -255,6 +260,45 @@ TEST(Report, OnlyTheFirstArgumentIsMeasured) {
   EXPECT_EQ(r.err, "");
 }
 
+// The block code runs only where the processor has every feature it is compiled for: on one that
+// lacks any of them (as virtual machines may, passing AVX2 through), the portable code gives the
+// same output. qemu stands in for such processors. It needs BMI1 and BMI2 masked together, as
+// such machines do: with BMI2 alone, the C library's own string functions fail under it.
+TEST(Report, SameOnProcessorsWithoutSomeFeatures) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the block code and this check are for x86-64";
+#else
+  if (std::getenv("HABAKAZU_TEST_WRAPPER") != nullptr || HABAKAZU_SANITIZED) {
+    GTEST_SKIP() << "runs habakazu under qemu, not under a checker";
+  }
+  if (run_command({"sh", "-c", "command -v qemu-x86_64-static"}, FIXTURES_DIR).status != 0) {
+    GTEST_SKIP() << "qemu-x86_64-static not found (Debian: apt-get install qemu-user-static)";
+  }
+  const scratch_dir dir("processors");
+  const auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(dir.path / name, std::ios::binary) << bytes;
+  };
+  std::string utf8, sjis;
+  for (int i = 0; i < 30000; ++i) utf8 += "吾輩は猫である。\r";
+  for (int i = 0; i < 2000; ++i) sjis += slurp(fs::path(FIXTURES_DIR) / "sjis_crlf_kana.txt");
+  write("utf8.txt", utf8);
+  write("utf8_bad.txt", utf8 + "\xE3\x81\n" + utf8);
+  write("sjis.txt", sjis);
+  write("cp932.txt", sjis + "\x87\x40\r\n" + sjis);
+  for (const char* file : {"utf8.txt", "utf8_bad.txt", "sjis.txt", "cp932.txt"}) {
+    const run_result native = run({file}, dir.path);
+    for (const char* cpu : {"max,-bmi1,-bmi2", "max,-popcnt", "max,-avx2"}) {
+      SCOPED_TRACE(std::string(file) + " on -cpu " + cpu);
+      const run_result r =
+          run_command({"qemu-x86_64-static", "-cpu", cpu, HABAKAZU_BINARY, file}, dir.path);
+      EXPECT_EQ(r.status, native.status);
+      EXPECT_EQ(r.out, native.out);
+      EXPECT_EQ(r.err, native.err);
+    }
+  }
+#endif
+}
+
 // ---- Early ends: nothing on standard output, one line on standard error ----
 
 struct failure_case {
@@ -353,6 +397,29 @@ TEST(Report, AFileOfSizeZeroIsCountedAsRead) {
   ASSERT_NE(at, std::string::npos);
   EXPECT_GT(std::stoull(r.out.substr(at + std::string("半角バイト数: ").size())), 640u);
   EXPECT_NE(r.out.find("ファイルサイズ: 0\n"), std::string::npos);
+}
+
+// sysfs gives every file a size of 4096, whatever it holds: a file that holds less is counted as
+// read, not taken for one cut while it was read. Needs a sysfs of its own, in a mount and network
+// namespace, to write a file there.
+TEST(Report, ASysfsFileIsCountedAsRead) {
+  if (getuid() != 0 || run_command({"unshare", "-nm", "true"}, FIXTURES_DIR).status != 0) {
+    GTEST_SKIP() << "needs root and unshare to mount a sysfs of its own";
+  }
+  const std::string text = "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。";
+  const std::string alias = "/sys/class/net/lo/ifalias";  // read back with an LF
+  std::vector<std::string> argv = {
+      "unshare",
+      "-nm",
+      "sh",
+      "-c",
+      "mount -t sysfs none /sys && printf %s \"$0\" > " + alias + " && exec \"$@\"",
+      text};
+  for (const std::string& word : habakazu_command({alias})) argv.push_back(word);
+  const run_result r = run_command(argv, FIXTURES_DIR);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, report("utf-8", 33, 66, 4096));
+  EXPECT_EQ(r.err, "");
 }
 
 // Reading needs a few MiB whatever the size of the file: a file several times larger than the
@@ -497,10 +564,9 @@ fs::path compiled_locale(const std::string& name, const std::string& charmap,
   if (fs::exists(shared / name / "LC_CTYPE")) return shared;
   fs::create_directories(shared);
   const fs::path mine = shared / (name + ".tmp" + std::to_string(getpid()));
-  // -c: a Shift_JIS locale draws a warning (its 5C is not a backslash) but works.
-  const std::string command =
-      "localedef -c -f " + charmap + " -i " + source + " '" + mine.string() + "' > /dev/null 2>&1";
-  static_cast<void>(std::system(command.c_str()));
+  // -c: a Shift_JIS locale draws a warning (its 5C is not a backslash) and a status of 1, but
+  // works; whether it did is checked by the caller, which looks for what it compiled.
+  run_command({"localedef", "-c", "-f", charmap, "-i", source, mine.string()}, shared);
   std::error_code ignored;
   fs::rename(mine, shared / name, ignored);  // another process may have got there first
   fs::remove_all(mine, ignored);

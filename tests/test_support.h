@@ -1,14 +1,21 @@
-// What the unit tests share: hex dumps, files in the scratch folder, the fixtures, sizes.
+// What the unit tests share: hex dumps, files in the scratch folder and files changed while they
+// are read, the fixtures, sizes.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "regular_file.h"
 
 namespace habakazu {
 
@@ -22,17 +29,51 @@ inline std::string hex(const std::string& bytes) {
   return out;
 }
 
-// A file in the test's scratch folder, removed when the test ends.
+// A file of its own in the test's scratch folder, removed when the test ends.
 struct scratch_file {
   explicit scratch_file(const std::string& bytes)
-      : path(testing::TempDir() + "habakazu_scratch_" + std::to_string(getpid())) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      : path(testing::TempDir() + "habakazu_scratch_XXXXXX") {
+    const int fd = mkstemp(path.data());
+    if (fd < 0) throw std::runtime_error("mkstemp failed in " + testing::TempDir());
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+      if (wrote <= 0) throw std::runtime_error("cannot write " + path);
+      done += static_cast<std::size_t>(wrote);
+    }
+    close(fd);
   }
   scratch_file(const scratch_file&) = delete;
   scratch_file& operator=(const scratch_file&) = delete;
   ~scratch_file() { std::remove(path.c_str()); }
   std::string path;
+};
+
+// While it lives, the first read that the code under test makes, in whichever thread, is followed
+// by `change` of the file at `path`: a file cut or grown while it is read. One at a time.
+class change_while_read {
+ public:
+  change_while_read(const std::string& path, std::function<void(const std::string&)> change) {
+    state().path = path;
+    state().change = std::move(change);
+    state().done = false;
+    set_read_hook_for_tests(+[] {
+      if (!state().done.exchange(true)) state().change(state().path);
+    });
+  }
+  change_while_read(const change_while_read&) = delete;
+  change_while_read& operator=(const change_while_read&) = delete;
+  ~change_while_read() { set_read_hook_for_tests(nullptr); }
+
+ private:
+  struct shared {
+    std::string path;
+    std::function<void(const std::string&)> change;
+    std::atomic<bool> done;
+  };
+  static shared& state() {
+    static shared s;
+    return s;
+  }
 };
 
 inline std::string fixture(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -81,6 +82,56 @@ TEST(ReadText, ASizeOfZeroIsNotTheEndOfTheText) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   ASSERT_EQ(st.st_size, 0);
   EXPECT_EQ(len_halfwidth(read_text(path, "utf-8")), expected);
+}
+
+// sysfs gives every file a size of 4096, whatever it holds: fewer bytes than that are no cut.
+TEST(ReadText, ASysfsFileIsNotCut) {
+  const std::string path = "/sys/devices/system/cpu/online";  // "0-1\n" or alike
+  std::ifstream in(path, std::ios::binary);
+  const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || st.st_size != 4096 || content.empty()) {
+    GTEST_SKIP() << path << " is not sysfs";
+  }
+  std::uint64_t expected = 0;
+  ASSERT_FALSE(weigh(decoder::utf8, content, expected).has_value());
+  EXPECT_EQ(len_halfwidth(read_text(path, "utf-8")), expected);
+}
+
+// While read_text reads: a file cut fails however much was read, in one part or in several; a
+// file that grows is counted as far as it goes.
+TEST(ReadText, FileChangedWhileRead) {
+  const std::string line = "\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81\xAF\xE7\x8C\xAB text\n";
+  const std::string added = "\xE3\x81\x82\xE3\x81\x84\n";
+  for (const std::size_t size : {1 * kMiB, 20 * kMiB}) {
+    const std::string text = repeated_to(line, size - size % line.size());  // whole lines
+    const struct {
+      const char* name;
+      std::function<void(const std::string&)> change;
+      std::string after;  // empty: a failure
+    } cases[] = {
+        {"cut", [&](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), size / 7), 0); },
+         ""},
+        {"grown", [&](const std::string& path) { std::ofstream(path, std::ios::app) << added; },
+         text + added},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size >> 20) + " MiB");
+      const scratch_file file(text);
+      const change_while_read change(file.path, c.change);
+      try {
+        const std::uint64_t got = len_halfwidth(read_text(file.path, "utf-8"));
+        std::uint64_t expected = 0;
+        ASSERT_FALSE(weigh(decoder::utf8, c.after, expected).has_value());
+        EXPECT_FALSE(c.after.empty()) << "read";
+        EXPECT_EQ(got, expected);
+      } catch (const load_error& e) {
+        EXPECT_EQ(e.failure, load_failure::unreadable);
+        EXPECT_EQ(e.detail, "読み込みの途中でファイルが短くなりました");
+        EXPECT_TRUE(c.after.empty()) << e.what();
+      }
+    }
+  }
 }
 
 // Another process may change the file between detection and decoding. Whatever it does, the
