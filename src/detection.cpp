@@ -38,8 +38,8 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 // A piece that runs on past the chunk it starts in is gathered here, so that it reaches the
-// detector in one call. It grows by remapping, never by copying, and a long piece's memory is
-// given back once it has been fed.
+// detector in one call. It grows by remapping where the platform can (page_memory.h), and a
+// long piece's memory is given back once it has been fed.
 class held_piece {
  public:
   held_piece() = default;
