@@ -178,6 +178,15 @@ async function main() {
     assert.equal(shown.report, console_answer(file).report);
   });
 
+  await check('files chosen while another is measured replace it', async () => {
+    await page.setInputFiles('#files', large);
+    await page.waitForFunction(() => document.getElementById('progress').value > 0, null,
+                               {timeout: 120000});
+    const file = path.join(fixtures, 'cp932_symbols.txt');
+    await choose([file]);
+    assert.deepEqual(await sections(), [console_answer(file)]);
+  });
+
   await check('no request leaves the page', async () => {
     assert.ok(requests.includes(pageUrl), 'requests are not being seen');
     const outside = requests.filter((url) => url !== pageUrl && !url.startsWith('blob:'));
