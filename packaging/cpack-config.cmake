@@ -7,3 +7,8 @@ if(CPACK_GENERATOR STREQUAL "DEB")
                         "computed: tools/install-deps installs it (Debian package dpkg-dev).")
   endif()
 endif()
+# A cross-built package named after this machine's architecture would install and not run.
+if(CPACK_HABAKAZU_CROSSCOMPILING AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  message(FATAL_ERROR "The target's Debian architecture is unknown (dpkg-architecture found "
+                      "none for CMAKE_LIBRARY_ARCHITECTURE): tools/install-deps installs dpkg-dev.")
+endif()

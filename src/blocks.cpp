@@ -38,21 +38,27 @@ block_code fastest_block_code() { return fastest(); }
 
 void use_block_code(block_code code) { chosen = code <= fastest() ? code : block_code::none; }
 
-std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
+// Without a block code for this processor the parameters go unused.
+std::size_t weigh_utf8_blocks([[maybe_unused]] const unsigned char* p,
+                              [[maybe_unused]] std::size_t n,
+                              [[maybe_unused]] std::uint64_t& halfwidth) {
 #if defined(__x86_64__)
   if (chosen == block_code::avx2) return avx2::weigh_utf8(p, n, halfwidth);
 #endif
   return 0;
 }
 
-std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
+std::size_t weigh_sjis_blocks([[maybe_unused]] const unsigned char* p,
+                              [[maybe_unused]] std::size_t n,
+                              [[maybe_unused]] std::uint64_t& halfwidth) {
 #if defined(__x86_64__)
   if (chosen == block_code::avx2) return avx2::weigh_sjis(p, n, halfwidth);
 #endif
   return 0;
 }
 
-std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n) {
+std::size_t skip_plain_sjis_blocks([[maybe_unused]] const unsigned char* p,
+                                   [[maybe_unused]] std::size_t n) {
 #if defined(__x86_64__)
   if (chosen == block_code::avx2) return avx2::skip_plain_sjis(p, n);
 #endif

@@ -25,8 +25,12 @@ struct detector_deleter {
 };
 
 void feed(uchardet_t detector, std::string_view piece) {
-  in_detector_calls(piece.size(), [&](std::size_t offset, std::size_t length) {
-    if (uchardet_handle_data(detector, piece.data() + offset, length) != 0) throw std::bad_alloc();
+  in_detector_calls(piece.size(), [&](std::uint64_t offset, std::uint64_t length) {
+    // Both within the piece, so within size_t.
+    const char* const at = piece.data() + static_cast<std::size_t>(offset);
+    if (uchardet_handle_data(detector, at, static_cast<std::size_t>(length)) != 0) {
+      throw std::bad_alloc();
+    }
   });
 }
 
@@ -49,6 +53,8 @@ class held_piece {
 
   void append(const char* bytes, std::size_t n) {
     if (n == 0) return;
+    // A piece longer than the address space (on a 32-bit system) cannot be held.
+    if (n > SIZE_MAX - size_) throw std::bad_alloc();
     if (n > capacity_ - size_) grow(size_ + n);
     std::memcpy(data_ + size_, bytes, n);
     size_ += n;
@@ -65,7 +71,9 @@ class held_piece {
 
   void grow(std::size_t least) {
     const std::size_t page = 4096;
-    const std::size_t wanted = (std::max({least, 2 * capacity_, kKept}) + page - 1) / page * page;
+    if (least > SIZE_MAX - page) throw std::bad_alloc();
+    const std::size_t doubled = capacity_ <= (SIZE_MAX - page) / 2 ? 2 * capacity_ : least;
+    const std::size_t wanted = (std::max({least, doubled, kKept}) + page - 1) / page * page;
     data_ = data_ == nullptr ? take_pages(wanted) : resize_pages(data_, capacity_, wanted);
     capacity_ = wanted;
   }

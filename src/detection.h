@@ -48,16 +48,17 @@ byte_findings read_pieces(const byte_source& source,
                           const std::function<void(std::string_view)>& piece);
 
 // The detector keeps lengths in 32 bits, so a piece of 4 GiB or more (and only such a piece)
-// reaches it in consecutive calls of at most this many bytes.
-inline constexpr std::size_t kLongestDetectorCall =
-    static_cast<std::size_t>(std::min<std::uint64_t>((std::uint64_t{1} << 32) - 4096, SIZE_MAX));
+// reaches it in consecutive calls of at most this many bytes. 64-bit whatever size_t is.
+inline constexpr std::uint64_t kLongestDetectorCall = (std::uint64_t{1} << 32) - 4096;
 
 // Calls call(offset, length) for consecutive spans that cover [0, n), none of them empty or
 // longer than kLongestDetectorCall.
 template <typename Call>
-void in_detector_calls(std::size_t n, Call call) {
-  for (std::size_t offset = 0; offset < n; offset += kLongestDetectorCall) {
-    call(offset, std::min(n - offset, kLongestDetectorCall));
+void in_detector_calls(std::uint64_t n, Call call) {
+  for (std::uint64_t offset = 0; offset < n;) {
+    const std::uint64_t length = std::min(n - offset, kLongestDetectorCall);
+    call(offset, length);
+    offset += length;  // never past n, so never around
   }
 }
 

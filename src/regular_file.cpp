@@ -48,6 +48,9 @@ opened_file::opened_file(const std::string& path) : path_(path) {
 
 opened_file::~opened_file() { ::close(fd_); }
 
+// Files of 4 GiB and more are read at their offsets on 32-bit systems too (_FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) == 8, "offsets must be 64-bit");
+
 std::size_t opened_file::read_at(char* into, std::size_t n, std::uint64_t offset) const {
   std::size_t done = 0;
   while (done < n) {

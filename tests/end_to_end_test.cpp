@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "emulation.h"
 #include "test_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -115,11 +117,13 @@ run_result run_command(std::vector<std::string> argv_storage, const fs::path& di
 }
 
 // The command line that runs habakazu with these arguments. HABAKAZU_TEST_WRAPPER, words split at
-// spaces, runs it under a checker such as valgrind.
+// spaces, runs it under a checker such as valgrind; a cross build's habakazu runs under its
+// emulator.
 std::vector<std::string> habakazu_command(const std::vector<std::string>& args) {
   std::vector<std::string> argv;
-  if (const char* wrapper = std::getenv("HABAKAZU_TEST_WRAPPER")) {
-    std::istringstream words(wrapper);
+  const char* const commands[] = {std::getenv("HABAKAZU_TEST_WRAPPER"), habakazu::test_emulator()};
+  for (const char* command : commands) {
+    std::istringstream words(command != nullptr ? command : "");
     for (std::string word; words >> word;) argv.push_back(word);
   }
   argv.push_back(HABAKAZU_BINARY);
@@ -157,12 +161,14 @@ const std::string kHelp =
     "全角文字数、半角バイト数には CR LF の数は含まれていません。\n"
     "全角文字数には半角文字も1個とカウントしています。\n";
 
-std::string report_head(const std::string& label, int fullwidth, int halfwidth) {
+std::string report_head(const std::string& label, std::uint64_t fullwidth,
+                        std::uint64_t halfwidth) {
   return "\n文字コード =  " + label + "\n全角文字数: " + std::to_string(fullwidth) +
          "\n半角バイト数: " + std::to_string(halfwidth) + "\n";
 }
 
-std::string report(const std::string& label, int fullwidth, int halfwidth, int size) {
+std::string report(const std::string& label, std::uint64_t fullwidth, std::uint64_t halfwidth,
+                   std::uint64_t size) {
   return report_head(label, fullwidth, halfwidth) + "ファイルサイズ: " + std::to_string(size) +
          "\n\n全角文字数、半角バイト数には CR LF の数は含まれていません。\n"
          "全角文字数には半角文字も1個とカウントしています。\n\n";
@@ -428,6 +434,9 @@ TEST(Report, ALargeFileIsCountedInLittleMemory) {
   if (std::getenv("HABAKAZU_TEST_WRAPPER") != nullptr || HABAKAZU_SANITIZED) {
     GTEST_SKIP() << "a checker or sanitizer needs more address space than the limit allows";
   }
+  if (habakazu::test_emulator() != nullptr) {
+    GTEST_SKIP() << "the emulator alone needs more address space than the limit allows";
+  }
   const scratch_dir scratch("large");
   const fs::path& dir = scratch.path;
   // 吾輩は猫である。abc and LF: 28 bytes, 19 columns.
@@ -451,6 +460,40 @@ TEST(Report, ALargeFileIsCountedInLittleMemory) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, expected);
   EXPECT_EQ(run({"large.txt"}, dir).out, expected);
+}
+
+// Sizes, offsets and counts past 32 bits, on 32-bit systems too. The file is sparse: a line every
+// MiB, zero bytes (U+0000, one column each) between them.
+TEST(Report, AFileOfMoreThanFourGiBIsCountedExactly) {
+  if (std::getenv("HABAKAZU_TEST_WRAPPER") != nullptr) {
+    GTEST_SKIP() << "reading 8 GiB under a checker takes too long";
+  }
+  // Where size_t has 32 bits this is the point of the test, worth its minute under an emulator.
+  if (habakazu::test_emulator() != nullptr && sizeof(std::size_t) >= 8) {
+    GTEST_SKIP() << "reading 8 GiB under an emulator takes a minute; a native 64-bit build "
+                    "runs this, and so does a 32-bit build under the emulator";
+  }
+  const scratch_dir scratch("huge");
+  const fs::path& dir = scratch.path;
+  const std::string line =
+      "\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81\xAF\xE7\x8C\xAB\xE3\x81\xA7\xE3\x81\x82"
+      "\xE3\x82\x8B\xE3\x80\x82\n";  // 吾輩は猫である。 LF: 16 columns
+  constexpr std::uint64_t kSize = (std::uint64_t{4} << 30) + (std::uint64_t{5} << 20) + 7;
+  constexpr std::uint64_t kStep = std::uint64_t{1} << 20;
+  const int fd = ::open((dir / "huge.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  std::uint64_t lines = 0;
+  for (std::uint64_t at = 0; at + line.size() <= kSize; at += kStep, ++lines) {
+    ASSERT_EQ(::pwrite(fd, line.data(), line.size(), static_cast<off_t>(at)),
+              static_cast<ssize_t>(line.size()));
+  }
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kSize)), 0);
+  ::close(fd);
+  const std::uint64_t halfwidth = kSize - lines * line.size() + lines * 16;
+  const run_result r = run({"huge.txt"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, report("utf-8", (halfwidth + 1) / 2, halfwidth, kSize));
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(EarlyEnd, UnreadableFile) {

@@ -1,5 +1,8 @@
 // Preloaded into habakazu by the end-to-end tests: stat() of the path named by
 // HABAKAZU_TEST_STAT_FAILS fails with ENOENT, as if the file vanished after it was read.
+// Both names are defined here, so neither may stand for the other (as stat does for stat64 under
+// 64-bit offsets on a 32-bit system).
+#undef _FILE_OFFSET_BITS
 #include <dlfcn.h>
 #include <sys/stat.h>
 

@@ -16,6 +16,7 @@
 
 #include "decoders.h"
 #include "detection.h"
+#include "emulation.h"
 #include "load_error.h"
 #include "memory_source.h"
 #include "test_support.h"
@@ -31,7 +32,10 @@ namespace {
 TEST(WeighFile, InPartsAsInOnePass) {
   std::mt19937 rng(2468);
   for (const text_kind& kind : text_kinds()) {
-    for (int round = 0; round < 300; ++round) {
+    // Rounds repeat their kind (signature or not, invalid bytes or not) every ten, so the
+    // emulator's fifteen still see every kind.
+    const auto rounds = static_cast<int>(fewer_under_emulation(300, 20));
+    for (int round = 0; round < rounds; ++round) {
       const std::string bytes = random_text(kind, round, rng, 3000);
       const memory_source source(bytes);
       const file_weighing expected = one_pass(kind.d, bytes);
