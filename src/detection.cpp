@@ -1,6 +1,5 @@
 #include "detection.h"
 
-#include <sys/mman.h>
 #include <uchardet/uchardet.h>
 
 #include <cstdint>
@@ -12,8 +11,8 @@
 #include "blocks.h"
 #include "cp932_scan.h"
 #include "encodings.h"
+#include "page_memory.h"
 #include "read_ahead.h"
-#include "regular_file.h"
 
 namespace habakazu {
 namespace {
@@ -43,8 +42,8 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 // A piece that runs on past the chunk it starts in is gathered here, so that it reaches the
-// detector in one call. It grows by remapping, never by copying, and a long piece's memory is
-// given back once it has been fed.
+// detector in one call. It grows by remapping where the platform can (page_memory.h), and a
+// long piece's memory is given back once it has been fed.
 class held_piece {
  public:
   held_piece() = default;
@@ -75,15 +74,11 @@ class held_piece {
     if (least > SIZE_MAX - page) throw std::bad_alloc();
     const std::size_t doubled = capacity_ <= (SIZE_MAX - page) / 2 ? 2 * capacity_ : least;
     const std::size_t wanted = (std::max({least, doubled, kKept}) + page - 1) / page * page;
-    void* moved = data_ == nullptr ? ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE,
-                                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                                   : ::mremap(data_, capacity_, wanted, MREMAP_MAYMOVE);
-    if (moved == MAP_FAILED) throw std::bad_alloc();
-    data_ = static_cast<char*>(moved);
+    data_ = data_ == nullptr ? take_pages(wanted) : resize_pages(data_, capacity_, wanted);
     capacity_ = wanted;
   }
   void release() {
-    if (data_ != nullptr) ::munmap(data_, capacity_);
+    if (data_ != nullptr) give_back_pages(data_, capacity_);
     data_ = nullptr;
     size_ = capacity_ = 0;
   }
@@ -156,18 +151,16 @@ std::optional<std::string> encoding_label(std::string_view verdict, bool starts_
   return std::string(verdict);
 }
 
-byte_findings read_pieces(const std::string& file_path,
+byte_findings read_pieces(const byte_source& source,
                           const std::function<void(std::string_view)>& piece) {
   piece_splitter splitter(piece);
   byte_scan findings;
   {
-    const opened_file file(file_path);
     const chunk_use split = [&](const char* chunk, std::size_t n) { splitter.take(chunk, n); };
     std::optional<read_ahead> reader;
-    if (file.size() >= kReadAheadFrom) {
+    if (source.size() >= kReadAheadFrom) {
       try {
-        reader.emplace(file.fd(), file_path,
-                       [&](const char* chunk, std::size_t n) { findings.take(chunk, n); });
+        reader.emplace(source, [&](const char* chunk, std::size_t n) { findings.take(chunk, n); });
       } catch (const std::system_error&) {
         // No thread to be had: one thread does it all.
       }
@@ -176,22 +169,24 @@ byte_findings read_pieces(const std::string& file_path,
       reader->for_each_chunk(split);
     } else {
       const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
-      while (const std::size_t got = read_some(file.fd(), file_path, chunk.get(), kChunkSize)) {
+      std::uint64_t offset = 0;
+      while (const std::size_t got = source.read_at(chunk.get(), kChunkSize, offset)) {
         findings.take(chunk.get(), got);
         split(chunk.get(), got);
+        offset += got;
       }
     }
-    fail_if_shrunk(file, file_path);
-    splitter.finish_piece();
-  }  // the file is closed before the caller hears that the data has ended
+  }  // the reading thread has ended before the caller hears that the data has ended
+  fail_if_shrunk(source);
+  splitter.finish_piece();
   return {findings.head == kSignature, findings.scan.found};
 }
 
-detection_result check_encoding(const std::string& file_path) {
+detection_result check_encoding(const byte_source& source) {
   const std::unique_ptr<uchardet, detector_deleter> detector(uchardet_new());
   if (!detector) throw std::bad_alloc();
   const byte_findings findings =
-      read_pieces(file_path, [&](std::string_view piece) { feed(detector.get(), piece); });
+      read_pieces(source, [&](std::string_view piece) { feed(detector.get(), piece); });
   uchardet_data_end(detector.get());
 
   const std::string_view verdict = uchardet_get_charset(detector.get());

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "byte_source.h"
+
 namespace habakazu {
 
 struct detection_result {
@@ -20,9 +22,11 @@ struct detection_result {
   std::optional<std::string> encoding;
 };
 
-// Feeds the file's LF-ended pieces to a fresh detector and turns its verdict into a label.
-// Throws load_error when the file cannot be read or is smaller at the end of reading than it was
-// at open.
+// Feeds the source's LF-ended pieces to a fresh detector and turns its verdict into a label.
+// Throws load_error when the source cannot be read or is smaller at the end of reading than it
+// was at open.
+detection_result check_encoding(const byte_source& source);
+// The same for the file at the path (POSIX builds; by_path.cpp).
 detection_result check_encoding(const std::string& file_path);
 
 // The label for a detector verdict, given what the file starts with and whether it holds a
@@ -36,11 +40,11 @@ struct byte_findings {
   bool holds_cp932_only_code = false;  // as holds_cp932_only_code() says of the whole file
 };
 
-// Reads the whole file and hands each LF-ended piece to `piece` in one call, however long it is
-// (a piece that spans reads is held in memory while it is handed over), in file order.
+// Reads the whole source and hands each LF-ended piece to `piece` in one call, however long it
+// is (a piece that spans reads is held in memory while it is handed over), in order.
 // check_encoding feeds them to the detector; tests record them. Throws load_error as
 // check_encoding does.
-byte_findings read_pieces(const std::string& file_path,
+byte_findings read_pieces(const byte_source& source,
                           const std::function<void(std::string_view)>& piece);
 
 // The detector keeps lengths in 32 bits, so a piece of 4 GiB or more (and only such a piece)

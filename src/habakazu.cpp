@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -11,8 +12,8 @@
 #include "detection.h"
 #include "load_error.h"
 #include "output_encoding.h"
+#include "report.h"
 #include "text_reading.h"
-#include "width_count.h"
 
 namespace {
 
@@ -51,13 +52,6 @@ constexpr const char* kHelpLines[] = {
     "",
     "全角文字数、半角バイト数には CR LF の数は含まれていません。",
     "全角文字数には半角文字も1個とカウントしています。",
-};
-
-constexpr const char* kClosingLines[] = {
-    "",
-    "全角文字数、半角バイト数には CR LF の数は含まれていません。",
-    "全角文字数には半角文字も1個とカウントしています。",
-    "",
 };
 
 void print_line(const std::string& line) {
@@ -115,10 +109,7 @@ int measure(const std::string& filename) {
     return fail(e.path, e.detail, status_for(e.failure));
   }
 
-  print_line("");
-  print_line("文字コード =  " + mojicode);
-  print_line("全角文字数: " + std::to_string(habakazu::len_fullwidth(text)));
-  print_line("半角バイト数: " + std::to_string(habakazu::len_halfwidth(text)));
+  for (const std::string& line : habakazu::report_counts(mojicode, text)) print_line(line);
   // The size is the file system's answer now, not the number of bytes decoded.
   struct stat st {};
   if (::stat(filename.c_str(), &st) != 0) {
@@ -128,8 +119,9 @@ int measure(const std::string& filename) {
                 "ファイルサイズを取得できません (" + habakazu::system_error_cause(error) + ")",
                 kExitSizeUnknown);
   }
-  print_line("ファイルサイズ: " + std::to_string(st.st_size));
-  for (const char* line : kClosingLines) print_line(line);
+  for (const std::string& line : habakazu::report_size(static_cast<std::uint64_t>(st.st_size))) {
+    print_line(line);
+  }
   return finish_output();
 }
 

@@ -1,11 +1,11 @@
 #include "read_ahead.h"
 
-#include "regular_file.h"
+#include <cstdint>
 
 namespace habakazu {
 
-read_ahead::read_ahead(int fd, const std::string& path, chunk_use on_read)
-    : reader_([this, fd, &path, on_read = std::move(on_read)] { read_all(fd, path, on_read); }) {}
+read_ahead::read_ahead(const byte_source& source, chunk_use on_read)
+    : reader_([this, &source, on_read = std::move(on_read)] { read_all(source, on_read); }) {}
 
 read_ahead::~read_ahead() {
   {
@@ -32,15 +32,16 @@ void read_ahead::for_each_chunk(const chunk_use& take) {
   }
 }
 
-void read_ahead::read_all(int fd, const std::string& path, const chunk_use& on_read) {
+void read_ahead::read_all(const byte_source& source, const chunk_use& on_read) {
   try {
-    for (std::size_t got = 1; got > 0;) {
+    std::uint64_t offset = 0;
+    for (std::size_t got = 1; got > 0; offset += got) {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [this] { return filled_ - taken_ < kChunks || stopping_; });
       if (stopping_) return;
       const std::size_t slot = filled_ % kChunks;
       lock.unlock();
-      got = read_some(fd, path, chunk(slot), kChunkSize);
+      got = source.read_at(chunk(slot), kChunkSize, offset);
       on_read(chunk(slot), got);
       sizes_[slot] = got;
       lock.lock();

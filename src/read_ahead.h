@@ -10,8 +10,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
+
+#include "byte_source.h"
 
 namespace habakazu {
 
@@ -24,19 +25,19 @@ class read_ahead {
  public:
   // Starts the reading thread, which calls on_read for every chunk it has read, before it hands
   // the chunk over. Throws std::system_error when no thread can be started.
-  read_ahead(int fd, const std::string& path, chunk_use on_read);
+  read_ahead(const byte_source& source, chunk_use on_read);
   read_ahead(const read_ahead&) = delete;
   read_ahead& operator=(const read_ahead&) = delete;
   // Stops the reading thread, wherever it is.
   ~read_ahead();
 
-  // Calls take for every chunk of the file in order; rethrows what stopped the reading thread.
+  // Calls take for every chunk of the source in order; rethrows what stopped the reading thread.
   void for_each_chunk(const chunk_use& take);
 
  private:
   static constexpr std::size_t kChunks = 4;
 
-  void read_all(int fd, const std::string& path, const chunk_use& on_read);
+  void read_all(const byte_source& source, const chunk_use& on_read);
   char* chunk(std::size_t slot) { return storage_.get() + slot * kChunkSize; }
 
   std::unique_ptr<char[]> storage_{new char[kChunks * kChunkSize]};

@@ -1,7 +1,5 @@
 #include "text_reading.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -12,7 +10,7 @@
 
 #include "decoders.h"
 #include "load_error.h"
-#include "regular_file.h"
+#include "processors.h"
 
 namespace habakazu {
 namespace {
@@ -28,7 +26,7 @@ struct read_buffer {
 
 // Weighs the file from `begin` to `end` (or to its end), reading at offsets so that several
 // threads can share the descriptor.
-file_weighing weigh_range(int fd, const std::string& path, decoder d, std::uint64_t begin,
+file_weighing weigh_range(const byte_source& source, decoder d, std::uint64_t begin,
                           std::uint64_t end) {
   weighing_stream stream = start_weighing(d, begin);
   read_buffer buffer;
@@ -36,7 +34,7 @@ file_weighing weigh_range(int fd, const std::string& path, decoder d, std::uint6
   while (at < end) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, end - at));
-    const std::size_t got = read_at(fd, path, buffer.data(), wanted, at);
+    const std::size_t got = source.read_at(buffer.data(), wanted, at);
     if (got == 0) break;
     at += got;
     if (!weigh_more(stream, buffer.data(), got)) break;
@@ -53,9 +51,9 @@ file_weighing weigh_range(int fd, const std::string& path, decoder d, std::uint6
 // that only starts a UTF-8 character, or after a byte that cannot lead a Shift_JIS or code page
 // 932 code (a character alone, or a trail byte: either way a character ends there). In invalid
 // text a cut may fall anywhere; the parts then fail and one pass settles the whole.
-std::uint64_t cut_near(int fd, const std::string& path, decoder d, std::uint64_t at) {
+std::uint64_t cut_near(const byte_source& source, decoder d, std::uint64_t at) {
   char window[4096];
-  const std::size_t got = read_at(fd, path, window, sizeof window, at);
+  const std::size_t got = source.read_at(window, sizeof window, at);
   for (std::size_t i = 0; i < got; ++i) {
     const auto b = static_cast<unsigned char>(window[i]);
     if (d == decoder::utf8 || d == decoder::utf8_sig) {
@@ -68,11 +66,11 @@ std::uint64_t cut_near(int fd, const std::string& path, decoder d, std::uint64_t
 }
 
 // The parts weighed at once; nullopt unless every part held valid text and filled its share.
-std::optional<file_weighing> weigh_in_parts(int fd, const std::string& path, decoder d,
+std::optional<file_weighing> weigh_in_parts(const byte_source& source, decoder d,
                                             std::uint64_t size, unsigned parts) {
   std::vector<std::uint64_t> cuts(parts + 1, 0);
   for (unsigned k = 1; k < parts; ++k) {
-    cuts[k] = std::max(cuts[k - 1], cut_near(fd, path, d, size / parts * k));
+    cuts[k] = std::max(cuts[k - 1], cut_near(source, d, size / parts * k));
   }
   cuts[parts] = kToTheEnd;  // the last part reads on as far as the file goes
 
@@ -80,7 +78,7 @@ std::optional<file_weighing> weigh_in_parts(int fd, const std::string& path, dec
   std::vector<std::exception_ptr> failures(parts);
   const auto weigh_part = [&](unsigned k) {
     try {
-      results[k] = weigh_range(fd, path, d, cuts[k], cuts[k + 1]);
+      results[k] = weigh_range(source, d, cuts[k], cuts[k + 1]);
     } catch (...) {
       failures[k] = std::current_exception();
     }
@@ -109,14 +107,14 @@ std::optional<file_weighing> weigh_in_parts(int fd, const std::string& path, dec
 }
 
 // The line that the byte at `offset` is on; CR LF, LF and a lone CR each end a line.
-std::uint64_t line_at(int fd, const std::string& path, std::uint64_t offset) {
+std::uint64_t line_at(const byte_source& source, std::uint64_t offset) {
   std::uint64_t line = 1;
   bool after_cr = false;
   read_buffer buffer;
   for (std::uint64_t at = 0; at < offset;) {
-    const std::size_t got =
-        read_at(fd, path, buffer.data(),
-                static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, offset - at)), at);
+    const std::size_t got = source.read_at(
+        buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, offset - at)),
+        at);
     if (got == 0) break;
     for (std::size_t i = 0; i < got; ++i) {
       const char c = buffer.data()[i];
@@ -147,48 +145,46 @@ std::string hex_bytes(std::string_view bytes) {
 // each with several MiB to weigh.
 unsigned weighing_parts(std::uint64_t size) {
   constexpr std::uint64_t kLeastPart = 8 << 20;  // below this a thread costs more than it saves
-  cpu_set_t usable;
-  const int cpus = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
-  return static_cast<unsigned>(
-      std::clamp<std::uint64_t>(std::min<std::uint64_t>(cpus, size / kLeastPart), 1, 16));
+  return static_cast<unsigned>(std::clamp<std::uint64_t>(
+      std::min<std::uint64_t>(usable_processors(), size / kLeastPart), 1, 16));
 }
 
 }  // namespace
 
-file_weighing weigh_file(int fd, const std::string& path, decoder d, std::uint64_t size,
-                         unsigned parts) {
+file_weighing weigh_file(const byte_source& source, decoder d, std::uint64_t size, unsigned parts) {
   if (parts > 1) {
-    if (std::optional<file_weighing> whole = weigh_in_parts(fd, path, d, size, parts)) {
+    if (std::optional<file_weighing> whole = weigh_in_parts(source, d, size, parts)) {
       return *whole;
     }
   }
-  return weigh_range(fd, path, d, 0, kToTheEnd);
+  return weigh_range(source, d, 0, kToTheEnd);
 }
 
-decoded_text read_text(const std::string& file_path, const std::optional<std::string>& label) {
+decoder measurable_decoder(const std::string& path, const std::optional<std::string>& label) {
   if (!label) {
-    throw load_error(load_failure::unsupported_encoding, file_path,
-                     "文字コードを判定できませんでした");
+    throw load_error(load_failure::unsupported_encoding, path, "文字コードを判定できませんでした");
   }
   const std::optional<decoder> d = decoder_for(*label);
   if (!d) {
-    throw load_error(load_failure::unsupported_encoding, file_path,
+    throw load_error(load_failure::unsupported_encoding, path,
                      "測定できない文字コードです (判定結果: " + printable_path(*label) + ")");
   }
+  return *d;
+}
 
-  const opened_file file(file_path);
-  const file_weighing weighed =
-      weigh_file(file.fd(), file_path, *d, file.size(), weighing_parts(file.size()));
-  fail_if_shrunk(file, file_path);
+decoded_text read_text(const byte_source& source, const std::optional<std::string>& label) {
+  const decoder d = measurable_decoder(source.path(), label);
+  const file_weighing weighed = weigh_file(source, d, source.size(), weighing_parts(source.size()));
+  fail_if_shrunk(source);
   if (const std::optional<rejection>& r = weighed.rejected) {
     throw load_error(
-        load_failure::invalid_bytes, file_path,
+        load_failure::invalid_bytes, source.path(),
         *label + " として読めないバイト列があります (" +
-            std::to_string(line_at(file.fd(), file_path, r->offset)) + " 行目, バイトオフセット " +
+            std::to_string(line_at(source, r->offset)) + " 行目, バイトオフセット " +
             std::to_string(r->offset) + ": " +
             hex_bytes(std::string_view(r->bytes, std::min(r->length, sizeof r->bytes))) + ")");
   }
-  return {*d, weighed.halfwidth};
+  return {d, weighed.halfwidth};
 }
 
 }  // namespace habakazu

@@ -7,15 +7,22 @@
 #include <optional>
 #include <string>
 
+#include "byte_source.h"
 #include "decoded_text.h"
 #include "weighing_stream.h"
 
 namespace habakazu {
 
-// The file decoded with the decoder that the label names, as far as it can be read. Throws
-// load_error when the label has no decoder, the file cannot be read, is smaller at the end of
+// The source decoded with the decoder that the label names, as far as it can be read. Throws
+// load_error when the label has no decoder, the source cannot be read, is smaller at the end of
 // reading than it was at open, or holds bytes the decoder rejects.
+decoded_text read_text(const byte_source& source, const std::optional<std::string>& label);
+// The same for the file at the path, opened only once the label is known to have a decoder
+// (POSIX builds; by_path.cpp).
 decoded_text read_text(const std::string& file_path, const std::optional<std::string>& label);
+
+// The decoder the label names; throws load_error, naming the path, when there is none.
+decoder measurable_decoder(const std::string& path, const std::optional<std::string>& label);
 
 struct file_weighing {
   std::uint64_t halfwidth = 0;  // of the characters before any rejected bytes
@@ -24,10 +31,9 @@ struct file_weighing {
   unsigned parts = 1;            // how many parts were weighed at once and summed
 };
 
-// Weighs the open file from its first byte to its end in `parts` parts, cut near equal shares of
-// `size` where valid text has a character boundary. When any part rejects bytes or finds the file
-// shorter than its share, one pass over the whole file settles exactly what it holds.
-file_weighing weigh_file(int fd, const std::string& path, decoder d, std::uint64_t size,
-                         unsigned parts);
+// Weighs the source from its first byte to its end in `parts` parts, cut near equal shares of
+// `size` where valid text has a character boundary. When any part rejects bytes or finds the
+// source shorter than its share, one pass over the whole source settles exactly what it holds.
+file_weighing weigh_file(const byte_source& source, decoder d, std::uint64_t size, unsigned parts);
 
 }  // namespace habakazu

@@ -17,6 +17,7 @@
 #include "cp932_scan.h"
 #include "emulation.h"
 #include "load_error.h"
+#include "memory_source.h"
 #include "test_names.h"
 #include "test_support.h"
 
@@ -120,9 +121,8 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const scratch_file file(c.bytes);
     std::vector<std::string> calls;
-    read_pieces(file.path, [&](std::string_view piece) { calls.emplace_back(piece); });
+    read_pieces(memory_source(c.bytes), [&](std::string_view piece) { calls.emplace_back(piece); });
     const std::vector<std::string> expected = lf_ended_pieces(c.bytes);
     ASSERT_EQ(calls.size(), expected.size());
     for (std::size_t k = 0; k < calls.size(); ++k) {
@@ -180,7 +180,8 @@ TEST(ReadPieces, CodePage932RuleCoversTheWholeFile) {
     SCOPED_TRACE(c.name);
     const scratch_file file(c.bytes);
     EXPECT_EQ(holds_cp932_only_code(c.bytes), c.holds);
-    EXPECT_EQ(read_pieces(file.path, [](std::string_view) {}).holds_cp932_only_code, c.holds);
+    EXPECT_EQ(read_pieces(memory_source(c.bytes), [](std::string_view) {}).holds_cp932_only_code,
+              c.holds);
     // Under an emulator the detector takes seconds a MiB; the label follows from the finding as
     // the small files show.
     if (test_emulator() == nullptr || c.bytes.size() < kMiB) {

@@ -1,6 +1,5 @@
 #include "text_reading.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "detection.h"
 #include "emulation.h"
 #include "load_error.h"
+#include "memory_source.h"
 #include "test_support.h"
 #include "weighing_cases.h"
 #include "width_count.h"
@@ -37,12 +37,10 @@ TEST(WeighFile, InPartsAsInOnePass) {
     const auto rounds = static_cast<int>(fewer_under_emulation(300, 20));
     for (int round = 0; round < rounds; ++round) {
       const std::string bytes = random_text(kind, round, rng, 3000);
-      const scratch_file file(bytes);
-      const int fd = open(file.path.c_str(), O_RDONLY);
-      ASSERT_GE(fd, 0);
+      const memory_source source(bytes);
       const file_weighing expected = one_pass(kind.d, bytes);
       for (const unsigned parts : {1u, 2u, 3u, 7u}) {
-        const file_weighing got = weigh_file(fd, file.path, kind.d, bytes.size(), parts);
+        const file_weighing got = weigh_file(source, kind.d, bytes.size(), parts);
         const std::string what = std::to_string(parts) + " parts, " +
                                  std::string(label_of(kind.d)) + ", round " + std::to_string(round);
         expect_same(got, expected, what);
@@ -51,7 +49,6 @@ TEST(WeighFile, InPartsAsInOnePass) {
           EXPECT_EQ(got.bytes_read, bytes.size()) << what;
         }
       }
-      close(fd);
       if (HasFailure()) return;
     }
   }
@@ -62,21 +59,18 @@ TEST(WeighFile, InPartsAsInOnePass) {
 TEST(WeighFile, ReadsToTheEndOfTheFile) {
   std::string text;
   while (text.size() < (1 << 20)) text += "\xE3\x81\x82\xE6\xBC\xA2\xE5\xAD\x97 text\n";
-  const scratch_file file(text);
-  const int fd = open(file.path.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
+  const memory_source source(text);
   std::uint64_t expected = 0;
   ASSERT_FALSE(weigh(decoder::utf8, text, expected).has_value());
   for (const unsigned parts : {1u, 2u}) {
     SCOPED_TRACE(std::to_string(parts) + " parts");
-    const file_weighing grown = weigh_file(fd, file.path, decoder::utf8, text.size() / 3, parts);
+    const file_weighing grown = weigh_file(source, decoder::utf8, text.size() / 3, parts);
     EXPECT_EQ(grown.halfwidth, expected);
     EXPECT_EQ(grown.bytes_read, text.size());
-    const file_weighing shrunk = weigh_file(fd, file.path, decoder::utf8, 3 * text.size(), parts);
+    const file_weighing shrunk = weigh_file(source, decoder::utf8, 3 * text.size(), parts);
     EXPECT_EQ(shrunk.bytes_read, text.size());
     EXPECT_FALSE(shrunk.rejected.has_value());
   }
-  close(fd);
 }
 
 // Files whose size is given as 0 but that hold text when read.
@@ -242,10 +236,8 @@ TEST(LargeFile, LabelAndCountsAsForItsText) {
     ASSERT_FALSE(weigh(*decoder_for(*label), bytes, expected).has_value());
     EXPECT_EQ(len_halfwidth(read_text(path, label)), expected);
     // read_text splits only where there are processors to spare; split here regardless.
-    const int fd = open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const file_weighing parts = weigh_file(fd, path, *decoder_for(*label), bytes.size(), 2);
-    close(fd);
+    const file_weighing parts =
+        weigh_file(memory_source(bytes), *decoder_for(*label), bytes.size(), 2);
     EXPECT_FALSE(parts.rejected.has_value());
     EXPECT_EQ(parts.parts, 2u);
     EXPECT_EQ(parts.halfwidth, expected);

@@ -1,0 +1,43 @@
+# The page: the core and uchardet compiled to WebAssembly, run in a worker that reads the chosen
+# files as Blobs, written out as one HTML file with everything inside. Included by the top
+# CMakeLists.txt under emscripten; tools/build-page configures it.
+set(HABAKAZU_UCHARDET_PREFIX "" CACHE PATH "uchardet built and installed for WebAssembly")
+if(NOT EXISTS "${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a")
+  message(FATAL_ERROR "HABAKAZU_UCHARDET_PREFIX holds no libuchardet.a: tools/build-page makes it")
+endif()
+
+add_executable(habakazu_worker
+  ${habakazu_core_sources}
+  src/blob_file_browser.cpp
+  src/page_entry_browser.cpp
+  src/page_memory_browser.cpp
+  src/processors_browser.cpp
+)
+set_target_properties(habakazu_worker PROPERTIES SUFFIX .js)
+target_include_directories(habakazu_worker PRIVATE src ${HABAKAZU_UCHARDET_PREFIX}/include)
+target_link_libraries(habakazu_worker PRIVATE ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a)
+# emscripten leaves C++ exceptions off unless asked, and the core reports failures by throwing.
+target_compile_options(habakazu_worker PRIVATE -fexceptions)
+# One file (the WebAssembly inside the script, so no request fetches it), for a worker, with room
+# to hold a long line for the detector.
+target_link_options(habakazu_worker PRIVATE
+  -fexceptions
+  -sSINGLE_FILE=1
+  -sENVIRONMENT=worker
+  -sMODULARIZE=1
+  -sEXPORT_NAME=habakazuModule
+  -sFILESYSTEM=0
+  -sALLOW_MEMORY_GROWTH=1
+  -sMAXIMUM_MEMORY=4GB
+  -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_fullwidth_of
+  -sEXPORTED_RUNTIME_METHODS=ccall
+)
+
+set(page ${PROJECT_BINARY_DIR}/habakazu.html)
+add_custom_command(OUTPUT ${page}
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${PROJECT_SOURCE_DIR}/page/page.html
+          -DWORKER=${PROJECT_SOURCE_DIR}/page/worker.js -DRUNTIME=$<TARGET_FILE:habakazu_worker>
+          -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/page/assemble.cmake
+  DEPENDS habakazu_worker page/page.html page/worker.js page/assemble.cmake
+  VERBATIM)
+add_custom_target(habakazu_page ALL DEPENDS ${page})

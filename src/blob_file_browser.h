@@ -1,0 +1,29 @@
+// The file the page measures: a Blob the user chose, read in slices from the page's worker. The
+// browser side of byte_source, used by the page's entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "byte_source.h"
+
+namespace habakazu {
+
+// The file the worker is measuring now, read through its functions (page/worker.js).
+class blob_file : public byte_source {
+ public:
+  explicit blob_file(std::string name);
+
+  const std::string& path() const override { return name_; }
+  std::uint64_t size() const override { return size_; }
+  std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override;
+  // A Blob is a snapshot: a file changed under it fails to read instead.
+  bool shrunk() const override { return false; }
+
+ private:
+  std::string name_;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace habakazu

@@ -1,0 +1,43 @@
+// The seam between the core and the platform: detection and reading take the bytes of what they
+// measure only through this. A POSIX file (regular_file.h), a browser Blob and the tests' bytes
+// in memory each implement it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "load_error.h"
+
+namespace habakazu {
+
+class byte_source {
+ public:
+  byte_source() = default;
+  byte_source(const byte_source&) = delete;
+  byte_source& operator=(const byte_source&) = delete;
+  virtual ~byte_source() = default;
+
+  // The name that messages about it carry.
+  virtual const std::string& path() const = 0;
+  // The size known at open. It may not be where the bytes end (procfs gives 0 for files that hold
+  // text, and a file may grow or shrink afterwards): read to the end, not to this size.
+  virtual std::uint64_t size() const = 0;
+  // Reads n bytes at offset, fewer only where the bytes end. Safe for use by several threads at
+  // once. Throws load_error when the bytes cannot be read.
+  virtual std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const = 0;
+  // Whether it is now smaller than size() said, or its size can no longer be learnt.
+  virtual bool shrunk() const = 0;
+};
+
+// Fails when the source is now smaller than it was at open: it was cut while it was read, so
+// what was read is not the file. Fewer bytes than the size at open is no such sign by itself,
+// since sysfs gives every file the same size whatever it holds.
+inline void fail_if_shrunk(const byte_source& source) {
+  if (source.shrunk()) {
+    throw load_error(load_failure::unreadable, source.path(),
+                     "読み込みの途中でファイルが短くなりました");
+  }
+}
+
+}  // namespace habakazu

@@ -1,0 +1,47 @@
+// The page's entry, called by its worker: measures the Blob in place and answers in the words the
+// console program would print.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "blob_file_browser.h"
+#include "detection.h"
+#include "load_error.h"
+#include "report.h"
+#include "text_reading.h"
+#include "width_count.h"
+
+namespace {
+
+std::string answer;
+
+}  // namespace
+
+// Fields on the first line, tab-separated: "report", the label, the full-width and half-width
+// counts; then the report as standard output would hold it. Or "error" and its message: what
+// the console program prints after "habakazu: PATH: ". Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name) {
+  try {
+    const habakazu::blob_file file(name);
+    const std::optional<std::string> label = habakazu::check_encoding(file).encoding;
+    const habakazu::decoded_text text = habakazu::read_text(file, label);
+    answer = "report\t" + *label + "\t" + std::to_string(habakazu::len_fullwidth(text)) + "\t" +
+             std::to_string(habakazu::len_halfwidth(text)) + "\n";
+    for (const std::string& line : habakazu::report_counts(*label, text)) answer += line + "\n";
+    for (const std::string& line : habakazu::report_size(file.size())) answer += line + "\n";
+  } catch (const habakazu::load_error& e) {
+    answer = "error\n" + e.detail;
+  } catch (const std::bad_alloc&) {
+    answer = "error\nメモリが足りません";
+  }
+  return answer.c_str();
+}
+
+// The full-width count that a half-width count makes, as the report computes it: for the total.
+extern "C" EMSCRIPTEN_KEEPALIVE double habakazu_fullwidth_of(double halfwidth) {
+  return static_cast<double>(habakazu::len_fullwidth(
+      habakazu::decoded_text{habakazu::decoder::utf8, static_cast<std::uint64_t>(halfwidth)}));
+}
