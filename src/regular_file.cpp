@@ -4,19 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "load_error.h"
 
 namespace habakazu {
 namespace {
-
-std::atomic<void (*)()> read_hook{nullptr};
-
-void after_read() {
-  if (void (*const hook)() = read_hook.load(std::memory_order_relaxed)) hook();
-}
 
 [[noreturn]] void fail_unreadable(const std::string& path, const char* what, int error) {
   throw load_error(load_failure::unreadable, path,
@@ -58,7 +51,6 @@ std::size_t opened_file::read_at(char* into, std::size_t n, std::uint64_t offset
     if (got == 0) break;
     if (got > 0) {
       done += static_cast<std::size_t>(got);
-      after_read();
     } else if (errno != EINTR) {
       fail_unreadable(path_, "ファイルを読み込めません", errno);
     }
@@ -70,7 +62,5 @@ bool opened_file::shrunk() const {
   struct stat st {};
   return ::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < size_;
 }
-
-void set_read_hook_for_tests(void (*hook)()) { read_hook.store(hook); }
 
 }  // namespace habakazu

@@ -32,8 +32,4 @@ class opened_file : public byte_source {
   std::uint64_t size_ = 0;
 };
 
-// For tests that change a file while it is read: hook runs after every read, in the thread that
-// read. nullptr (the default) runs nothing.
-void set_read_hook_for_tests(void (*hook)());
-
 }  // namespace habakazu

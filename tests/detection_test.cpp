@@ -210,9 +210,9 @@ TEST(CheckEncoding, FailsOnAFileCutWhileRead) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size >> 20) + " MiB");
       const scratch_file file(repeated_to(line, size));
-      const change_while_read change(file.path, c.change);
+      const changed_while_read changed(file.path, c.change);
       try {
-        EXPECT_EQ(check_encoding(file.path).encoding, "utf-8");
+        EXPECT_EQ(check_encoding(changed).encoding, "utf-8");
         EXPECT_EQ(c.failure, nullptr) << "judged";
       } catch (const load_error& e) {
         EXPECT_EQ(e.failure, load_failure::unreadable);

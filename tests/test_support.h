@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -48,32 +49,26 @@ struct scratch_file {
   std::string path;
 };
 
-// While it lives, the first read that the code under test makes, in whichever thread, is followed
-// by `change` of the file at `path`: a file cut or grown while it is read. One at a time.
-class change_while_read {
+// The file at `path`, opened, whose first read (in whichever thread) is followed by `change` of
+// the file: a file cut or grown while it is read.
+class changed_while_read : public byte_source {
  public:
-  change_while_read(const std::string& path, std::function<void(const std::string&)> change) {
-    state().path = path;
-    state().change = std::move(change);
-    state().done = false;
-    set_read_hook_for_tests(+[] {
-      if (!state().done.exchange(true)) state().change(state().path);
-    });
+  changed_while_read(const std::string& path, std::function<void(const std::string&)> change)
+      : file_(path), change_(std::move(change)) {}
+
+  const std::string& path() const override { return file_.path(); }
+  std::uint64_t size() const override { return file_.size(); }
+  std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
+    const std::size_t got = file_.read_at(into, n, offset);
+    if (!changed_.exchange(true)) change_(file_.path());
+    return got;
   }
-  change_while_read(const change_while_read&) = delete;
-  change_while_read& operator=(const change_while_read&) = delete;
-  ~change_while_read() { set_read_hook_for_tests(nullptr); }
+  bool shrunk() const override { return file_.shrunk(); }
 
  private:
-  struct shared {
-    std::string path;
-    std::function<void(const std::string&)> change;
-    std::atomic<bool> done;
-  };
-  static shared& state() {
-    static shared s;
-    return s;
-  }
+  opened_file file_;
+  std::function<void(const std::string&)> change_;
+  mutable std::atomic<bool> changed_{false};
 };
 
 inline std::string fixture(const std::string& name) {

@@ -122,9 +122,9 @@ TEST(ReadText, FileChangedWhileRead) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size >> 20) + " MiB");
       const scratch_file file(text);
-      const change_while_read change(file.path, c.change);
+      const changed_while_read changed(file.path, c.change);
       try {
-        const std::uint64_t got = len_halfwidth(read_text(file.path, "utf-8"));
+        const std::uint64_t got = len_halfwidth(read_text(changed, "utf-8"));
         std::uint64_t expected = 0;
         ASSERT_FALSE(weigh(decoder::utf8, c.after, expected).has_value());
         EXPECT_FALSE(c.after.empty()) << "read";
