@@ -18,19 +18,21 @@ inline std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::u
   const lanes L;
   std::size_t count = 0;
   std::size_t i = 0;
-  // Two blocks a step, and the first two offsets written whether or not they exist (count stays
-  // below i, so there is room): lines are long enough that a branch per line feed would mostly
-  // be mispredicted.
+  // Two blocks a step, and the first three offsets written whether or not they exist (count
+  // stays below i, so there is room): a branch per line feed would mostly be mispredicted, and
+  // a longer chain of writes costs more than the rare step with more line feeds.
   for (; i + 2 * std::size_t{kWidth} <= n; i += 2 * std::size_t{kWidth}) {
     std::uint64_t lf = L.bits(L.equal(L.load(p + i), '\n')) |
                        L.bits(L.equal(L.load(p + i + kWidth), '\n')) << kWidth;
     const int found = std::popcount(lf);
-    offsets[count] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
-    lf &= lf - 1;
-    offsets[count + 1] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
-    lf &= lf - 1;
-    for (std::size_t k = count + 2; lf != 0; ++k, lf &= lf - 1) {
-      offsets[k] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
+    std::uint32_t* const out = offsets + count;
+    for (int k = 0; k < 3; ++k, lf &= lf - 1) {
+      // Opaque, so that the compiler does not branch on whether any line feed is left.
+      asm("" : "+r"(lf));
+      out[k] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
+    }
+    for (int k = 3; lf != 0; ++k, lf &= lf - 1) {
+      out[k] = static_cast<std::uint32_t>(i + std::countr_zero(lf));
     }
     count += static_cast<std::size_t>(found);
   }

@@ -102,21 +102,77 @@ inline std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64
   return i;
 }
 
+// Lead byte values (81..9F, E0..FC) and, among them, those of the codes that only code page 932
+// defines (87, ED, EE, F0..FC), from two lookups by the high and the low four bits: each bit of a
+// class stands for one high nibble's share of the values, so that the AND of the lookups keeps a
+// bit only where both nibbles agree. Fewer instructions than comparing ranges, which counts in a
+// scan that usually runs to the file's end.
+struct cp932_classes {
+  alignas(32) unsigned char by_high[32], by_low[32];
+};
+
+constexpr unsigned char kLead8 = 1, kLead9E = 2, kLeadF = 4, kSpecial87 = 8, kSpecialE = 16;
+constexpr unsigned char kLeadClasses = kLead8 | kLead9E | kLeadF;
+constexpr unsigned char kSpecialClasses = kLeadF | kSpecial87 | kSpecialE;  // F0..FC: both
+
+constexpr cp932_classes make_cp932_classes() {
+  cp932_classes t{};
+  for (int k = 0; k < 32; ++k) {  // both 16-byte halves alike: lookups stay within a half
+    const int nibble = k % 16;
+    t.by_high[k] = nibble == 0x8   ? kLead8 | kSpecial87
+                   : nibble == 0x9 ? kLead9E
+                   : nibble == 0xE ? kLead9E | kSpecialE
+                   : nibble == 0xF ? kLeadF
+                                   : 0;
+    t.by_low[k] = static_cast<unsigned char>(
+        kLead9E | (nibble != 0x0 ? kLead8 : 0) | (nibble <= 0xC ? kLeadF : 0) |
+        (nibble == 0x7 ? kSpecial87 : 0) | (nibble == 0xD || nibble == 0xE ? kSpecialE : 0));
+  }
+  return t;
+}
+
+constexpr cp932_classes kCp932Classes = make_cp932_classes();
+
+struct cp932_values {
+  std::uint64_t leads;     // bytes 81..9F, E0..FC
+  std::uint64_t specials;  // bytes 87, ED, EE, F0..FC
+};
+
+inline cp932_values cp932_values_of(const lanes& L, vec v) {
+  const cp932_classes* t = &kCp932Classes;
+  asm("" : "+r"(t));  // read the tables from memory rather than rebuild them
+  const vec nibble = L.of(0x0F);
+  const vec high = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
+  const vec classes = _mm256_shuffle_epi8(table(t->by_high), high) &
+                      _mm256_shuffle_epi8(table(t->by_low), _mm256_and_si256(v, nibble));
+  const vec none = _mm256_setzero_si256();
+  return {~L.bits(_mm256_cmpeq_epi8(classes & L.of(kLeadClasses), none)) & kBlock,
+          ~L.bits(_mm256_cmpeq_epi8(classes & L.of(kSpecialClasses), none)) & kBlock};
+}
+
 // Stops at the first lead byte of a code that only code page 932 defines, so that the caller
-// looks at that code alone and hands straight back.
+// looks at that code alone and hands straight back. Two blocks a step: a file is usually
+// scanned to its end.
 inline std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n) {
   const lanes L;
   sjis_framing framing;
   std::size_t i = 0;
-  for (; i + kWidth <= n; i += kWidth) {
-    const vec v = L.load(p + i);
-    const std::uint64_t lead_values = sjis_lead_values(L, v);
-    // Only codes led by 87, ED, EE and F0..FC are defined by code page 932 alone.
+  constexpr std::uint64_t kTwoBlocks = ~std::uint64_t{0};
+  static_assert(2 * kWidth == 64);
+  for (; i + 2 * kWidth <= n; i += 2 * kWidth) {
+    const cp932_values a = cp932_values_of(L, L.load(p + i));
+    const cp932_values b = cp932_values_of(L, L.load(p + i + kWidth));
+    const std::uint64_t leads = a.leads | b.leads << kWidth;
     const std::uint64_t special =
-        framing.leads(i, lead_values) &
-        L.bits(L.equal(v, 0x87) | L.within(v, 0xED, 0xEE) | L.within(v, 0xF0, 0xFC));
+        framing.leads(i, leads, kTwoBlocks) & (a.specials | b.specials << kWidth);
     if (special != 0) return i + static_cast<std::size_t>(std::countr_zero(special));
-    framing.move_past(i, lead_values);
+    framing.move_past(i, leads, kTwoBlocks);
+  }
+  for (; i + kWidth <= n; i += kWidth) {
+    const cp932_values v = cp932_values_of(L, L.load(p + i));
+    const std::uint64_t special = framing.leads(i, v.leads) & v.specials;
+    if (special != 0) return i + static_cast<std::size_t>(std::countr_zero(special));
+    framing.move_past(i, v.leads);
   }
   return i - framing.carry(i);
 }

@@ -42,6 +42,24 @@ void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
   }
 }
 
+cp932_chunk_scan scan_cp932_apart(const unsigned char* p, std::size_t n) {
+  cp932_chunk_scan apart;
+  std::size_t i = 0;
+  while (i < n && is_sjis_lead_value(p[i])) ++i;
+  apart.framed_from = i < n ? i + 1 : n;
+  scan_cp932(apart.rest, p + apart.framed_from, n - apart.framed_from);
+  return apart;
+}
+
+void join_cp932(cp932_scan& scan, const cp932_chunk_scan& apart, const unsigned char* p,
+                std::size_t n) {
+  // The byte before framed_from cannot lead, so nothing is pending after it.
+  scan_cp932(scan, p, apart.framed_from);
+  if (scan.found || apart.framed_from == n) return;
+  scan.found = apart.rest.found;
+  scan.pending_lead = apart.rest.pending_lead;
+}
+
 bool holds_cp932_only_code(std::string_view bytes) {
   cp932_scan scan;
   scan_cp932(scan, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());

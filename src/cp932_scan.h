@@ -17,6 +17,19 @@ struct cp932_scan {
 
 void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n);
 
+// A chunk scanned apart from the bytes before it, so that threads can scan chunks out of order:
+// from just after its first byte that cannot lead, where a character starts whatever came
+// before. join_cp932 then takes the bytes up to there in order and adds the rest.
+struct cp932_chunk_scan {
+  std::size_t framed_from = 0;  // after the first byte that cannot lead; n if there is none
+  cp932_scan rest;              // the scan of the bytes from there to the chunk's end
+};
+
+cp932_chunk_scan scan_cp932_apart(const unsigned char* p, std::size_t n);
+// As scan_cp932(scan, p, n), for the chunk that `apart` was scanned from.
+void join_cp932(cp932_scan& scan, const cp932_chunk_scan& apart, const unsigned char* p,
+                std::size_t n);
+
 // The scan over these bytes alone.
 bool holds_cp932_only_code(std::string_view bytes);
 

@@ -2,23 +2,24 @@
 
 #include <uchardet/uchardet.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <system_error>
+#include <vector>
 
 #include "blocks.h"
+#include "chunked_reading.h"
 #include "cp932_scan.h"
 #include "encodings.h"
 #include "page_memory.h"
-#include "read_ahead.h"
 
 namespace habakazu {
 namespace {
 
-// From this size on, a second thread that reads ahead pays for itself.
-constexpr std::uint64_t kReadAheadFrom = std::uint64_t{8} << 20;
+// From this size on, a second thread that reads pays for itself.
+constexpr std::uint64_t kTwoThreadsFrom = std::uint64_t{8} << 20;
 
 struct detector_deleter {
   void operator()(uchardet_t detector) const { uchardet_delete(detector); }
@@ -88,18 +89,26 @@ class held_piece {
   std::size_t capacity_ = 0;
 };
 
-// Splits the chunks of the file, as they come in, into LF-ended pieces: a piece within a chunk
-// goes out straight from it, a piece across chunks from a held copy.
+// What the thread that read a chunk finds in it before its turn comes: where its line feeds are
+// and how code page 932 frames it.
+struct chunk_findings {
+  std::unique_ptr<std::uint32_t[]> line_feeds{new std::uint32_t[kChunkSize]};
+  std::size_t line_feed_count = 0;
+  cp932_chunk_scan cp932;
+};
+
+// Splits the chunks of the file, in order, into LF-ended pieces: a piece within a chunk goes out
+// straight from it, a piece across chunks from a held copy. A file of short lines has tens of
+// millions of pieces, so each goes straight to its consumer, not through a std::function.
+template <typename Piece>
 class piece_splitter {
  public:
-  explicit piece_splitter(const std::function<void(std::string_view)>& piece) : piece_(piece) {}
+  explicit piece_splitter(Piece& piece) : piece_(piece) {}
 
-  void take(const char* chunk, std::size_t n) {
-    const std::size_t count =
-        find_line_feeds(reinterpret_cast<const unsigned char*>(chunk), n, line_feeds_.get());
+  void take(const char* chunk, std::size_t n, const chunk_findings& found) {
     std::size_t begin = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::size_t end = line_feeds_[k] + 1;
+    for (std::size_t k = 0; k < found.line_feed_count; ++k) {
+      const std::size_t end = found.line_feeds[k] + 1;
       if (held_.empty()) {
         piece_(std::string_view(chunk + begin, end - begin));
       } else {
@@ -118,23 +127,59 @@ class piece_splitter {
   }
 
  private:
-  const std::function<void(std::string_view)>& piece_;
+  Piece& piece_;
   held_piece held_;
-  std::unique_ptr<std::uint32_t[]> line_feeds_{new std::uint32_t[kChunkSize]};
 };
 
-// What detection learns from the bytes besides the detector's verdict, as they come in.
-struct byte_scan {
-  std::string head;  // the first bytes, enough to see a signature
-  cp932_scan scan;
-
-  void take(const char* chunk, std::size_t n) {
-    if (head.size() < kSignature.size()) {
-      head.append(chunk, std::min(n, kSignature.size() - head.size()));
-    }
-    scan_cp932(scan, reinterpret_cast<const unsigned char*>(chunk), n);
+// What detection learns from the bytes besides the detector's verdict: each chunk is looked at
+// by the thread that read it, in any order, then taken in the file's order.
+class byte_scan {
+ public:
+  void look(const char* chunk, std::size_t n, chunk_findings& found) const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(chunk);
+    found.line_feed_count = find_line_feeds(bytes, n, found.line_feeds.get());
+    // Once a code is found, the rest of the file cannot change the answer.
+    if (!cp932_found_.load(std::memory_order_relaxed)) found.cp932 = scan_cp932_apart(bytes, n);
   }
+
+  void take(const char* chunk, std::size_t n, const chunk_findings& found) {
+    if (head_.size() < kSignature.size()) {
+      head_.append(chunk, std::min(n, kSignature.size() - head_.size()));
+    }
+    if (!cp932_.found) {
+      join_cp932(cp932_, found.cp932, reinterpret_cast<const unsigned char*>(chunk), n);
+      cp932_found_.store(cp932_.found, std::memory_order_relaxed);
+    }
+  }
+
+  byte_findings findings() const { return {head_ == kSignature, cp932_.found}; }
+
+ private:
+  std::string head_;  // the first bytes, enough to see a signature
+  cp932_scan cp932_;
+  std::atomic<bool> cp932_found_{false};  // cp932_.found, for the threads that look
 };
+
+// read_pieces, for any consumer of pieces.
+template <typename Piece>
+byte_findings split_into_pieces(const byte_source& source, Piece& piece) {
+  piece_splitter<Piece> splitter(piece);
+  byte_scan scan;
+  const unsigned threads = source.size() >= kTwoThreadsFrom ? 2 : 1;
+  std::vector<chunk_findings> found(threads);
+  read_in_chunks(
+      source, threads,
+      [&](unsigned worker, const char* chunk, std::size_t n) {
+        scan.look(chunk, n, found[worker]);
+      },
+      [&](unsigned worker, const char* chunk, std::size_t n) {
+        scan.take(chunk, n, found[worker]);
+        splitter.take(chunk, n, found[worker]);
+      });
+  fail_if_shrunk(source);
+  splitter.finish_piece();
+  return scan.findings();
+}
 
 }  // namespace
 
@@ -153,40 +198,14 @@ std::optional<std::string> encoding_label(std::string_view verdict, bool starts_
 
 byte_findings read_pieces(const byte_source& source,
                           const std::function<void(std::string_view)>& piece) {
-  piece_splitter splitter(piece);
-  byte_scan findings;
-  {
-    const chunk_use split = [&](const char* chunk, std::size_t n) { splitter.take(chunk, n); };
-    std::optional<read_ahead> reader;
-    if (source.size() >= kReadAheadFrom) {
-      try {
-        reader.emplace(source, [&](const char* chunk, std::size_t n) { findings.take(chunk, n); });
-      } catch (const std::system_error&) {
-        // No thread to be had: one thread does it all.
-      }
-    }
-    if (reader) {
-      reader->for_each_chunk(split);
-    } else {
-      const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
-      std::uint64_t offset = 0;
-      while (const std::size_t got = source.read_at(chunk.get(), kChunkSize, offset)) {
-        findings.take(chunk.get(), got);
-        split(chunk.get(), got);
-        offset += got;
-      }
-    }
-  }  // the reading thread has ended before the caller hears that the data has ended
-  fail_if_shrunk(source);
-  splitter.finish_piece();
-  return {findings.head == kSignature, findings.scan.found};
+  return split_into_pieces(source, piece);
 }
 
 detection_result check_encoding(const byte_source& source) {
   const std::unique_ptr<uchardet, detector_deleter> detector(uchardet_new());
   if (!detector) throw std::bad_alloc();
-  const byte_findings findings =
-      read_pieces(source, [&](std::string_view piece) { feed(detector.get(), piece); });
+  const auto to_detector = [&](std::string_view piece) { feed(detector.get(), piece); };
+  const byte_findings findings = split_into_pieces(source, to_detector);
   uchardet_data_end(detector.get());
 
   const std::string_view verdict = uchardet_get_charset(detector.get());
