@@ -28,8 +28,9 @@ class relay {
           if (ended_ || failure_) return;
           k = next_++;
         }
-        const std::size_t got = source_.read_at(chunk.get(), kChunkSize, k * kChunkSize);
-        if (got > 0) look_(worker, chunk.get(), got);
+        const std::uint64_t offset = k * kChunkSize;
+        const std::size_t got = source_.read_at(chunk.get(), kChunkSize, offset);
+        if (got > 0) look_(worker, offset, chunk.get(), got);
         {
           std::unique_lock<std::mutex> lock(mutex_);
           turn_changed_.wait(lock, [&] { return turn_ == k || ended_ || failure_; });
@@ -37,7 +38,7 @@ class relay {
           // already ended.
           if (ended_ || failure_) return;
         }
-        if (got > 0) take_(worker, chunk.get(), got);
+        if (got > 0) take_(worker, offset, chunk.get(), got);
         {
           const std::lock_guard<std::mutex> lock(mutex_);
           ended_ = got < kChunkSize;

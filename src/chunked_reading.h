@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "byte_source.h"
@@ -15,8 +16,9 @@ namespace habakazu {
 inline constexpr std::size_t kChunkSize = std::size_t{256} << 10;
 
 // worker: which of the threads (0 .. threads − 1) read the chunk, so that each can keep what it
-// learns of its chunk apart from the others'.
-using chunk_use = std::function<void(unsigned worker, const char* chunk, std::size_t n)>;
+// learns of its chunk apart from the others'; offset: where the chunk starts in the source.
+using chunk_use =
+    std::function<void(unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n)>;
 
 // Reads the whole source in chunks of kChunkSize with `threads` threads, the caller's among them
 // (fewer when no more can be started). Each chunk goes to look() as soon as it is read, on any

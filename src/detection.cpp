@@ -160,21 +160,32 @@ class byte_scan {
   std::atomic<bool> cp932_found_{false};  // cp932_.found, for the threads that look
 };
 
+// Nothing else to do with the chunks.
+class no_listener final : public chunk_listener {
+ public:
+  void begin(unsigned) override {}
+  void look(unsigned, std::uint64_t, const char*, std::size_t) override {}
+  void take(unsigned, std::uint64_t, const char*, std::size_t) override {}
+};
+
 // read_pieces, for any consumer of pieces.
 template <typename Piece>
-byte_findings split_into_pieces(const byte_source& source, Piece& piece) {
+byte_findings split_into_pieces(const byte_source& source, Piece& piece, chunk_listener& also) {
   piece_splitter<Piece> splitter(piece);
   byte_scan scan;
   const unsigned threads = source.size() >= kTwoThreadsFrom ? 2 : 1;
   std::vector<chunk_findings> found(threads);
+  also.begin(threads);
   read_in_chunks(
       source, threads,
-      [&](unsigned worker, const char* chunk, std::size_t n) {
+      [&](unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) {
         scan.look(chunk, n, found[worker]);
+        also.look(worker, offset, chunk, n);
       },
-      [&](unsigned worker, const char* chunk, std::size_t n) {
+      [&](unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) {
         scan.take(chunk, n, found[worker]);
         splitter.take(chunk, n, found[worker]);
+        also.take(worker, offset, chunk, n);
       });
   fail_if_shrunk(source);
   splitter.finish_piece();
@@ -198,14 +209,20 @@ std::optional<std::string> encoding_label(std::string_view verdict, bool starts_
 
 byte_findings read_pieces(const byte_source& source,
                           const std::function<void(std::string_view)>& piece) {
-  return split_into_pieces(source, piece);
+  no_listener nothing;
+  return split_into_pieces(source, piece, nothing);
 }
 
 detection_result check_encoding(const byte_source& source) {
+  no_listener nothing;
+  return check_encoding(source, nothing);
+}
+
+detection_result check_encoding(const byte_source& source, chunk_listener& also) {
   const std::unique_ptr<uchardet, detector_deleter> detector(uchardet_new());
   if (!detector) throw std::bad_alloc();
   const auto to_detector = [&](std::string_view piece) { feed(detector.get(), piece); };
-  const byte_findings findings = split_into_pieces(source, to_detector);
+  const byte_findings findings = split_into_pieces(source, to_detector, also);
   uchardet_data_end(detector.get());
 
   const std::string_view verdict = uchardet_get_charset(detector.get());

@@ -26,6 +26,21 @@ struct detection_result {
 // Throws load_error when the source cannot be read or is smaller at the end of reading than it
 // was at open.
 detection_result check_encoding(const byte_source& source);
+
+// What else is done with the bytes while detection reads them, so that they are read only once
+// (measure_text weighs them). Each chunk of the source goes to look() on the thread that read it,
+// in any order, then to take() in the source's order; worker tells the threads apart.
+class chunk_listener {
+ public:
+  virtual ~chunk_listener() = default;
+  // Before the first chunk: the workers are numbered 0 .. workers − 1.
+  virtual void begin(unsigned workers) = 0;
+  virtual void look(unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) = 0;
+  virtual void take(unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) = 0;
+};
+
+// check_encoding, handing every chunk to `also` too.
+detection_result check_encoding(const byte_source& source, chunk_listener& also);
 // The same for the file at the path (POSIX builds; by_path.cpp).
 detection_result check_encoding(const std::string& file_path);
 

@@ -9,11 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "detection.h"
 #include "load_error.h"
 #include "output_encoding.h"
 #include "report.h"
-#include "text_reading.h"
+#include "text_measuring.h"
 
 namespace {
 
@@ -99,17 +98,16 @@ int status_for(load_failure failure) {
 }
 
 int measure(const std::string& filename) {
-  std::string mojicode;
-  habakazu::decoded_text text;
+  habakazu::measured_text measured;
   try {
-    const std::optional<std::string> label = habakazu::check_encoding(filename).encoding;
-    text = habakazu::read_text(filename, label);
-    mojicode = *label;  // read_text has refused every result but the four labels
+    measured = habakazu::measure_text(filename);
   } catch (const habakazu::load_error& e) {
     return fail(e.path, e.detail, status_for(e.failure));
   }
 
-  for (const std::string& line : habakazu::report_counts(mojicode, text)) print_line(line);
+  for (const std::string& line : habakazu::report_counts(measured.label, measured.text)) {
+    print_line(line);
+  }
   // The size is the file system's answer now, not the number of bytes decoded.
   struct stat st {};
   if (::stat(filename.c_str(), &st) != 0) {
