@@ -4,14 +4,12 @@
 
 #include <cstdint>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "blob_file_browser.h"
-#include "detection.h"
 #include "load_error.h"
 #include "report.h"
-#include "text_reading.h"
+#include "text_measuring.h"
 #include "width_count.h"
 
 namespace {
@@ -26,11 +24,13 @@ std::string answer;
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name) {
   try {
     const habakazu::blob_file file(name);
-    const std::optional<std::string> label = habakazu::check_encoding(file).encoding;
-    const habakazu::decoded_text text = habakazu::read_text(file, label);
-    answer = "report\t" + *label + "\t" + std::to_string(habakazu::len_fullwidth(text)) + "\t" +
-             std::to_string(habakazu::len_halfwidth(text)) + "\n";
-    for (const std::string& line : habakazu::report_counts(*label, text)) answer += line + "\n";
+    const habakazu::measured_text measured = habakazu::measure_text(file);
+    const habakazu::decoded_text& text = measured.text;
+    answer = "report\t" + measured.label + "\t" + std::to_string(habakazu::len_fullwidth(text)) +
+             "\t" + std::to_string(habakazu::len_halfwidth(text)) + "\n";
+    for (const std::string& line : habakazu::report_counts(measured.label, text)) {
+      answer += line + "\n";
+    }
     for (const std::string& line : habakazu::report_size(file.size())) answer += line + "\n";
   } catch (const habakazu::load_error& e) {
     answer = "error\n" + e.detail;

@@ -1,6 +1,7 @@
 #include "detection.h"
 
 #include <gtest/gtest.h>
+#include <uchardet/uchardet.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "memory_source.h"
 #include "test_names.h"
 #include "test_support.h"
+#include "text_measuring.h"
 
 namespace habakazu {
 namespace {
@@ -102,6 +104,25 @@ const std::string kSjisCrLine =
     "\x8C\xE1\x94\x79\x82\xCD\x94\x4C\x82\xC5\x82\xA0\x82\xE9\x81\x42\x96\xBC"
     "\x91\x4F\x82\xCD\x82\xDC\x82\xBE\x96\xB3\x82\xA2\x81\x42\r";
 
+// Every call detection makes to the detector while `detector_calls` points somewhere: the tests
+// link with --wrap=uchardet_handle_data, which sends detection's calls here first.
+std::vector<std::string>* detector_calls = nullptr;
+
+extern "C" int __real_uchardet_handle_data(uchardet_t detector, const char* data, std::size_t n);
+extern "C" int __wrap_uchardet_handle_data(uchardet_t detector, const char* data, std::size_t n) {
+  if (detector_calls != nullptr) detector_calls->emplace_back(data, n);
+  return __real_uchardet_handle_data(detector, data, n);
+}
+
+void expect_pieces(const std::vector<std::string>& calls, const std::string& bytes) {
+  const std::vector<std::string> expected = lf_ended_pieces(bytes);
+  ASSERT_EQ(calls.size(), expected.size());
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    ASSERT_EQ(calls[k].size(), expected[k].size()) << "piece " << k;
+    ASSERT_TRUE(calls[k] == expected[k]) << "piece " << k;
+  }
+}
+
 TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
   const std::string a = "\xE3\x81\x82";  // あ
   const struct {
@@ -114,8 +135,8 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
       {"ASCII, then kana past the first read", std::string(256 * kKiB, 'x') + a + a + a},
       {"a few MiB, then short lines", repeated_to(a, 3 * kMiB) + "\nabc\n" + a + "\n"},
       {"CR-only Shift_JIS", repeated_to(kSjisCrLine, 2 * kMiB)},
-      // From 8 MiB on a second thread reads: long pieces across the chunks it hands over.
-      {"through the reading thread",
+      // From 8 MiB on two threads read: long pieces across the chunks each hands over.
+      {"through two reading threads",
        repeated_to("short line " + a + "\n", 3 * kMiB) + repeated_to(a, 4 * kMiB + 7) + "\n" +
            repeated_to(a + "\n", 2 * kMiB) + repeated_to(a, 600 * kKiB)},
   };
@@ -123,12 +144,19 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> calls;
     read_pieces(memory_source(c.bytes), [&](std::string_view piece) { calls.emplace_back(piece); });
-    const std::vector<std::string> expected = lf_ended_pieces(c.bytes);
-    ASSERT_EQ(calls.size(), expected.size());
-    for (std::size_t k = 0; k < calls.size(); ++k) {
-      ASSERT_EQ(calls[k].size(), expected[k].size()) << "piece " << k;
-      ASSERT_TRUE(calls[k] == expected[k]) << "piece " << k;
+    expect_pieces(calls, c.bytes);
+    // And so they reach the detector itself, on the entry's way, which weighs as it reads. Under
+    // an emulator the detector takes seconds a MiB.
+    if (test_emulator() != nullptr && c.bytes.size() > 3 * kMiB) continue;
+    calls.clear();
+    detector_calls = &calls;
+    try {
+      measure_text(memory_source(c.bytes));
+    } catch (const load_error&) {
+      // Some of these have labels that cannot be measured: the calls are what counts here.
     }
+    detector_calls = nullptr;
+    expect_pieces(calls, c.bytes);
   }
 }
 

@@ -51,7 +51,8 @@ outcome failed(const load_error& e) {
 outcome detected_then_read(const byte_source& source) {
   try {
     const std::optional<std::string> label = check_encoding(source).encoding;
-    return {*label, read_text(source, label).halfwidth, ""};
+    const decoded_text text = read_text(source, label);  // throws without a label
+    return {label.value_or(""), text.halfwidth, ""};
   } catch (const load_error& e) {
     return failed(e);
   }
