@@ -1,8 +1,8 @@
 #include "detection.h"
 
 #include <gtest/gtest.h>
-#include <uchardet/uchardet.h>
 #include <sys/stat.h>
+#include <uchardet/uchardet.h>
 #include <unistd.h>
 
 #include <cstddef>
