@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "test_support.h"
 
 namespace habakazu {
 namespace {
@@ -32,6 +37,37 @@ TEST(HoldsCp932OnlyCode, LooksAtTheWholeFile) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += utf8;
   EXPECT_TRUE(holds_cp932_only_code(text + "\x87\x40"));
+}
+
+// Chunks scanned apart, in any order, then joined in order, give what one scan over all the bytes
+// gives: however the chunks cut runs of lead bytes, and wherever the code is.
+TEST(ScanCp932Apart, JoinedAsOneScan) {
+  std::mt19937 rng(932);
+  // Mostly bytes that lead or could be taken for a lead, so that runs of them cross the cuts.
+  const unsigned char alphabet[] = {0x82, 0x88, 0x9F, 0xE0, 0xFC, 0x87, 0x40, 0xA0, 'a', '\n'};
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(std::uniform_int_distribution<std::size_t>(0, 200)(rng), '\0');
+    for (char& c : bytes) c = static_cast<char>(alphabet[rng() % sizeof alphabet]);
+    std::vector<std::size_t> cuts = {0, bytes.size()};
+    for (auto k = rng() % 6; k > 0; --k) cuts.push_back(rng() % (bytes.size() + 1));
+    std::sort(cuts.begin(), cuts.end());
+
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::vector<cp932_chunk_scan> apart;
+    for (std::size_t k = cuts.size() - 1; k > 0; --k) {  // out of order: last chunk first
+      apart.insert(apart.begin(), scan_cp932_apart(p + cuts[k - 1], cuts[k] - cuts[k - 1]));
+    }
+    cp932_scan joined;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+      join_cp932(joined, apart[k], p + cuts[k], cuts[k + 1] - cuts[k]);
+    }
+    cp932_scan whole;
+    scan_cp932(whole, p, bytes.size());
+    ASSERT_EQ(joined.found, whole.found) << hex(bytes);
+    if (!whole.found) {
+      ASSERT_EQ(joined.pending_lead, whole.pending_lead) << hex(bytes);
+    }
+  }
 }
 
 }  // namespace
