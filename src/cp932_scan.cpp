@@ -11,6 +11,13 @@ bool is_special_lead(unsigned char b) {
   return b == 0x87 || b == 0xED || b == 0xEE || (b >= 0xF0 && b <= 0xFC);
 }
 
+// After the first byte that cannot lead, or n.
+std::size_t framed_from(const unsigned char* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n && is_sjis_lead_value(p[i])) ++i;
+  return i < n ? i + 1 : n;
+}
+
 }  // namespace
 
 void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
@@ -44,10 +51,20 @@ void scan_cp932(cp932_scan& scan, const unsigned char* p, std::size_t n) {
 
 cp932_chunk_scan scan_cp932_apart(const unsigned char* p, std::size_t n) {
   cp932_chunk_scan apart;
-  std::size_t i = 0;
-  while (i < n && is_sjis_lead_value(p[i])) ++i;
-  apart.framed_from = i < n ? i + 1 : n;
+  apart.framed_from = framed_from(p, n);
   scan_cp932(apart.rest, p + apart.framed_from, n - apart.framed_from);
+  return apart;
+}
+
+cp932_chunk_scan frame_cp932_apart(const unsigned char* p, std::size_t n) {
+  cp932_chunk_scan apart;
+  apart.framed_from = framed_from(p, n);
+  // A character starts after the last byte that cannot lead; the lead bytes after it pair up.
+  std::size_t leads_at_end = 0;
+  while (leads_at_end < n - apart.framed_from && is_sjis_lead_value(p[n - 1 - leads_at_end])) {
+    ++leads_at_end;
+  }
+  if (leads_at_end % 2 == 1) apart.rest.pending_lead = p[n - 1];
   return apart;
 }
 

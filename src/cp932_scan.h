@@ -26,6 +26,9 @@ struct cp932_chunk_scan {
 };
 
 cp932_chunk_scan scan_cp932_apart(const unsigned char* p, std::size_t n);
+// The same for a chunk already known to hold no such code from framed_from on (it is valid
+// Shift_JIS there): only where framed_from is and which lead byte, if any, ends the chunk.
+cp932_chunk_scan frame_cp932_apart(const unsigned char* p, std::size_t n);
 // As scan_cp932(scan, p, n), for the chunk that `apart` was scanned from.
 void join_cp932(cp932_scan& scan, const cp932_chunk_scan& apart, const unsigned char* p,
                 std::size_t n);

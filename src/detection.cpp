@@ -135,11 +135,13 @@ class piece_splitter {
 // by the thread that read it, in any order, then taken in the file's order.
 class byte_scan {
  public:
-  void look(const char* chunk, std::size_t n, chunk_findings& found) const {
+  void look(const char* chunk, std::size_t n, bool no_cp932_only_codes,
+            chunk_findings& found) const {
     const auto* bytes = reinterpret_cast<const unsigned char*>(chunk);
     found.line_feed_count = find_line_feeds(bytes, n, found.line_feeds.get());
     // Once a code is found, the rest of the file cannot change the answer.
-    if (!cp932_found_.load(std::memory_order_relaxed)) found.cp932 = scan_cp932_apart(bytes, n);
+    if (cp932_found_.load(std::memory_order_relaxed)) return;
+    found.cp932 = no_cp932_only_codes ? frame_cp932_apart(bytes, n) : scan_cp932_apart(bytes, n);
   }
 
   void take(const char* chunk, std::size_t n, const chunk_findings& found) {
@@ -179,8 +181,8 @@ byte_findings split_into_pieces(const byte_source& source, Piece& piece, chunk_l
   read_in_chunks(
       source, threads,
       [&](unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) {
-        scan.look(chunk, n, found[worker]);
         also.look(worker, offset, chunk, n);
+        scan.look(chunk, n, also.rules_out_cp932_only_codes(worker), found[worker]);
       },
       [&](unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) {
         scan.take(chunk, n, found[worker]);

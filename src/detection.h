@@ -36,6 +36,10 @@ class chunk_listener {
   // Before the first chunk: the workers are numbered 0 .. workers − 1.
   virtual void begin(unsigned workers) = 0;
   virtual void look(unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) = 0;
+  // After look(): true when the chunk is known to hold no two-byte code that only code page 932
+  // defines from just after its first byte that cannot lead (it is valid Shift_JIS there), so
+  // that detection need not look for one.
+  virtual bool rules_out_cp932_only_codes(unsigned /*worker*/) const { return false; }
   virtual void take(unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) = 0;
 };
 

@@ -63,6 +63,12 @@ class weighing_by_guess final : public chunk_listener {
     c.weighed = true;
   }
 
+  // Valid Shift_JIS holds no code that only code page 932 defines, and the chunk was weighed from
+  // where detection would start looking for one.
+  bool rules_out_cp932_only_codes(unsigned worker) const override {
+    return guess_ == decoder::shift_jis && chunks_[worker].weighed;
+  }
+
   void take(unsigned worker, std::uint64_t, const char* chunk, std::size_t n) override {
     if (given_up_.load(std::memory_order_relaxed)) return;
     const chunk_weighing& c = chunks_[worker];

@@ -55,7 +55,16 @@ TEST(ScanCp932Apart, JoinedAsOneScan) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::vector<cp932_chunk_scan> apart;
     for (std::size_t k = cuts.size() - 1; k > 0; --k) {  // out of order: last chunk first
-      apart.insert(apart.begin(), scan_cp932_apart(p + cuts[k - 1], cuts[k] - cuts[k - 1]));
+      const unsigned char* chunk = p + cuts[k - 1];
+      const std::size_t n = cuts[k] - cuts[k - 1];
+      apart.insert(apart.begin(), scan_cp932_apart(chunk, n));
+      // Where the chunk is known to hold no code, framing it is enough.
+      if (!apart.front().rest.found) {
+        const cp932_chunk_scan framed = frame_cp932_apart(chunk, n);
+        ASSERT_EQ(framed.framed_from, apart.front().framed_from) << hex(bytes);
+        ASSERT_FALSE(framed.rest.found);
+        ASSERT_EQ(framed.rest.pending_lead, apart.front().rest.pending_lead) << hex(bytes);
+      }
     }
     cp932_scan joined;
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {

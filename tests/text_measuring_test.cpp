@@ -95,6 +95,8 @@ TEST(MeasureText, AsDetectionThenReading) {
   const std::size_t chunk = 256 * kKiB;
   const std::string utf8 = across(copies(novel, 1 * kMiB), chunk, leads_utf8);
   const std::string sjis = across(copies(kana + symbols, 1 * kMiB), chunk, leads_sjis);
+  std::string to_edge = copies(kana, chunk - 1 - kana.size());  // whole characters, then ASCII
+  to_edge += std::string(chunk - 1 - to_edge.size(), 'a');
   const struct {
     const char* name;
     std::string bytes;
@@ -108,6 +110,7 @@ TEST(MeasureText, AsDetectionThenReading) {
       {"UTF-8, two threads", copies(novel, 9 * kMiB), true, true},
       {"Shift_JIS, two threads", copies(kana, 9 * kMiB), true, true},
       {"CP932 code last", sjis + "\x87\x40", false, false},
+      {"CP932 code across a chunk's edge", to_edge + "\x87\x40" + sjis, false, false},
       {"UTF-8 broken in the third chunk", utf8.substr(0, 600 * kKiB) + "\xFF" + utf8, false, false},
       {"a stray continuation byte opening a chunk", repeated_to("abc\n", chunk) + "\x81" + utf8,
        false, false},
