@@ -84,6 +84,12 @@ inline std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64
   // Each block also reads the byte after it, the trail of a code that starts at its end.
   for (; i + kWidth + 1 <= n; i += kWidth) {
     const vec v = L.load(p + i);
+    const std::uint64_t high = L.bits(L.high(v));
+    if ((high | framing.carry(i)) == 0) {  // ASCII alone, from a character boundary
+      sum += kWidth - std::popcount(L.bits(L.line_ends(v)));
+      framing.boundary = i + kWidth;
+      continue;
+    }
     const vec t = L.load(p + i + 1);
     const std::uint64_t lead_values = sjis_lead_values(L, v);
     const std::uint64_t leads = framing.leads(i, lead_values);
