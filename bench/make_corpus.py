@@ -5,13 +5,18 @@
   sjis_crlf_1g.txt      the same text in Shift_JIS with CRLF lines
   utf8_4k.txt           4 KiB of it, cut at a line end
   utf8_one_line_256m.txt  256 MiB of it as one line with no LF
+  sjis_manpages_1g.txt  ~1 GiB of real Japanese text with short lines: the Japanese manual pages
+                        that Debian's manpages-ja installs, in Shift_JIS with CRLF lines (the
+                        few lines Shift_JIS cannot hold left out), repeated
 
 Usage: make_corpus.py FOLDER [--scale N]   (--scale divides the large sizes, for a quick try)
 """
 
 import argparse
+import gzip
 import pathlib
 import random
+import sys
 
 GIB = 1 << 30
 MIB = 1 << 20
@@ -81,6 +86,24 @@ def write_repeated(path, unit, size):
             written += len(unit)
 
 
+MANPAGES = pathlib.Path("/usr/share/man/ja")
+
+
+def manpages_sjis():
+    """The installed Japanese manual pages' source lines in Shift_JIS, CRLF-ended."""
+    pages = sorted(MANPAGES.rglob("*.gz"))
+    if not pages:
+        sys.exit(f"no manual pages in {MANPAGES}: run tools/install-deps --bench")
+    lines = []
+    for page in pages:
+        for line in gzip.decompress(page.read_bytes()).decode("utf-8").split("\n"):
+            try:
+                lines.append(line.encode("shift_jis") + b"\r\n")
+            except UnicodeEncodeError:
+                pass  # a character outside JIS X 0208
+    return b"".join(lines)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder", type=pathlib.Path)
@@ -99,6 +122,7 @@ def main():
     head = utf8[:4096]
     (folder / "utf8_4k.txt").write_bytes(head[: head.rindex(b"\n") + 1])
     write_repeated(folder / "utf8_one_line_256m.txt", one_line, 256 * MIB // args.scale)
+    write_repeated(folder / "sjis_manpages_1g.txt", manpages_sjis(), GIB // args.scale)
 
 
 if __name__ == "__main__":
