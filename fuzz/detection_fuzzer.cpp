@@ -1,5 +1,5 @@
-// Arbitrary bytes as a file through detection and loading, and their first bytes as a detector
-// verdict through the label mapping.
+// Arbitrary bytes as a file through detection and loading, separately and in one read, and their
+// first bytes as a detector verdict through the label mapping.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -21,6 +21,7 @@
 #include "detection.h"
 #include "fuzz_checks.h"
 #include "load_error.h"
+#include "text_measuring.h"
 #include "text_reading.h"
 #include "width_count.h"
 
@@ -132,6 +133,30 @@ void check_loading(const std::string& path, std::string_view bytes,
   }
 }
 
+// The entries measure in one read: the answer, or the failure, of detection and then read_text.
+void check_one_read(const std::string& path, const std::optional<std::string>& label) {
+  const auto failure = [](const load_error& e) {
+    return std::to_string(static_cast<int>(e.failure)) + " " + e.detail;
+  };
+  std::string expected;
+  try {
+    const decoded_text text = read_text(path, label);
+    expected = label.value_or("") + " " + std::to_string(text.halfwidth);
+  } catch (const load_error& e) {
+    expected = failure(e);
+  }
+  std::string got;
+  try {
+    const measured_text measured = measure_text(path);
+    got = measured.label + " " + std::to_string(measured.text.halfwidth);
+  } catch (const load_error& e) {
+    got = failure(e);
+  } catch (const std::exception& e) {
+    unexpected("measure_text", e);
+  }
+  require(got == expected, "measure_text and detection then read_text disagree");
+}
+
 void check(std::string_view bytes) {
   const std::string& path = file_holding(bytes);
 
@@ -167,6 +192,7 @@ void check(std::string_view bytes) {
     require(!cp932_only, "SHIFT_JIS with a code only code page 932 defines");
 
   check_loading(path, bytes, label);
+  check_one_read(path, label);
   for (const encoding& known : kEncodings) {
     if (label != known.label) check_loading(path, bytes, std::string(known.label));
   }

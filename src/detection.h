@@ -1,7 +1,8 @@
 // Detection: the detector's verdict on a file, turned into an encoding label. The file is read
 // once, as a stream, and handed to the detector in LF-ended pieces, each whole in one call; beside
 // it, the bytes are looked at for a signature and for codes that only code page 932 defines.
-// Used by the entry; read_pieces and encoding_label are also for tests and fuzzing.
+// Used by measure_text, which weighs the chunks as they pass (chunk_listener); read_pieces and
+// encoding_label are also for tests and fuzzing.
 #pragma once
 
 #include <algorithm>
