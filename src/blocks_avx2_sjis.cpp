@@ -165,7 +165,7 @@ inline std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n) {
   std::size_t i = 0;
   constexpr std::uint64_t kTwoBlocks = ~std::uint64_t{0};
   static_assert(2 * kWidth == 64);
-  for (; i + 2 * kWidth <= n; i += 2 * kWidth) {
+  for (; i + 2 * std::size_t{kWidth} <= n; i += 2 * std::size_t{kWidth}) {
     const cp932_values a = cp932_values_of(L, L.load(p + i));
     const cp932_values b = cp932_values_of(L, L.load(p + i + kWidth));
     const std::uint64_t leads = a.leads | b.leads << kWidth;

@@ -238,6 +238,23 @@ TEST_P(WeighAgreesWithDecoding, EveryShiftJisCodeAtEveryBlockOffset) {
   }
 }
 
+// A code whose trail byte is an ASCII value, ending one block, then blocks of ASCII alone: the
+// next block must still take that byte as the code's trail.
+TEST_P(WeighAgreesWithDecoding, ShiftJisTrailOfASCIIValueOpeningABlock) {
+  for (const int lead : {0x81, 0x82, 0x88, 0x98, 0xE0, 0xEA, 0xFA}) {
+    for (const int trail : {0x40, 0x5C, 0x7E}) {
+      const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+      for (std::size_t at = 28; at <= 34; ++at) {
+        const std::string bytes = std::string(at, 'a') + code + std::string(96, 'a') + "\r\n";
+        for (decoder d : {decoder::shift_jis, decoder::cp932}) {
+          ASSERT_EQ(weighed(d, bytes), one_by_one(d, bytes))
+              << label_of(d) << ": " << hex(code) << " at " << at;
+        }
+      }
+    }
+  }
+}
+
 TEST_P(WeighAgreesWithDecoding, RandomShiftJisValidOrNot) {
   std::mt19937 rng(54321);
   const std::vector<std::string> pieces = {
