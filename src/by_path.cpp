@@ -1,4 +1,4 @@
-// Detection and reading of a file named by its path: the POSIX file handed to the core.
+// Detection, reading and measuring of a file named by its path: the POSIX file handed to the core.
 #include "detection.h"
 #include "regular_file.h"
 #include "text_measuring.h"

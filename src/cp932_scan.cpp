@@ -13,9 +13,7 @@ bool is_special_lead(unsigned char b) {
 
 // After the first byte that cannot lead, or n.
 std::size_t framed_from(const unsigned char* p, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n && is_sjis_lead_value(p[i])) ++i;
-  return i < n ? i + 1 : n;
+  return first_sure_boundary(decoder::cp932, p, n).value_or(n);
 }
 
 }  // namespace

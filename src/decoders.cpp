@@ -207,6 +207,15 @@ std::optional<invalid_sequence> decode_with(decoder d, std::string_view bytes, S
 
 }  // namespace
 
+std::optional<std::size_t> first_sure_boundary(decoder d, const unsigned char* p, std::size_t n) {
+  const bool utf8 = d == decoder::utf8 || d == decoder::utf8_sig;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (utf8 && (p[i] & 0xC0) != 0x80) return i;
+    if (!utf8 && !is_sjis_lead_value(p[i])) return i + 1;
+  }
+  return std::nullopt;
+}
+
 bool defined_by_cp932_only(unsigned char lead, unsigned char next) {
   return two_byte_code(kCp932, lead, next) != 0 && two_byte_code(kShiftJis, lead, next) == 0;
 }

@@ -33,6 +33,12 @@ inline bool is_sjis_lead_value(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// Where a character starts in p[0, n) whatever came before it, in valid text: at the first byte
+// that is no UTF-8 continuation, or after the first byte that cannot lead a Shift_JIS or code
+// page 932 code (a character alone or a trail byte: either way one ends there). Nothing when n
+// bytes hold no such byte. Lets text be cut, weighed and scanned in parts.
+std::optional<std::size_t> first_sure_boundary(decoder d, const unsigned char* p, std::size_t n);
+
 // Whether a lead byte and the byte after it are a code that code page 932 defines and Shift_JIS
 // does not.
 bool defined_by_cp932_only(unsigned char lead, unsigned char next);

@@ -1,5 +1,6 @@
 #include "text_measuring.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,22 +18,15 @@ namespace {
 // Enough bytes to tell UTF-8 text from Shift_JIS text, few enough to read twice.
 constexpr std::size_t kGuessBytes = std::size_t{64} << 10;
 
-// Where a character starts near the beginning of a chunk, whatever came before it, in valid
-// text: at the first byte that is no UTF-8 continuation, or after the first byte that cannot lead
-// a Shift_JIS code; or at the end of a short last chunk that holds no such byte. Beyond kLookFor
-// bytes the text is invalid or too odd to split: nullopt.
+// Where a character starts near the beginning of a chunk, whatever came before it (valid text),
+// or the end of a short last chunk that holds no such place. Beyond kLookFor bytes the text is
+// invalid or too odd to split: nullopt.
 std::optional<std::size_t> first_boundary(decoder d, const char* chunk, std::size_t n) {
   constexpr std::size_t kLookFor = 64;
-  for (std::size_t i = 0; i < n && i < kLookFor; ++i) {
-    const auto b = static_cast<unsigned char>(chunk[i]);
-    if (d == decoder::utf8 || d == decoder::utf8_sig) {
-      if ((b & 0xC0) != 0x80) return i;
-    } else if (!is_sjis_lead_value(b)) {
-      return i + 1;
-    }
-  }
-  if (n <= kLookFor) return n;
-  return std::nullopt;
+  const std::optional<std::size_t> boundary =
+      first_sure_boundary(d, reinterpret_cast<const unsigned char*>(chunk), std::min(n, kLookFor));
+  if (!boundary && n <= kLookFor) return n;
+  return boundary;
 }
 
 // Weighs each chunk apart, from its first character boundary, on the thread that read it; then,

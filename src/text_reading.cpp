@@ -47,22 +47,12 @@ file_weighing weigh_range(const byte_source& source, decoder d, std::uint64_t be
   return result;
 }
 
-// Where to cut near `at` so that, in valid text, both sides hold whole characters: before a byte
-// that only starts a UTF-8 character, or after a byte that cannot lead a Shift_JIS or code page
-// 932 code (a character alone, or a trail byte: either way a character ends there). In invalid
+// Where to cut near `at` so that, in valid text, both sides hold whole characters. In invalid
 // text a cut may fall anywhere; the parts then fail and one pass settles the whole.
 std::uint64_t cut_near(const byte_source& source, decoder d, std::uint64_t at) {
-  char window[4096];
-  const std::size_t got = source.read_at(window, sizeof window, at);
-  for (std::size_t i = 0; i < got; ++i) {
-    const auto b = static_cast<unsigned char>(window[i]);
-    if (d == decoder::utf8 || d == decoder::utf8_sig) {
-      if ((b & 0xC0) != 0x80) return at + i;
-    } else if (!is_sjis_lead_value(b)) {
-      return at + i + 1;
-    }
-  }
-  return at;
+  unsigned char window[4096];
+  const std::size_t got = source.read_at(reinterpret_cast<char*>(window), sizeof window, at);
+  return at + first_sure_boundary(d, window, got).value_or(0);
 }
 
 // The parts weighed at once; nullopt unless every part held valid text and filled its share.
