@@ -90,9 +90,17 @@ std::size_t line_of(std::string_view before) {
   return line;
 }
 
-// read_text either measures the bytes as weigh does or says why not.
-void check_loading(const std::string& path, std::string_view bytes,
-                   const std::optional<std::string>& label) {
+// What measuring ended in: the label and the weight, or the failure and its words.
+std::string outcome(const std::string& label, std::uint64_t halfwidth) {
+  return label + " " + std::to_string(halfwidth);
+}
+std::string outcome(const load_error& e) {
+  return std::to_string(static_cast<int>(e.failure)) + " " + e.detail;
+}
+
+// read_text either measures the bytes as weigh does or says why not; returns what it ended in.
+std::string check_loading(const std::string& path, std::string_view bytes,
+                          const std::optional<std::string>& label) {
   const std::optional<decoder> d = label ? decoder_for(*label) : std::nullopt;
   std::string_view content = bytes;
   std::uint64_t halfwidth = 0;
@@ -109,6 +117,7 @@ void check_loading(const std::string& path, std::string_view bytes,
     require(text.encoding == *d, "read_text decoded with another decoder");
     require(len_halfwidth(text) == halfwidth, "read_text and weigh disagree");
     require(len_fullwidth(text) == (halfwidth + 1) / 2, "len_fullwidth is not half, rounded up");
+    return outcome(*label, text.halfwidth);
   } catch (const load_error& e) {
     require(e.failure == (d ? load_failure::invalid_bytes : load_failure::unsupported_encoding),
             "read_text failed for another reason than the label or the bytes");
@@ -128,33 +137,24 @@ void check_loading(const std::string& path, std::string_view bytes,
                               rejected + ")",
               "read_text describes the rejected bytes otherwise");
     }
+    return outcome(e);
   } catch (const std::exception& e) {
     unexpected("read_text", e);
   }
 }
 
-// The entries measure in one read: the answer, or the failure, of detection and then read_text.
-void check_one_read(const std::string& path, const std::optional<std::string>& label) {
-  const auto failure = [](const load_error& e) {
-    return std::to_string(static_cast<int>(e.failure)) + " " + e.detail;
-  };
-  std::string expected;
-  try {
-    const decoded_text text = read_text(path, label);
-    expected = label.value_or("") + " " + std::to_string(text.halfwidth);
-  } catch (const load_error& e) {
-    expected = failure(e);
-  }
+// The entries measure in one read: what detection and then read_text ended in.
+void check_one_read(const std::string& path, const std::string& loaded) {
   std::string got;
   try {
     const measured_text measured = measure_text(path);
-    got = measured.label + " " + std::to_string(measured.text.halfwidth);
+    got = outcome(measured.label, measured.text.halfwidth);
   } catch (const load_error& e) {
-    got = failure(e);
+    got = outcome(e);
   } catch (const std::exception& e) {
     unexpected("measure_text", e);
   }
-  require(got == expected, "measure_text and detection then read_text disagree");
+  require(got == loaded, "measure_text and detection then read_text disagree");
 }
 
 void check(std::string_view bytes) {
@@ -191,8 +191,7 @@ void check(std::string_view bytes) {
   if (label == "SHIFT_JIS")
     require(!cp932_only, "SHIFT_JIS with a code only code page 932 defines");
 
-  check_loading(path, bytes, label);
-  check_one_read(path, label);
+  check_one_read(path, check_loading(path, bytes, label));
   for (const encoding& known : kEncodings) {
     if (label != known.label) check_loading(path, bytes, std::string(known.label));
   }

@@ -108,6 +108,14 @@ const std::string kSjisCrLine =
 // link with --wrap=uchardet_handle_data, which sends detection's calls here first.
 std::vector<std::string>* detector_calls = nullptr;
 
+// Records the detector's calls into `calls` while it lives.
+struct recording_detector_calls {
+  explicit recording_detector_calls(std::vector<std::string>& calls) { detector_calls = &calls; }
+  recording_detector_calls(const recording_detector_calls&) = delete;
+  recording_detector_calls& operator=(const recording_detector_calls&) = delete;
+  ~recording_detector_calls() { detector_calls = nullptr; }
+};
+
 extern "C" int __real_uchardet_handle_data(uchardet_t detector, const char* data, std::size_t n);
 extern "C" int __wrap_uchardet_handle_data(uchardet_t detector, const char* data, std::size_t n) {
   if (detector_calls != nullptr) detector_calls->emplace_back(data, n);
@@ -149,13 +157,14 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
     // an emulator the detector takes seconds a MiB.
     if (test_emulator() != nullptr && c.bytes.size() > 3 * kMiB) continue;
     calls.clear();
-    detector_calls = &calls;
-    try {
-      measure_text(memory_source(c.bytes));
-    } catch (const load_error&) {
-      // Some of these have labels that cannot be measured: the calls are what counts here.
+    {
+      const recording_detector_calls recording(calls);
+      try {
+        measure_text(memory_source(c.bytes));
+      } catch (const load_error&) {
+        // Some of these have labels that cannot be measured: the calls are what counts here.
+      }
     }
-    detector_calls = nullptr;
     expect_pieces(calls, c.bytes);
   }
 }

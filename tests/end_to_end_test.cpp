@@ -286,7 +286,8 @@ TEST(Report, SameOnProcessorsWithoutSomeFeatures) {
   };
   std::string utf8, sjis;
   for (int i = 0; i < 30000; ++i) utf8 += "吾輩は猫である。\r";
-  for (int i = 0; i < 2000; ++i) sjis += slurp(fs::path(FIXTURES_DIR) / "sjis_crlf_kana.txt");
+  const std::string kana = slurp(fs::path(FIXTURES_DIR) / "sjis_crlf_kana.txt");
+  for (int i = 0; i < 2000; ++i) sjis += kana;
   write("utf8.txt", utf8);
   write("utf8_bad.txt", utf8 + "\xE3\x81\n" + utf8);
   write("sjis.txt", sjis);

@@ -83,6 +83,13 @@ inline std::string repeated_to(const std::string& unit, std::size_t size) {
   return out + unit.substr(0, size - out.size());
 }
 
+// Whole copies of unit, at least size bytes: text that ends where a copy ends.
+inline std::string copies(const std::string& unit, std::size_t size) {
+  std::string out;
+  while (out.size() < size) out += unit;
+  return out;
+}
+
 constexpr std::size_t kKiB = 1024;
 constexpr std::size_t kMiB = 1024 * kKiB;
 

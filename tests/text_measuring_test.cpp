@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include "chunked_reading.h"
+#include "decoders.h"
 #include "detection.h"
 #include "emulation.h"
 #include "encodings.h"
@@ -76,15 +78,7 @@ std::string across(const std::string& text, std::size_t edge, bool (*leads)(unsi
   return (width == 0 ? "" : std::string(width - 1, 'x') + "\n") + text;
 }
 
-// Whole copies of unit, at least size bytes.
-std::string copies(const std::string& unit, std::size_t size) {
-  std::string out;
-  while (out.size() < size) out += unit;
-  return out;
-}
-
 bool leads_utf8(unsigned char b) { return b >= 0xC2 && b <= 0xF4; }
-bool leads_sjis(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // One read gives what detection and then decoding give, down to the message of a failure; and
 // valid text whose first bytes point to its decoder is read only once.
@@ -92,9 +86,9 @@ TEST(MeasureText, AsDetectionThenReading) {
   const std::string novel = fixture("utf8_novel.txt");
   const std::string kana = fixture("sjis_crlf_kana.txt");
   const std::string symbols = fixture("sjis_symbols.txt");  // codes weighed 1 in Shift_JIS
-  const std::size_t chunk = 256 * kKiB;
+  const std::size_t chunk = kChunkSize;
   const std::string utf8 = across(copies(novel, 1 * kMiB), chunk, leads_utf8);
-  const std::string sjis = across(copies(kana + symbols, 1 * kMiB), chunk, leads_sjis);
+  const std::string sjis = across(copies(kana + symbols, 1 * kMiB), chunk, is_sjis_lead_value);
   std::string to_edge = copies(kana, chunk - 1 - kana.size());  // whole characters, then ASCII
   to_edge += std::string(chunk - 1 - to_edge.size(), 'a');
   const struct {
