@@ -7,6 +7,7 @@
 
 #include "blocks.h"
 #include "decoders.h"
+#include "test_hooks.h"
 #include "utf8_encode.h"
 
 namespace habakazu {

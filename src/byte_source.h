@@ -1,6 +1,6 @@
 // The seam between the core and the platform: detection and reading take the bytes of what they
-// measure only through this. A POSIX file (regular_file.h), a browser Blob and the tests' bytes
-// in memory each implement it.
+// measure only through this. Each platform's file (files_posix.cpp, blob_file_browser.h) and the
+// tests' bytes in memory implement it.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,10 @@
 #include "load_error.h"
 
 namespace habakazu {
+
+// How much the core reads at once: enough that a read costs little per byte, little enough that
+// the bytes stay in cache while they are looked at.
+inline constexpr std::size_t kReadSize = std::size_t{256} << 10;
 
 class byte_source {
  public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "decoded_text.h"
+#include "text_weight.h"
 
 namespace habakazu {
 
@@ -22,11 +22,10 @@ inline int width_weight(char32_t code_point) {
 }
 
 // Sum of width_weight over the text.
-std::uint64_t len_halfwidth(std::u32string_view text);
-std::uint64_t len_halfwidth(const decoded_text& text);
+std::uint64_t len_halfwidth(const text_weight& text);
 
-// len_halfwidth halved, rounded up.
-std::uint64_t len_fullwidth(std::u32string_view text);
-std::uint64_t len_fullwidth(const decoded_text& text);
+// len_halfwidth halved, rounded up: two half-width characters take the room of one full-width.
+std::uint64_t len_fullwidth(const text_weight& text);
+std::uint64_t fullwidth_of(std::uint64_t halfwidth);
 
 }  // namespace habakazu

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "cp932_scan.h"
+#include "detector_calls.h"
 #include "emulation.h"
 #include "load_error.h"
 #include "memory_source.h"
+#include "test_hooks.h"
 #include "test_names.h"
 #include "test_support.h"
 #include "text_measuring.h"
@@ -172,9 +174,9 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
 TEST(CheckEncoding, AVeryLongLineIsJudgedWhole) {
   // Split after its first 256 KiB, the detector would see kana and say UTF-8.
   const scratch_file ascii_then_kana(std::string(256 * kKiB, 'x') + "\xE3\x81\x82\xE3\x81\x84");
-  EXPECT_EQ(check_encoding(ascii_then_kana.path).encoding, "ISO-8859-1");
+  EXPECT_EQ(check_encoding(*open_file(ascii_then_kana.path)).encoding, "ISO-8859-1");
   const scratch_file cr_lines(repeated_to(kSjisCrLine, 2 * kMiB));
-  EXPECT_EQ(check_encoding(cr_lines.path).encoding, "SHIFT_JIS");
+  EXPECT_EQ(check_encoding(*open_file(cr_lines.path)).encoding, "SHIFT_JIS");
 }
 
 // The code page 932 rule looks at the whole file, whatever bytes come before the code that
@@ -222,7 +224,7 @@ TEST(ReadPieces, CodePage932RuleCoversTheWholeFile) {
     // Under an emulator the detector takes seconds a MiB; the label follows from the finding as
     // the small files show.
     if (test_emulator() == nullptr || c.bytes.size() < kMiB) {
-      EXPECT_EQ(check_encoding(file.path).encoding, c.holds ? "CP932" : "SHIFT_JIS");
+      EXPECT_EQ(check_encoding(*open_file(file.path)).encoding, c.holds ? "CP932" : "SHIFT_JIS");
     }
   }
 }
@@ -263,7 +265,7 @@ TEST(CheckEncoding, ASysfsFileIsNotCut) {
   const std::string path = "/sys/devices/system/cpu/online";  // "0-1" or alike, size 4096
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 || st.st_size != 4096) GTEST_SKIP() << path << " is not sysfs";
-  EXPECT_EQ(check_encoding(path).encoding, "ASCII");
+  EXPECT_EQ(check_encoding(*open_file(path)).encoding, "ASCII");
 }
 
 }  // namespace

@@ -12,11 +12,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "regular_file.h"
+#include "files.h"
 
 namespace habakazu {
 
@@ -54,19 +55,19 @@ struct scratch_file {
 class changed_while_read : public byte_source {
  public:
   changed_while_read(const std::string& path, std::function<void(const std::string&)> change)
-      : file_(path), change_(std::move(change)) {}
+      : file_(open_file(path)), change_(std::move(change)) {}
 
-  const std::string& path() const override { return file_.path(); }
-  std::uint64_t size() const override { return file_.size(); }
+  const std::string& path() const override { return file_->path(); }
+  std::uint64_t size() const override { return file_->size(); }
   std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
-    const std::size_t got = file_.read_at(into, n, offset);
-    if (!changed_.exchange(true)) change_(file_.path());
+    const std::size_t got = file_->read_at(into, n, offset);
+    if (!changed_.exchange(true)) change_(file_->path());
     return got;
   }
-  bool shrunk() const override { return file_.shrunk(); }
+  bool shrunk() const override { return file_->shrunk(); }
 
  private:
-  opened_file file_;
+  std::unique_ptr<byte_source> file_;
   std::function<void(const std::string&)> change_;
   mutable std::atomic<bool> changed_{false};
 };

@@ -16,6 +16,7 @@
 #include "encodings.h"
 #include "load_error.h"
 #include "memory_source.h"
+#include "test_hooks.h"
 #include "test_support.h"
 #include "text_reading.h"
 
@@ -53,7 +54,7 @@ outcome failed(const load_error& e) {
 outcome detected_then_read(const byte_source& source) {
   try {
     const std::optional<std::string> label = check_encoding(source).encoding;
-    const decoded_text text = read_text(source, label);  // throws without a label
+    const text_weight text = read_text(source, label);  // throws without a label
     return {label.value_or(""), text.halfwidth, ""};
   } catch (const load_error& e) {
     return failed(e);
@@ -63,7 +64,7 @@ outcome detected_then_read(const byte_source& source) {
 outcome measured(const byte_source& source) {
   try {
     const measured_text m = measure_text(source);
-    return {m.label, m.text.halfwidth, ""};
+    return {m.label, m.weight.halfwidth, ""};
   } catch (const load_error& e) {
     return failed(e);
   }
@@ -86,7 +87,7 @@ TEST(MeasureText, AsDetectionThenReading) {
   const std::string novel = fixture("utf8_novel.txt");
   const std::string kana = fixture("sjis_crlf_kana.txt");
   const std::string symbols = fixture("sjis_symbols.txt");  // codes weighed 1 in Shift_JIS
-  const std::size_t chunk = kChunkSize;
+  const std::size_t chunk = kReadSize;
   const std::string utf8 = across(copies(novel, 1 * kMiB), chunk, leads_utf8);
   const std::string sjis = across(copies(kana + symbols, 1 * kMiB), chunk, is_sjis_lead_value);
   std::string to_edge = copies(kana, chunk - 1 - kana.size());  // whole characters, then ASCII
@@ -101,8 +102,8 @@ TEST(MeasureText, AsDetectionThenReading) {
       {"utf-8-sig", std::string(kSignature) + utf8, true, false},
       {"a last chunk of a character's last bytes", utf8.substr(0, chunk + 2), true, false},
       {"Shift_JIS, a code across a chunk's edge", sjis, true, false},
-      {"UTF-8, two threads", copies(novel, 9 * kMiB), true, true},
-      {"Shift_JIS, two threads", copies(kana, 9 * kMiB), true, true},
+      {"UTF-8, two threads", copies(novel, 17 * kMiB), true, true},
+      {"Shift_JIS, two threads", copies(kana, 17 * kMiB), true, true},
       {"CP932 code last", sjis + "\x87\x40", false, false},
       {"CP932 code across a chunk's edge", to_edge + "\x87\x40" + sjis, false, false},
       {"UTF-8 broken in the third chunk", utf8.substr(0, 600 * kKiB) + "\xFF" + utf8, false, false},

@@ -1,4 +1,5 @@
 #include "width_count.h"
+#include "test_hooks.h"
 #include "test_names.h"
 
 #include <gtest/gtest.h>
