@@ -130,7 +130,7 @@ void check_sjis_framing(std::string_view bytes, std::size_t accepted,
 
 void check_weighing(std::string_view bytes, const std::optional<invalid_sequence>& invalid,
                     std::uint64_t halfwidth) {
-  for (const block_code code : block_codes()) {
+  for (const block_code code : available_block_codes()) {
     use_block_code(code);
     std::uint64_t weighed = 0;
     const auto rejected = weigh(kDecoder, bytes, weighed);

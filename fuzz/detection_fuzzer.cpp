@@ -139,7 +139,7 @@ void check(std::string_view bytes) {
   std::optional<std::string> label;
   bool cp932_only = false;
   bool first = true;
-  for (const block_code code : block_codes()) {
+  for (const block_code code : available_block_codes()) {
     use_block_code(code);
     try {
       const detection_result result = check_encoding(file);
