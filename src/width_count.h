@@ -9,12 +9,15 @@
 
 namespace habakazu {
 
+// The version of the Unicode Character Database whose East Asian Width the table holds.
+extern const char kUnicodeVersion[];
+
 // The generated two-stage table behind width_weight: the block of each run of 256 code points, and
 // the weight of each code point within a block.
 extern const unsigned char kWidthBlockOf[0x110000 >> 8];
 extern const unsigned char kWidthBlocks[][256];
 
-// 2 for East Asian Width F, W and A (Unicode 12.1.0), 1 for H, Na and N, and 0 for CR and LF,
+// 2 for East Asian Width F, W and A (of kUnicodeVersion), 1 for H, Na and N, and 0 for CR and LF,
 // which are never counted. Code points above U+10FFFF weigh 1.
 inline int width_weight(char32_t code_point) {
   if (code_point > 0x10FFFF) return 1;

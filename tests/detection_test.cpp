@@ -145,10 +145,10 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
       {"ASCII, then kana past the first read", std::string(256 * kKiB, 'x') + a + a + a},
       {"a few MiB, then short lines", repeated_to(a, 3 * kMiB) + "\nabc\n" + a + "\n"},
       {"CR-only Shift_JIS", repeated_to(kSjisCrLine, 2 * kMiB)},
-      // From 8 MiB on two threads read: long pieces across the chunks each hands over.
+      // From 16 MiB on two threads read: long pieces across the chunks each hands over.
       {"through two reading threads",
        repeated_to("short line " + a + "\n", 3 * kMiB) + repeated_to(a, 4 * kMiB + 7) + "\n" +
-           repeated_to(a + "\n", 2 * kMiB) + repeated_to(a, 600 * kKiB)},
+           repeated_to(a + "\n", 9 * kMiB) + repeated_to(a, 600 * kKiB)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,13 +207,14 @@ TEST(ReadPieces, CodePage932RuleCoversTheWholeFile) {
       {"across the first read", with_code_at(256 * kKiB - 1, 1 * kMiB, "\xFF", circled_one), true},
       {"at the start of a read", with_code_at(512 * kKiB, 1 * kMiB, "\x85\x40", circled_one), true},
       {"in the reading thread's chunks",
-       with_code_at(20 * 256 * kKiB - 1, 9 * kMiB, "\xFF\x85", circled_one), true},
-      {"last in a large file", with_code_at(9 * kMiB, 9 * kMiB + 2, "\x85\x40", circled_one), true},
-      {"large, without it", repeated_to(jp + "\xFF", 9 * kMiB), false},
+       with_code_at(20 * 256 * kKiB - 1, 17 * kMiB, "\xFF\x85", circled_one), true},
+      {"last in a large file", with_code_at(17 * kMiB, 17 * kMiB + 2, "\x85\x40", circled_one),
+       true},
+      {"large, without it", repeated_to(jp + "\xFF", 17 * kMiB), false},
       {"a lead ending the first read",
        with_code_at(256 * kKiB - 1, 1 * kMiB, "\x85\x40", lead_across_reads), false},
       {"a lead ending a reading thread's chunk",
-       with_code_at(20 * 256 * kKiB - 1, 9 * kMiB, "\x85\x40", lead_across_reads), false},
+       with_code_at(20 * 256 * kKiB - 1, 17 * kMiB, "\x85\x40", lead_across_reads), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
