@@ -14,6 +14,12 @@ namespace {
 // Files of 4 GiB and more are read at their offsets on 32-bit systems too (_FILE_OFFSET_BITS=64).
 static_assert(sizeof(off_t) == 8, "offsets must be 64-bit");
 
+// The modification time in nanoseconds: a rewrite of the same size shows only there.
+source_stamp stamp_of(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 [[noreturn]] void fail_unreadable(const std::string& path, const char* what, int error) {
   throw load_error(load_failure::unreadable, path,
                    std::string(what) + " (" + system_error_cause(error) + ")");
@@ -62,9 +68,10 @@ class posix_file final : public byte_source {
     return done;
   }
 
-  bool shrunk() const override {
+  std::optional<source_stamp> stamp() const override {
     struct stat st {};
-    return ::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < size_;
+    if (::fstat(fd_, &st) != 0) return std::nullopt;
+    return stamp_of(st);
   }
 
  private:

@@ -10,6 +10,7 @@
 
 #include "decoders.h"
 #include "detection.h"
+#include "load_error.h"
 #include "test_hooks.h"
 #include "text_reading.h"
 #include "weighed_span.h"
@@ -86,7 +87,9 @@ decoder guess_decoder(const byte_source& source) {
   return decoder::shift_jis;
 }
 
-measured_text measure_text(const byte_source& source) {
+namespace {
+
+measured_text measure_once(const byte_source& source) {
   const decoder guess = guess_decoder(source);
   weighing_by_guess weighing(guess);
   const std::optional<std::string> label = check_encoding(source, weighing).encoding;
@@ -96,6 +99,35 @@ measured_text measure_text(const byte_source& source) {
     return {*label, {*halfwidth}};
   }
   return {*label, read_text(source, label)};
+}
+
+}  // namespace
+
+measured_text measure_text(const byte_source& source) {
+  // A file written while it is read would be reported as a mix of its versions: a measuring that
+  // ends with another stamp than it started with is done again. A file that grew while measured
+  // again is taken, as a log being written is: what was read is the file as it was when the
+  // reading reached its end.
+  constexpr int kTries = 3;
+  std::optional<source_stamp> before = source.stamp();
+  for (int tries = 1;; ++tries) {
+    std::optional<measured_text> measured;
+    try {
+      measured = measure_once(source);
+    } catch (const load_error& e) {
+      // Bytes rejected, or a verdict, may be of no version either; a cut is a cut.
+      if (e.failure == load_failure::unreadable || source.stamp() == before) throw;
+    }
+    const std::optional<source_stamp> after = source.stamp();
+    if (!after || after->size < source.size()) fail_shrunk(source);
+    if (measured && (!before || after == before)) return *measured;
+    if (measured && tries > 1 && after->size > before->size) return *measured;
+    if (tries == kTries) {
+      throw load_error(load_failure::unreadable, source.path(),
+                       "読み込みの途中でファイルが書き換えられ続けています");
+    }
+    before = after;
+  }
 }
 
 }  // namespace habakazu

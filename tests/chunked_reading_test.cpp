@@ -46,7 +46,8 @@ struct seen {
 };
 
 TEST(ReadInChunks, TakesEveryChunkInTheSourcesOrder) {
-  for (const std::size_t size : {std::size_t{0}, std::size_t{5}, kReadSize, 3 * kReadSize + 5}) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{5}, kReadSize,
+                                 2 * kReadSize + 1, 3 * kReadSize + 5}) {
     for (const unsigned threads : {1u, 2u, 3u}) {
       SCOPED_TRACE(std::to_string(size) + " bytes, " + std::to_string(threads) + " threads");
       const std::string bytes = numbered(size);
