@@ -1,6 +1,6 @@
 // Ways into the core that only the tests, fuzzers and benchmarks take, to check a step on its own
-// or against a simpler one. The program never includes this; each is defined beside what it
-// checks.
+// or against a simpler one. Each is defined in the file named beside it, next to what it checks;
+// the entries never include this.
 #pragma once
 
 #include <cstdint>

@@ -16,7 +16,9 @@ struct measured_text {
   text_weight weight;
 };
 
-// What check_encoding and then read_text with its label give, or throw, for the source.
+// What check_encoding and then read_text with its label give, or throw, for the source. A source
+// whose stamp changes while it is measured is measured again; throws load_error when it changes
+// on every try, unless it only grew (a log being written).
 measured_text measure_text(const byte_source& source);
 
 }  // namespace habakazu

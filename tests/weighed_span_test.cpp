@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,50 +33,42 @@ std::vector<std::size_t> random_cuts(std::size_t size, bool short_cuts, std::mt1
   return cuts;
 }
 
-// Pieces that follow one another, each weighed from where the one before left a character
-// unfinished: characters and rejected bytes come out as in one pass.
-TEST(WeighedSpan, ReadsOfAnySizeGiveWhatOnePassGives) {
-  std::mt19937 rng(1357);
-  for (const text_kind& kind : text_kinds()) {
-    for (int round = 0; round < 3000; ++round) {
-      const std::string bytes = random_text(kind, round, rng, 200);
-      weighed_span whole;
-      std::size_t from = 0;
-      for (const std::size_t to : random_cuts(bytes.size(), round % 3 == 0, rng)) {
-        const std::string_view piece = std::string_view(bytes).substr(from, to - from);
-        join(kind.d, whole, weigh_span(kind.d, from, piece, head_after(kind.d, whole)));
-        from = to;
-      }
-      expect_same(finished(whole), one_pass(kind.d, bytes),
-                  std::string(label_of(kind.d)) + ", round " + std::to_string(round));
-      if (HasFailure()) return;
-    }
+// The bytes cut at `cuts`, each piece weighed right after the one before (as reads follow each
+// other) or apart from it (as chunks and parts are), then joined and finished; nothing when a
+// piece weighed apart shows no place where a character starts.
+std::optional<file_weighing> joined(decoder d, std::string_view bytes,
+                                    const std::vector<std::size_t>& cuts, bool apart) {
+  weighed_span whole;
+  std::size_t from = 0;
+  for (const std::size_t to : cuts) {
+    const std::string_view piece = bytes.substr(from, to - from);
+    const std::optional<std::size_t> head = from == 0 ? 0
+                                            : apart   ? head_apart(d, piece)
+                                                      : head_after(d, whole);
+    if (!head) return std::nullopt;
+    join(d, whole, weigh_span(d, from, piece, *head));
+    from = to;
   }
+  return finished(whole);
 }
 
-// Pieces weighed apart, knowing nothing of the bytes before them, then joined in order: the same,
-// wherever a piece shows where its first character starts. Valid text always shows it within the
-// window, but for a long run of bytes that may all lead a Shift_JIS code.
-TEST(WeighedSpan, PiecesWeighedApartJoinAsOnePass) {
-  std::mt19937 rng(8642);
-  for (const text_kind& kind : text_kinds()) {
-    for (int round = 0; round < 3000; ++round) {
-      const std::string bytes = random_text(kind, round, rng, 200);
-      weighed_span whole;
-      bool split = true;
-      std::size_t from = 0;
-      for (const std::size_t to : random_cuts(bytes.size(), round % 3 == 0, rng)) {
-        const std::string_view piece = std::string_view(bytes).substr(from, to - from);
-        const std::optional<std::size_t> head =
-            from == 0 ? std::optional<std::size_t>(0) : head_apart(kind.d, piece);
-        split = split && head.has_value();
-        if (head) join(kind.d, whole, weigh_span(kind.d, from, piece, *head));
-        from = to;
+// Whatever the cuts, characters and rejected bytes come out as in one pass. Valid text always
+// shows within the window where a character starts, but for a long run of bytes that may all lead
+// a Shift_JIS code, which random pieces of at most 100 bytes do not make.
+TEST(WeighedSpan, PiecesJoinAsOnePass) {
+  std::mt19937 rng(1357);
+  for (const bool apart : {false, true}) {
+    for (const text_kind& kind : text_kinds()) {
+      for (int round = 0; round < 3000; ++round) {
+        const std::string bytes = random_text(kind, round, rng, 200);
+        const std::string what = std::string(apart ? "apart, " : "after, ") +
+                                 std::string(label_of(kind.d)) + ", round " + std::to_string(round);
+        const std::optional<file_weighing> got =
+            joined(kind.d, bytes, random_cuts(bytes.size(), round % 3 == 0, rng), apart);
+        ASSERT_TRUE(got.has_value()) << what;
+        expect_same(*got, one_pass(kind.d, bytes), what);
+        if (HasFailure()) return;
       }
-      const std::string what = std::string(label_of(kind.d)) + ", round " + std::to_string(round);
-      EXPECT_TRUE(split) << what;  // no piece is longer than the window
-      expect_same(finished(whole), one_pass(kind.d, bytes), what);
-      if (HasFailure()) return;
     }
   }
 }
