@@ -4,8 +4,10 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console.h"
+#include "entry.h"
 #include "files.h"
 #include "load_error.h"
 #include "report.h"
@@ -111,15 +113,19 @@ int measure(const std::string& filename) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  habakazu::start_console();
-  if (argc < 2 || is_help_option(argv[1])) {
+namespace habakazu {
+
+int run_program(const std::vector<std::string>& arguments) {
+  start_console();
+  if (arguments.empty() || is_help_option(arguments[0])) {
     helpmsg();
     return finish_output();
   }
   try {
-    return measure(argv[1]);
+    return measure(arguments[0]);
   } catch (const std::bad_alloc&) {
     return fail("", "メモリが足りません", kExitOutOfMemory);
   }
 }
+
+}  // namespace habakazu

@@ -1,13 +1,12 @@
 #include "text_measuring.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -238,11 +237,11 @@ TEST(MeasureText, FileRewrittenWhileRead) {
     SCOPED_TRACE(c.name);
     const scratch_file file(c.before);
     // Time stamps of its own for every version, so that each write shows however fast it comes.
-    std::int64_t seconds = 1'000'000'000;
+    const std::filesystem::file_time_type first =
+        std::filesystem::last_write_time(file.path) - std::chrono::hours(1000);
+    int seconds = 0;
     const auto stamp = [&] {
-      const timespec times[2] = {{seconds, 0}, {seconds, 0}};
-      ASSERT_EQ(utimensat(AT_FDCWD, file.path.c_str(), times, 0), 0);
-      ++seconds;
+      std::filesystem::last_write_time(file.path, first + std::chrono::seconds(seconds++));
     };
     stamp();
     int reads = 0;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -176,7 +177,7 @@ TEST(FileChangedBetweenReads, CountsWhatIsDecodedOrFails) {
     ASSERT_EQ(label, "utf-8");
     if (c.replace) {
       write_file(path + ".new", c.after);
-      ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+      std::filesystem::rename(path + ".new", path);  // over the old one, on Windows too
     } else {
       write_file(path, c.after);  // truncates the same file, then writes
     }
