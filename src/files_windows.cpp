@@ -1,0 +1,183 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "error_causes_windows.h"
+#include "files.h"
+#include "load_error.h"
+#include "wide_text.h"
+
+namespace habakazu {
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+  const std::u16string text = utf16_from_utf8(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+// The path made whole by Windows' own rules (the current folder, . and .., / as \); as given
+// where that fails.
+std::wstring full_path(const std::wstring& path) {
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return path;
+  std::wstring full(needed, L'\0');
+  const DWORD got = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (got == 0 || got >= needed) return path;
+  full.resize(got);
+  return full;
+}
+
+bool starts_with(const std::wstring& text, const wchar_t* start) {
+  return text.rfind(start, 0) == 0;
+}
+
+// What CreateFileW is given. Past MAX_PATH characters, the whole path behind \\?\ (\\?\UNC\ for a
+// network path), which Windows takes as it is, however long; shorter ones as they are.
+std::wstring system_path(const std::wstring& path, const std::wstring& full) {
+  if (full.size() < MAX_PATH || starts_with(full, L"\\\\?\\") || starts_with(full, L"\\\\.\\")) {
+    return path;
+  }
+  if (starts_with(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// \\.\NAME: a device (GetFullPathNameW makes CON, NUL or COM1 so) or \\.\pipe\…, refused before
+// it is opened, so that nothing waits on one. \\.\C:\… is a file, and is opened.
+bool names_a_device(const std::wstring& full) {
+  if (!starts_with(full, L"\\\\.\\")) return false;
+  const std::wstring rest = full.substr(4);
+  return rest.find(L'\\') == std::wstring::npos || _wcsnicmp(rest.c_str(), L"pipe\\", 5) == 0;
+}
+
+bool is_directory(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Whether a folder on the way to the path is a file: what Windows reports as a path not found.
+bool file_on_the_way(const std::wstring& path) {
+  for (std::size_t end = path.find_last_of(L"\\/"); end != std::wstring::npos && end > 3;
+       end = path.find_last_of(L"\\/", end - 1)) {
+    const DWORD attributes = GetFileAttributesW(path.substr(0, end).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+  return false;
+}
+
+// The words Linux gives for the same cases: a folder is "a directory", a file on the way to
+// the path is "not a directory".
+std::string open_failure_cause(const std::wstring& path, DWORD error) {
+  if (error == ERROR_ACCESS_DENIED && is_directory(path)) return "ディレクトリです";
+  if (error == ERROR_PATH_NOT_FOUND && file_on_the_way(path)) {
+    return "パスの途中にディレクトリでないものがあります";
+  }
+  return windows_error_cause(error);
+}
+
+[[noreturn]] void fail_unreadable(const std::string& path, const std::string& what,
+                                  const std::string& cause) {
+  throw load_error(load_failure::unreadable, path, what + " (" + cause + ")");
+}
+
+[[noreturn]] void fail_not_a_file(const std::string& path) {
+  throw load_error(load_failure::unreadable, path,
+                   "通常のファイルではありません (パイプ、デバイスなど)");
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The size, and the last write time in 100-nanosecond units: a rewrite of the same size shows
+// only there.
+source_stamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
+          static_cast<std::int64_t>(std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 |
+                                    info.ftLastWriteTime.dwLowDateTime)};
+}
+
+// An open handle, closed when the file is dropped. Others may read, write, rename and delete
+// the file meanwhile: a manuscript open in an editor can be measured.
+class windows_file final : public byte_source {
+ public:
+  explicit windows_file(const std::string& path) : path_(path) {
+    const std::wstring given = wide(path);
+    const std::wstring full = full_path(given);
+    if (names_a_device(full)) fail_not_a_file(path);
+    const std::wstring opened = system_path(given, full);
+    handle_ = CreateFileW(opened.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      fail_unreadable(path, "ファイルを開けません", open_failure_cause(opened, error));
+    }
+    if (GetFileType(handle_) != FILE_TYPE_DISK) {
+      CloseHandle(handle_);
+      fail_not_a_file(path);
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle_, &info)) {
+      const DWORD error = GetLastError();
+      CloseHandle(handle_);
+      fail_unreadable(path, "ファイルを開けません", windows_error_cause(error));
+    }
+    size_ = stamp_of(info).size;
+  }
+  ~windows_file() override { CloseHandle(handle_); }
+
+  const std::string& path() const override { return path_; }
+  std::uint64_t size() const override { return size_; }
+
+  // Each read names its offset, so threads never share a file position.
+  std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
+    std::size_t done = 0;
+    while (done < n) {
+      const std::uint64_t at = offset + done;
+      OVERLAPPED where{};
+      where.Offset = static_cast<DWORD>(at);
+      where.OffsetHigh = static_cast<DWORD>(at >> 32);
+      const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(n - done, DWORD{1} << 30));
+      DWORD got = 0;
+      if (!ReadFile(handle_, into + done, wanted, &got, &where)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) break;
+        fail_unreadable(path_, "ファイルを読み込めません", windows_error_cause(error));
+      }
+      if (got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+  std::optional<source_stamp> stamp() const override {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle_, &info)) return std::nullopt;
+    return stamp_of(info);
+  }
+
+ private:
+  std::string path_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<byte_source> open_file(const std::string& path) {
+  return std::make_unique<windows_file>(path);
+}
+
+std::uint64_t file_size(const std::string& path) {
+  const std::wstring given = wide(path);
+  const std::wstring opened = system_path(given, full_path(given));
+  const HANDLE handle = CreateFileW(opened.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  LARGE_INTEGER size{};
+  const bool known = handle != INVALID_HANDLE_VALUE && GetFileSizeEx(handle, &size);
+  const DWORD error = GetLastError();
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  if (!known) fail_unreadable(path, "ファイルサイズを取得できません", windows_error_cause(error));
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+}  // namespace habakazu

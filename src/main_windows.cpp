@@ -1,0 +1,16 @@
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "entry.h"
+#include "wide_text.h"
+
+// The command line in UTF-16 (linked with -municode): every file name, whatever the code page.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.push_back(
+        habakazu::utf8_from_utf16(std::u16string(argv[i], argv[i] + std::wcslen(argv[i]))));
+  }
+  return habakazu::run_program(arguments);
+}

@@ -1,0 +1,48 @@
+# habakazu.exe for 64-bit Windows: the core with the Windows platform files, cross-built with
+# mingw-w64 (cmake/windows.cmake) against uchardet built for Windows as a static library
+# (tools/build-windows makes it). Included by the top CMakeLists.txt when the target is Windows.
+set(HABAKAZU_UCHARDET_PREFIX "${PROJECT_SOURCE_DIR}/build-windows/uchardet" CACHE PATH
+    "uchardet built and installed for Windows")
+if(NOT EXISTS "${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a")
+  message(FATAL_ERROR "HABAKAZU_UCHARDET_PREFIX holds no libuchardet.a: tools/build-windows "
+                      "makes it")
+endif()
+add_library(uchardet_windows STATIC IMPORTED)
+set_target_properties(uchardet_windows PROPERTIES
+  IMPORTED_LOCATION ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a
+  INTERFACE_INCLUDE_DIRECTORIES ${HABAKAZU_UCHARDET_PREFIX}/include)
+
+# Windows 10 and later. gcc cannot align the stack to 32 bytes on 64-bit Windows, so the AVX2
+# code's spills must not be aligned moves.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX)
+add_compile_options(-Wa,-muse-unaligned-vector-move)
+# The C++ runtime and threads inside the exe: it needs only DLLs that every Windows has.
+add_link_options(-static)
+
+add_library(habakazu_core STATIC
+  ${habakazu_core_sources}
+  src/console_windows.cpp
+  src/error_causes_windows.cpp
+  src/files_windows.cpp
+  src/page_memory_windows.cpp
+  src/processors_windows.cpp
+)
+target_include_directories(habakazu_core PUBLIC src)
+target_link_libraries(habakazu_core PUBLIC uchardet_windows)
+
+add_executable(habakazu src/habakazu.cpp src/main_windows.cpp)
+target_link_libraries(habakazu PRIVATE habakazu_core)
+target_link_options(habakazu PRIVATE -municode)
+
+# The tests run under Wine (the toolchain's emulator), with GoogleTest built from Debian's source
+# for Windows (libgtest-dev ships this machine's build and that source).
+set(HABAKAZU_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source")
+set(HABAKAZU_TESTS ON CACHE STRING "Build the tests")
+if(HABAKAZU_TESTS)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${HABAKAZU_GOOGLETEST_SOURCE} googletest EXCLUDE_FROM_ALL)
+  target_compile_options(gtest PRIVATE -w)
+  enable_testing()
+  add_subdirectory(tests)
+endif()
