@@ -1,178 +1,26 @@
 // Runs the built habakazu on the fixtures and checks standard output, standard error and the exit
 // status byte for byte.
 #include <fcntl.h>
-#include <gnu/libc-version.h>
-#include <iconv.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "emulation.h"
+#include "end_to_end.h"
 #include "test_names.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-namespace fs = std::filesystem;
-
-struct run_result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A folder of the test's own under the temporary directory, removed with all it holds when the
-// test ends, a failed assertion included.
-struct scratch_dir {
-  explicit scratch_dir(const std::string& name)
-      : path(fs::temp_directory_path() / ("habakazu_" + name + "_" + std::to_string(getpid()))) {
-    fs::create_directories(path);
-  }
-  ~scratch_dir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
-
-// Where habakazu's standard output goes: captured, or somewhere that refuses it.
-enum class output_to { captured, full_device, closed };
-
-// Runs the command in `dir`, with the given extra environment entries.
-run_result run_command(std::vector<std::string> argv_storage, const fs::path& dir,
-                       const std::vector<std::string>& extra_env = {},
-                       output_to stdout_to = output_to::captured) {
-  const fs::path tmp = fs::temp_directory_path() / ("habakazu_e2e_" + std::to_string(getpid()));
-  fs::create_directories(tmp);
-  const fs::path out = tmp / "out", err = tmp / "err";
-
-  std::vector<char*> argv;
-  for (auto& a : argv_storage) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  // The extra entries replace inherited ones of the same name: with both present, which one a
-  // program sees depends on who rebuilt the environment on the way (valgrind does).
-  std::vector<std::string> env_storage(extra_env);
-  const auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
-  for (char** e = environ; *e; ++e) {
-    const bool replaced = std::any_of(extra_env.begin(), extra_env.end(), [&](const auto& extra) {
-      return name_of(extra) == name_of(*e);
-    });
-    if (!replaced) env_storage.emplace_back(*e);
-  }
-  std::vector<char*> envp;
-  for (auto& e : env_storage) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  switch (stdout_to) {
-    case output_to::captured:
-      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0600);
-      break;
-    case output_to::full_device:
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-      break;
-    case output_to::closed:
-      posix_spawn_file_actions_addclose(&actions, 1);
-      break;
-  }
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  EXPECT_TRUE(WIFEXITED(wstatus)) << "habakazu did not exit normally";
-
-  run_result result{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, slurp(out), slurp(err)};
-  fs::remove_all(tmp);
-  return result;
-}
-
-// The command line that runs habakazu with these arguments. HABAKAZU_TEST_WRAPPER, words split at
-// spaces, runs it under a checker such as valgrind; a cross build's habakazu runs under its
-// emulator.
-std::vector<std::string> habakazu_command(const std::vector<std::string>& args) {
-  std::vector<std::string> argv;
-  const char* const commands[] = {std::getenv("HABAKAZU_TEST_WRAPPER"), habakazu::test_emulator()};
-  for (const char* command : commands) {
-    std::istringstream words(command != nullptr ? command : "");
-    for (std::string word; words >> word;) argv.push_back(word);
-  }
-  argv.push_back(HABAKAZU_BINARY);
-  argv.insert(argv.end(), args.begin(), args.end());
-  return argv;
-}
-
-// Runs habakazu with these arguments in `dir`, with the given extra environment entries.
-run_result run(const std::vector<std::string>& args, const fs::path& dir = FIXTURES_DIR,
-               const std::vector<std::string>& extra_env = {},
-               output_to stdout_to = output_to::captured) {
-  return run_command(habakazu_command(args), dir, extra_env, stdout_to);
-}
-
-const std::string kHelp =
-    "\n"
-    "テキストファイルに含まれる文字数を表示するプログラムです。\n"
-    "sudo apt install libuchardet0 を実行して、uchardet をインストールしておく\n"
-    "必要があります。\n"
-    "キャリッジ・リターン(CR)とラインフィード(LF)はカウントしません。\n"
-    "したがって、半角バイト数はファイルサイズから CR と LF の数を引いたものに\n"
-    "なります。\n"
-    "\n"
-    "書式\n"
-    "--------------------------------\n"
-    "habakazu ファイル名\n"
-    "\n"
-    "結果として表示する項目は\n"
-    "文字コード\n"
-    "全角文字数\n"
-    "半角バイト数\n"
-    "ファイルサイズ\n"
-    "です\n"
-    "\n"
-    "全角文字数、半角バイト数には CR LF の数は含まれていません。\n"
-    "全角文字数には半角文字も1個とカウントしています。\n";
-
-std::string report_head(const std::string& label, std::uint64_t fullwidth,
-                        std::uint64_t halfwidth) {
-  return "\n文字コード =  " + label + "\n全角文字数: " + std::to_string(fullwidth) +
-         "\n半角バイト数: " + std::to_string(halfwidth) + "\n";
-}
-
-std::string report(const std::string& label, std::uint64_t fullwidth, std::uint64_t halfwidth,
-                   std::uint64_t size) {
-  return report_head(label, fullwidth, halfwidth) + "ファイルサイズ: " + std::to_string(size) +
-         "\n\n全角文字数、半角バイト数には CR LF の数は含まれていません。\n"
-         "全角文字数には半角文字も1個とカウントしています。\n\n";
-}
 
 // ---- Help ----
 
@@ -276,6 +124,10 @@ TEST(Report, SameOnProcessorsWithoutSomeFeatures) {
 #else
   if (std::getenv("HABAKAZU_TEST_WRAPPER") != nullptr || HABAKAZU_SANITIZED) {
     GTEST_SKIP() << "runs habakazu under qemu, not under a checker";
+  }
+  if (kTestingWindowsExe) {
+    GTEST_SKIP() << "qemu-user runs Linux programs only; the exe's block code is chosen as "
+                    "Linux's is, and the unit tests under Wine run every block code";
   }
   if (run_command({"sh", "-c", "command -v qemu-x86_64-static"}, FIXTURES_DIR).status != 0) {
     GTEST_SKIP() << "qemu-x86_64-static not found (Debian: apt-get install qemu-user-static)";
@@ -388,6 +240,9 @@ TEST(EarlyEnd, DetectionSeesWholeLinesAndTheWholeFile) {
 // procfs gives a size of 0 for files that hold text when read: the text is counted, the size
 // line stays the file system's answer.
 TEST(Report, AFileOfSizeZeroIsCountedAsRead) {
+  if (kTestingWindowsExe) {
+    GTEST_SKIP() << "Wine's server opens the file, so /proc/self is the server's, not the exe's";
+  }
   std::string line;  // 吾輩は猫である。 eight times: 128 columns
   for (int i = 0; i < 8; ++i) {
     line +=
@@ -413,6 +268,9 @@ TEST(Report, ASysfsFileIsCountedAsRead) {
   if (getuid() != 0 || run_command({"unshare", "-nm", "true"}, FIXTURES_DIR).status != 0) {
     GTEST_SKIP() << "needs root and unshare to mount a sysfs of its own";
   }
+  if (kTestingWindowsExe) {
+    GTEST_SKIP() << "Wine's server opens the file, outside the namespace that mounts the sysfs";
+  }
   const std::string text = "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。";
   const std::string alias = "/sys/class/net/lo/ifalias";  // read back with an LF
   std::vector<std::string> argv = {
@@ -434,6 +292,9 @@ TEST(Report, ASysfsFileIsCountedAsRead) {
 TEST(Report, ALargeFileIsCountedInLittleMemory) {
   if (std::getenv("HABAKAZU_TEST_WRAPPER") != nullptr || HABAKAZU_SANITIZED) {
     GTEST_SKIP() << "a checker or sanitizer needs more address space than the limit allows";
+  }
+  if (kTestingWindowsExe) {
+    GTEST_SKIP() << "ulimit limits Linux programs; Wine alone needs more address space than this";
   }
   if (habakazu::test_emulator() != nullptr) {
     GTEST_SKIP() << "the emulator alone needs more address space than the limit allows";
@@ -470,7 +331,8 @@ TEST(Report, AFileOfMoreThanFourGiBIsCountedExactly) {
     GTEST_SKIP() << "reading 8 GiB under a checker takes too long";
   }
   // Where size_t has 32 bits this is the point of the test, worth its minute under an emulator.
-  if (habakazu::test_emulator() != nullptr && sizeof(std::size_t) >= 8) {
+  // Wine runs the exe at this processor's speed.
+  if (habakazu::test_emulator() != nullptr && sizeof(std::size_t) >= 8 && !kTestingWindowsExe) {
     GTEST_SKIP() << "reading 8 GiB under an emulator takes a minute; a native 64-bit build "
                     "runs this, and so does a 32-bit build under the emulator";
   }
@@ -532,7 +394,10 @@ TEST(EarlyEnd, SocketIsRefused) {
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const run_result r = run({"sock"}, dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "habakazu: sock: ファイルを開けません (開けない種類のファイルです)\n");
+  // Wine gives the exe a socket as a device that is not there.
+  const std::string cause =
+      kTestingWindowsExe ? "デバイスがありません" : "開けない種類のファイルです";
+  EXPECT_EQ(r.err, "habakazu: sock: ファイルを開けません (" + cause + ")\n");
   close(sock);
 }
 
@@ -548,12 +413,16 @@ TEST(Report, ASymbolicLinkIsMeasuredAsItsFile) {
 TEST(EarlyEnd, ControlCharactersInThePathStayOnOneLine) {
   const run_result r = run({"no\nsuch\x1b[2Jfile"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "habakazu: no\\x0Asuch\\x1B[2Jfile: ファイルを開けません (ファイルが見つかりません)\n");
+  // Windows allows no control characters in a name.
+  const std::string cause =
+      kTestingWindowsExe ? "ファイル名、ディレクトリ名またはドライブ名の書き方が正しくありません"
+                         : "ファイルが見つかりません";
+  EXPECT_EQ(r.err, "habakazu: no\\x0Asuch\\x1B[2Jfile: ファイルを開けません (" + cause + ")\n");
 }
 
 // The size is asked for after decoding; when that fails, lines 1 to 4 stand and the run ends.
 TEST(EarlyEnd, SizeQueryFailureKeepsTheFirstFourLines) {
+  if (kTestingWindowsExe) GTEST_SKIP() << "LD_PRELOAD reaches Linux programs only";
   const run_result r =
       run({"utf8_aiu.txt"}, FIXTURES_DIR,
           {"LD_PRELOAD=" STAT_FAILS_LIBRARY, "HABAKAZU_TEST_STAT_FAILS=utf8_aiu.txt"});
@@ -596,42 +465,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Output in the locale's encoding ----
 
-// A locale compiled into a shared folder under the temporary directory, once for every test
-// process: compiled beside it, then renamed into place, so that no run sees half of one. Returns
-// the folder to give as LOCPATH.
-fs::path compiled_locale(const std::string& name, const std::string& charmap,
-                         const std::string& source) {
-  // One folder a user and C library: compiled locales are not portable across either.
-  const fs::path shared =
-      fs::temp_directory_path() /
-      ("habakazu_test_locales_" + std::to_string(getuid()) + "_" + gnu_get_libc_version());
-  if (fs::exists(shared / name / "LC_CTYPE")) return shared;
-  fs::create_directories(shared);
-  const fs::path mine = shared / (name + ".tmp" + std::to_string(getpid()));
-  // -c: a Shift_JIS locale draws a warning (its 5C is not a backslash) and a status of 1, but
-  // works; whether it did is checked by the caller, which looks for what it compiled.
-  run_command({"localedef", "-c", "-f", charmap, "-i", source, mine.string()}, shared);
-  std::error_code ignored;
-  fs::rename(mine, shared / name, ignored);  // another process may have got there first
-  fs::remove_all(mine, ignored);
-  return shared;
-}
-
-std::string encoded(const std::string& utf8, const std::string& encoding) {
-  if (encoding == "UTF-8") return utf8;
-  const iconv_t cd = iconv_open(encoding.c_str(), "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* to = out.data();
-  std::size_t out_left = out.size();
-  EXPECT_EQ(iconv(cd, &in, &in_left, &to, &out_left), 0u) << encoding << ": " << utf8;
-  iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
-}
-
 struct locale_case {
   const char* name;
   std::vector<std::string> settings;  // ahead of the inherited environment, so they win
@@ -643,6 +476,12 @@ struct locale_case {
 
 class LocaleOutput : public testing::TestWithParam<locale_case> {
  protected:
+  void SetUp() override {
+    if (kTestingWindowsExe) {
+      GTEST_SKIP() << "Linux locales choose the Linux program's encoding; the exe's code pages "
+                      "are WindowsOutput's cases";
+    }
+  }
   std::vector<std::string> environment() const {
     std::vector<std::string> env = GetParam().settings;
     if (!GetParam().locale.empty()) {

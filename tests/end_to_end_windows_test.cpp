@@ -1,0 +1,250 @@
+// What only the Windows exe meets, run under Wine: file names in UTF-16, a file another program
+// holds open, device names, long paths, and output to a console or redirected under a Japanese
+// and another locale. Built into the end-to-end tests only for the exe (windows/end-to-end).
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "end_to_end.h"
+#include "test_names.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kNotAFile = "通常のファイルではありません (パイプ、デバイスなど)";
+
+// ---- Names ----
+
+struct name_case {
+  const char* name;
+  std::string file;
+};
+
+class WindowsFileName : public testing::TestWithParam<name_case> {};
+
+// The command line reaches the exe in UTF-16: names in code page 932 and names outside it are
+// opened, and messages show them.
+TEST_P(WindowsFileName, IsMeasuredAndShownInMessages) {
+  const scratch_dir scratch("names");
+  fs::copy_file(fs::path(FIXTURES_DIR) / "utf8_novel.txt", scratch.path / GetParam().file);
+  run_result r = run({GetParam().file}, scratch.path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, report("utf-8", 89, 178, 270));
+  EXPECT_EQ(r.err, "");
+
+  const std::string missing = "missing " + GetParam().file;
+  r = run({missing}, scratch.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "habakazu: " + missing + ": ファイルを開けません (ファイルが見つかりません)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WindowsFileName,
+    testing::Values(name_case{"Japanese", "原稿 第一章.txt"},
+                    // Outside code page 932: a kanji of plane 2, Hangul, an emoji, an accent.
+                    name_case{"Plane2Kanji", "𠮷野家の原稿.txt"}, name_case{"Hangul", "원고.txt"},
+                    name_case{"Emoji", "memo 📝.txt"}, name_case{"Accented", "résumé.txt"}),
+    [](const testing::TestParamInfo<name_case>& info) { return info.param.name; });
+
+// ---- Another program holding the file ----
+
+// hold_file.exe, started under Wine beside habakazu, holding `file` open with the sharing given,
+// until the test ends.
+class held_file {
+ public:
+  held_file(const fs::path& dir, const std::string& file, const std::string& sharing)
+      : signal_(dir / "held.signal") {
+    std::vector<std::string> argv;
+    std::istringstream words(habakazu::test_emulator());
+    for (std::string word; words >> word;) argv.push_back(word);
+    for (const std::string& word :
+         {std::string(HABAKAZU_HOLD_FILE), sharing, file, std::string("held.signal")}) {
+      argv.push_back(word);
+    }
+    std::vector<char*> pointers;
+    for (std::string& word : argv) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(dir.c_str()) == 0) execvp(pointers[0], pointers.data());
+      _exit(127);
+    }
+    // Until it holds the file (a Wine process takes a moment to start), or has given up.
+    while (!fs::exists(signal_) && waitpid(pid_, nullptr, WNOHANG) == 0) usleep(10000);
+    held_ = fs::exists(signal_);
+  }
+  ~held_file() {
+    std::error_code ignored;
+    fs::remove(signal_, ignored);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  bool held() const { return held_; }
+
+ private:
+  fs::path signal_;
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+struct holding_case {
+  const char* name;
+  std::string sharing;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class HeldByAnotherProgram : public testing::TestWithParam<holding_case> {};
+
+// An editor keeps the manuscript open for writing and lets others read it: habakazu, which lets
+// others read, write and delete, measures it. A program that lets nobody read it gets a message.
+TEST_P(HeldByAnotherProgram, IsMeasuredWhenItMayBeRead) {
+  const scratch_dir scratch("held");
+  fs::copy_file(fs::path(FIXTURES_DIR) / "sjis_crlf_kana.txt", scratch.path / "原稿.txt");
+  const held_file holder(scratch.path, "原稿.txt", GetParam().sharing);
+  ASSERT_TRUE(holder.held()) << "hold_file.exe could not open the file";
+  const run_result r = run({"原稿.txt"}, scratch.path);
+  EXPECT_EQ(r.status, GetParam().status);
+  EXPECT_EQ(r.out, GetParam().out);
+  EXPECT_EQ(r.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sharing, HeldByAnotherProgram,
+    testing::Values(holding_case{"OthersMayRead", "read", 0, report("SHIFT_JIS", 94, 187, 195), ""},
+                    holding_case{"NobodyElseMayRead", "none", 1, "",
+                                 "habakazu: 原稿.txt: ファイルを開けません "
+                                 "(ほかのプログラムが使用中で、読み取りを許していません)\n"}),
+    [](const testing::TestParamInfo<holding_case>& info) { return info.param.name; });
+
+// ---- Devices ----
+
+struct device_case {
+  const char* name;
+  std::string path;
+};
+
+class WindowsDevice : public testing::TestWithParam<device_case> {};
+
+// Only files on disk: a device or a pipe is refused before it is opened, so nothing waits for
+// input from one.
+TEST_P(WindowsDevice, IsRefused) {
+  const run_result r = run({GetParam().path});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "habakazu: " + GetParam().path + ": " + kNotAFile + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WindowsDevice,
+    testing::Values(device_case{"Con", "CON"}, device_case{"ConInLowerCase", "con"},
+                    device_case{"Nul", "NUL"}, device_case{"Com1", "COM1"},
+                    device_case{"Lpt1", "LPT1"}, device_case{"ConsoleInput", "CONIN$"},
+                    device_case{"Pipe", "\\\\.\\pipe\\habakazu_test"},
+                    device_case{"NulInDeviceNamespace", "\\\\.\\NUL"}),
+    [](const testing::TestParamInfo<device_case>& info) { return info.param.name; });
+
+// ---- Long paths ----
+
+// Past MAX_PATH (260 characters), relative to the current folder and whole.
+TEST(WindowsLongPath, IsMeasured) {
+  const scratch_dir scratch("long");
+  fs::path relative;
+  for (int i = 0; i < 6; ++i) relative /= std::string(50, static_cast<char>('a' + i));
+  fs::create_directories(scratch.path / relative);
+  relative /= "原稿.txt";
+  fs::copy_file(fs::path(FIXTURES_DIR) / "utf8_novel.txt", scratch.path / relative);
+  ASSERT_GT(relative.string().size(), 300u);
+  for (const fs::path& path : {relative, scratch.path / relative}) {
+    SCOPED_TRACE(path.string());
+    const run_result r = run({path.string()}, scratch.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, report("utf-8", 89, 178, 270));
+  }
+}
+
+// ---- Output encodings ----
+
+// The bytes of UTF-8 text in code page 932, as iconv gives them.
+std::string in_cp932(const std::string& utf8) { return encoded(utf8, "CP932"); }
+
+struct output_case {
+  const char* name;
+  std::string locale;  // LC_ALL; compiled first when it is ja_JP.UTF-8
+  bool console;        // through a pseudo-terminal, which Wine makes the exe's console
+  bool japanese;       // redirected output in code page 932, not UTF-8
+};
+
+class WindowsOutput : public testing::TestWithParam<output_case> {
+ protected:
+  std::vector<std::string> environment() const {
+    std::vector<std::string> env = {"LC_ALL=" + GetParam().locale};
+    if (GetParam().locale == "ja_JP.UTF-8") {
+      const fs::path folder = compiled_locale("ja_JP.UTF-8", "UTF-8", "ja_JP");
+      EXPECT_TRUE(fs::exists(folder / "ja_JP.UTF-8" / "LC_CTYPE"))
+          << "localedef could not compile ja_JP.UTF-8 (Debian: apt-get install locales)";
+      env.push_back("LOCPATH=" + folder.string());
+    }
+    return env;
+  }
+
+  // What the reader sees: a console shows UTF-16 as the terminal's UTF-8, with Wine's CR before
+  // each LF and its cursor switches; redirected output is bytes in the code page.
+  run_result run_here(const std::vector<std::string>& args) const {
+    if (!GetParam().console) return run(args, FIXTURES_DIR, environment());
+    std::string command;
+    for (const std::string& word : habakazu_command(args)) command += "'" + word + "' ";
+    run_result r =
+        run_command({"script", "-qec", command + "2>&1", "/dev/null"}, FIXTURES_DIR, environment());
+    r.out = std::regex_replace(r.out, std::regex("\r|\x1b\\[[0-9;?]*[A-Za-z]"), "");
+    return r;
+  }
+
+  std::string expected(const std::string& utf8) const {
+    return GetParam().japanese ? in_cp932(utf8) : utf8;
+  }
+};
+
+TEST_P(WindowsOutput, HelpScreen) {
+  const run_result r = run_here({});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, expected(kHelp));
+}
+
+TEST_P(WindowsOutput, Report) {
+  const run_result r = run_here({"utf8_novel.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, expected(report("utf-8", 89, 178, 270)));
+}
+
+// On Windows the path is text, converted with the words.
+TEST_P(WindowsOutput, Error) {
+  const run_result r = run_here({"見つからない.txt"});
+  EXPECT_EQ(r.status, 1);
+  const std::string message =
+      expected("habakazu: 見つからない.txt: ファイルを開けません (ファイルが見つかりません)\n");
+  EXPECT_EQ(GetParam().console ? r.out : r.err, message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, WindowsOutput,
+    testing::Values(
+        // Redirected: the ANSI code page, as there is no console. 932 holds Japanese...
+        output_case{"RedirectedJapanese", "ja_JP.UTF-8", false, true},
+        // ...1252 does not, so UTF-8 rather than lost characters.
+        output_case{"RedirectedOther", "C.UTF-8", false, false},
+        // A console takes UTF-16 and shows it right under any code page.
+        output_case{"ConsoleJapanese", "ja_JP.UTF-8", true, false},
+        output_case{"ConsoleOther", "C.UTF-8", true, false}),
+    [](const testing::TestParamInfo<output_case>& info) { return info.param.name; });
+
+}  // namespace
