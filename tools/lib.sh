@@ -175,8 +175,10 @@ check_package() {  # BUILD ARCH [EMULATOR]
   lintian --fail-on error,warning --display-info "$deb"
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
-  printf '%s\n' "$depends" | grep -q "libuchardet0 (>= " ||
-    die "no versioned dependency on libuchardet0"
+  case $depends in
+    *"libuchardet0 (>= "*) ;;
+    *) die "no versioned dependency on libuchardet0" ;;
+  esac
   if printf '%s\n' "$depends" | tr ',' '\n' | grep -v "(>= "; then
     die "an unversioned dependency"
   fi
