@@ -7,6 +7,7 @@
 
 #include "blocks.h"
 #include "decoders.h"
+#include "test_hooks.h"
 #include "utf8_encode.h"
 
 namespace habakazu {
@@ -80,14 +81,9 @@ std::string japanese_like_sjis(bool crlf) {
   return out;
 }
 
-// The argument picks the block code: 0 none, 1 AVX2 (skipped where missing).
+// The argument picks the block code: 0 none, 1 AVX2.
 void run(benchmark::State& state, decoder d, const std::string& bytes) {
-  const auto code = static_cast<block_code>(state.range(0));
-  if (code > fastest_block_code()) {
-    state.SkipWithError("this processor lacks that block code");
-    return;
-  }
-  use_block_code(code);
+  use_block_code(static_cast<block_code>(state.range(0)));
   for (auto _ : state) {
     std::uint64_t halfwidth = 0;
     if (weigh(d, bytes, halfwidth)) state.SkipWithError("the generated text did not decode");
@@ -127,11 +123,16 @@ void BM_WeighAscii(benchmark::State& state) {
   run(state, decoder::utf8, text);
 }
 
-BENCHMARK(BM_WeighUtf8)->DenseRange(0, 1);
-BENCHMARK(BM_WeighUtf8Sig)->DenseRange(0, 1);
-BENCHMARK(BM_WeighShiftJis)->DenseRange(0, 1);
-BENCHMARK(BM_WeighCp932)->DenseRange(0, 1);
-BENCHMARK(BM_WeighAscii)->DenseRange(0, 1);
+// Each with every block code this processor has.
+void each_block_code(benchmark::internal::Benchmark* b) {
+  for (const block_code code : available_block_codes()) b->Arg(static_cast<int>(code));
+}
+
+BENCHMARK(BM_WeighUtf8)->Apply(each_block_code);
+BENCHMARK(BM_WeighUtf8Sig)->Apply(each_block_code);
+BENCHMARK(BM_WeighShiftJis)->Apply(each_block_code);
+BENCHMARK(BM_WeighCp932)->Apply(each_block_code);
+BENCHMARK(BM_WeighAscii)->Apply(each_block_code);
 
 }  // namespace
 }  // namespace habakazu

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "detection.h"
+#include "files.h"
 #include "load_error.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   }
   try {
     const std::optional<std::string> label =
-        habakazu::check_encoding(std::string(argv[1])).encoding;
+        habakazu::check_encoding(*habakazu::open_file(argv[1])).encoding;
     std::puts(label ? label->c_str() : "-");
   } catch (const habakazu::load_error& e) {
     std::fprintf(stderr, "detection_only: %s: %s\n", e.path.c_str(), e.detail.c_str());

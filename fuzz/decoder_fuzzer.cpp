@@ -10,8 +10,9 @@
 #include "blocks.h"
 #include "decoders.h"
 #include "fuzz_checks.h"
+#include "test_hooks.h"
 #include "utf8_encode.h"
-#include "weighing_stream.h"
+#include "weighed_span.h"
 #include "width_count.h"
 
 namespace habakazu::fuzz {
@@ -129,7 +130,7 @@ void check_sjis_framing(std::string_view bytes, std::size_t accepted,
 
 void check_weighing(std::string_view bytes, const std::optional<invalid_sequence>& invalid,
                     std::uint64_t halfwidth) {
-  for (const block_code code : block_codes()) {
+  for (const block_code code : available_block_codes()) {
     use_block_code(code);
     std::uint64_t weighed = 0;
     const auto rejected = weigh(kDecoder, bytes, weighed);
@@ -141,33 +142,38 @@ void check_weighing(std::string_view bytes, const std::optional<invalid_sequence
               "weigh rejects the bytes before the rejected ones");
       require(before == halfwidth, "weigh and len_halfwidth disagree before the rejected bytes");
     }
-    // In reads of sizes taken from the bytes themselves, as read_text streams a file.
-    weighing_stream stream = start_weighing(kDecoder, 0);
-    std::string buffer;
-    for (std::size_t from = 0, k = 0; from < bytes.size(); ++k) {
-      const std::size_t n =
-          std::min<std::size_t>(bytes.size() - from, 1 + at(bytes, k % bytes.size()) % 9);
-      buffer.assign(kCarryRoom, '\0');
-      buffer.append(bytes.substr(from, n));
-      from += n;
-      if (!weigh_more(stream, buffer.data() + kCarryRoom, n)) break;
+    // In pieces of sizes taken from the bytes themselves, each weighed right after the one
+    // before (as read_text reads a file) or apart from it (as chunks and parts are), then joined.
+    for (const bool apart : {false, true}) {
+      weighed_span whole;
+      bool split = true;
+      for (std::size_t from = 0, k = 0; from < bytes.size(); ++k) {
+        const std::string_view piece =
+            bytes.substr(from, 1 + at(bytes, k % bytes.size()) % (apart ? 80 : 9));
+        const std::optional<std::size_t> head = from == 0 ? std::optional<std::size_t>(0)
+                                                : apart   ? head_apart(kDecoder, piece)
+                                                          : head_after(kDecoder, whole);
+        if (!head) {
+          split = false;  // a long run of bytes that may all lead: no place to start
+          break;
+        }
+        join(kDecoder, whole, weigh_span(kDecoder, from, piece, *head));
+        from += piece.size();
+      }
+      if (!split) continue;
+      finish(whole);
+      require(whole.rejected.has_value() == invalid.has_value(),
+              "pieces of another size reject other bytes");
+      require(whole.halfwidth == halfwidth, "pieces of another size weigh otherwise");
+      if (!invalid) continue;
+      require(
+          whole.rejected->offset == invalid->offset && whole.rejected->length == invalid->length,
+          "pieces of another size reject other bytes");
+      const std::size_t copied = std::min(invalid->length, sizeof whole.rejected->bytes);
+      require(
+          std::string_view(whole.rejected->bytes, copied) == bytes.substr(invalid->offset, copied),
+          "the pieces copied other bytes than the rejected ones");
     }
-    weigh_end(stream);
-    require(stream.rejected.has_value() == invalid.has_value(),
-            "reads of another size reject other bytes");
-    if (!invalid) {
-      require(stream.halfwidth == halfwidth, "reads of another size weigh otherwise");
-      continue;
-    }
-    require(
-        stream.rejected->offset == invalid->offset && stream.rejected->length == invalid->length,
-        "reads of another size reject other bytes");
-    require(stream.halfwidth == halfwidth,
-            "reads of another size weigh otherwise before the rejected bytes");
-    const std::size_t copied = std::min(invalid->length, sizeof stream.rejected->bytes);
-    require(
-        std::string_view(stream.rejected->bytes, copied) == bytes.substr(invalid->offset, copied),
-        "the stream copied other bytes than the rejected ones");
   }
   use_block_code(fastest_block_code());
 }

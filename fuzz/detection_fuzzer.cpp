@@ -1,10 +1,6 @@
 // Arbitrary bytes as a file through detection and loading, separately and in one read, and their
 // first bytes as a detector verdict through the label mapping.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,11 +12,12 @@
 
 #include "blocks.h"
 #include "cp932_scan.h"
-#include "decoded_text.h"
 #include "decoders.h"
 #include "detection.h"
 #include "fuzz_checks.h"
 #include "load_error.h"
+#include "memory_source.h"
+#include "test_hooks.h"
 #include "text_measuring.h"
 #include "text_reading.h"
 #include "width_count.h"
@@ -31,26 +28,6 @@ namespace {
 [[noreturn]] void unexpected(const char* where, const std::exception& e) {
   std::fprintf(stderr, "invariant broken: %s threw: %s\n", where, e.what());
   std::abort();
-}
-
-// One in-memory file, rewritten for each input: the loaders take a path, and reusing the file
-// keeps the run fast and leaks no descriptors.
-const std::string& file_holding(std::string_view bytes) {
-  static const int fd = [] {
-    const int created = ::memfd_create("habakazu-fuzz", MFD_CLOEXEC);
-    require(created >= 0, "memfd_create failed");
-    return created;
-  }();
-  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  require(::ftruncate(fd, 0) == 0, "ftruncate failed");
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t wrote =
-        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (wrote < 0 && errno == EINTR) continue;
-    require(wrote > 0, "pwrite failed");
-    done += static_cast<std::size_t>(wrote);
-  }
-  return path;
 }
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -99,7 +76,7 @@ std::string outcome(const load_error& e) {
 }
 
 // read_text either measures the bytes as weigh does or says why not; returns what it ended in.
-std::string check_loading(const std::string& path, std::string_view bytes,
+std::string check_loading(const byte_source& file, std::string_view bytes,
                           const std::optional<std::string>& label) {
   const std::optional<decoder> d = label ? decoder_for(*label) : std::nullopt;
   std::string_view content = bytes;
@@ -112,9 +89,8 @@ std::string check_loading(const std::string& path, std::string_view bytes,
     invalid = weigh(*d == decoder::utf8_sig ? decoder::utf8 : *d, content, halfwidth);
   }
   try {
-    const decoded_text text = read_text(path, label);
+    const text_weight text = read_text(file, label);
     require(d && !invalid, "read_text measured bytes it cannot decode");
-    require(text.encoding == *d, "read_text decoded with another decoder");
     require(len_halfwidth(text) == halfwidth, "read_text and weigh disagree");
     require(len_fullwidth(text) == (halfwidth + 1) / 2, "len_fullwidth is not half, rounded up");
     return outcome(*label, text.halfwidth);
@@ -144,11 +120,11 @@ std::string check_loading(const std::string& path, std::string_view bytes,
 }
 
 // The entries measure in one read: what detection and then read_text ended in.
-void check_one_read(const std::string& path, const std::string& loaded) {
+void check_one_read(const byte_source& file, const std::string& loaded) {
   std::string got;
   try {
-    const measured_text measured = measure_text(path);
-    got = outcome(measured.label, measured.text.halfwidth);
+    const measured_text measured = measure_text(file);
+    got = outcome(measured.label, measured.weight.halfwidth);
   } catch (const load_error& e) {
     got = outcome(e);
   } catch (const std::exception& e) {
@@ -158,15 +134,15 @@ void check_one_read(const std::string& path, const std::string& loaded) {
 }
 
 void check(std::string_view bytes) {
-  const std::string& path = file_holding(bytes);
+  const memory_source file{std::string(bytes)};
 
   std::optional<std::string> label;
   bool cp932_only = false;
   bool first = true;
-  for (const block_code code : block_codes()) {
+  for (const block_code code : available_block_codes()) {
     use_block_code(code);
     try {
-      const detection_result result = check_encoding(path);
+      const detection_result result = check_encoding(file);
       require(first || result.encoding == label, "the block codes change the detected label");
       label = result.encoding;
     } catch (const std::exception& e) {
@@ -181,7 +157,7 @@ void check(std::string_view bytes) {
 
   const bool signature = bytes.starts_with(kSignature);
   bool measured = false;
-  for (const encoding& known : kEncodings) measured |= label == known.label;
+  for (const measured_label& known : kMeasuredLabels) measured |= label == known.label;
   require(!label || !label->empty(), "an empty label");
   require(decoder_for(label.value_or("")).has_value() == measured,
           "decoder_for disagrees with the labels habakazu measures");
@@ -191,9 +167,9 @@ void check(std::string_view bytes) {
   if (label == "SHIFT_JIS")
     require(!cp932_only, "SHIFT_JIS with a code only code page 932 defines");
 
-  check_one_read(path, check_loading(path, bytes, label));
-  for (const encoding& known : kEncodings) {
-    if (label != known.label) check_loading(path, bytes, std::string(known.label));
+  check_one_read(file, check_loading(file, bytes, label));
+  for (const measured_label& known : kMeasuredLabels) {
+    if (label != known.label) check_loading(file, bytes, std::string(known.label));
   }
 
   const std::string_view head = bytes.substr(0, 16);

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace habakazu::avx2_blocks {
+namespace habakazu::avx2 {
 namespace {
 
 // Every byte value repeated across a block. The block loops read their constants from here
@@ -73,8 +73,7 @@ struct lanes {
 // unweighed, to the caller's loop.
 
 constexpr int kWidth = lanes::kWidth;
-constexpr std::uint64_t kBlock =
-    kWidth == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kWidth) - 1;
+constexpr std::uint64_t kBlock = (std::uint64_t{1} << kWidth) - 1;
 using vec = lanes::vec;
 using mask = lanes::mask;
 inline __m256i table(const unsigned char* bytes) {
@@ -116,4 +115,4 @@ struct sjis_framing {
 };
 
 }  // namespace
-}  // namespace habakazu::avx2_blocks
+}  // namespace habakazu::avx2

@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cerrno>
 #include <utility>
 
 #include "load_error.h"
@@ -25,7 +24,7 @@ std::size_t blob_file::read_at(char* into, std::size_t n, std::uint64_t offset) 
   const double got = blob_read(into, static_cast<double>(n), static_cast<double>(offset));
   if (got < 0) {
     throw load_error(load_failure::unreadable, name_,
-                     "ファイルを読み込めません (" + system_error_cause(EIO) + ")");
+                     "ファイルを読み込めません (入出力エラーが起きました)");
   }
   return static_cast<std::size_t>(got);
 }

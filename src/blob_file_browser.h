@@ -19,7 +19,7 @@ class blob_file : public byte_source {
   std::uint64_t size() const override { return size_; }
   std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override;
   // A Blob is a snapshot: a file changed under it fails to read instead.
-  bool shrunk() const override { return false; }
+  std::optional<source_stamp> stamp() const override { return source_stamp{size_, 0}; }
 
  private:
   std::string name_;

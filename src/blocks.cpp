@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "blocks_avx2.h"
+#include "test_hooks.h"
 
 namespace habakazu {
 namespace {
@@ -35,6 +36,14 @@ std::size_t line_feeds_by_memchr(const unsigned char* p, std::size_t n, std::uin
 }  // namespace
 
 block_code fastest_block_code() { return fastest(); }
+
+std::vector<block_code> available_block_codes() {
+  std::vector<block_code> codes;
+  for (int code = static_cast<int>(fastest()); code >= 0; --code) {
+    codes.push_back(static_cast<block_code>(code));
+  }
+  return codes;
+}
 
 void use_block_code(block_code code) { chosen = code <= fastest() ? code : block_code::none; }
 

@@ -9,11 +9,9 @@
 
 namespace habakazu {
 
-// Which block code runs: the widest the processor has, unless a test asks for a narrower one.
-// With none, every byte goes through the decoders' own loops.
+// The block codes, narrowest first. The widest the processor has runs, unless a test asks for a
+// narrower one (test_hooks.h). With none, every byte goes through the decoders' own loops.
 enum class block_code { none, avx2 };
-block_code fastest_block_code();
-void use_block_code(block_code code);
 
 // Validates and weighs the longest run of whole blocks at the start of p[0, n) that hold
 // only ASCII, two-byte UTF-8 sequences and three-byte ones led by E1..EC, EE or EF. Adds their

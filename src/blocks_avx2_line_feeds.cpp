@@ -10,11 +10,9 @@
 #include "avx2_lanes.h"
 // clang-format on
 
-namespace habakazu {
-namespace avx2_blocks {
-namespace {
+namespace habakazu::avx2 {
 
-inline std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
+std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
   const lanes L;
   std::size_t count = 0;
   std::size_t i = 0;
@@ -42,17 +40,7 @@ inline std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::u
   return count;
 }
 
-}  // namespace
-}  // namespace avx2_blocks
-
-namespace avx2 {
-
-std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
-  return avx2_blocks::find_line_feeds(p, n, offsets);
-}
-
-}  // namespace avx2
-}  // namespace habakazu
+}  // namespace habakazu::avx2
 
 #include "avx2_target_end.h"
 

@@ -11,8 +11,7 @@
 #include "avx2_lanes.h"
 // clang-format on
 
-namespace habakazu {
-namespace avx2_blocks {
+namespace habakazu::avx2 {
 namespace {
 
 // Two-byte codes (lead v, trail t, lanes aligned) that both encodings define, as characters that
@@ -76,7 +75,9 @@ inline std::uint64_t common_two_byte(const lanes& L, vec v, vec t) {
   return L.bits(allowed & ~_mm256_cmpeq_epi8(row, _mm256_setzero_si256()));
 }
 
-inline std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
+}  // namespace
+
+std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
   const lanes L;
   std::uint64_t sum = 0;
   sjis_framing framing;
@@ -107,6 +108,8 @@ inline std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64
   halfwidth += sum;
   return i;
 }
+
+namespace {
 
 // Lead byte values (81..9F, E0..FC) and, among them, those of the codes that only code page 932
 // defines (87, ED, EE, F0..FC), from two lookups by the high and the low four bits: each bit of a
@@ -156,10 +159,12 @@ inline cp932_values cp932_values_of(const lanes& L, vec v) {
           ~L.bits(_mm256_cmpeq_epi8(classes & L.of(kSpecialClasses), none)) & kBlock};
 }
 
+}  // namespace
+
 // Stops at the first lead byte of a code that only code page 932 defines, so that the caller
 // looks at that code alone and hands straight back. Two blocks a step: a file is usually
 // scanned to its end.
-inline std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n) {
+std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n) {
   const lanes L;
   sjis_framing framing;
   std::size_t i = 0;
@@ -183,21 +188,7 @@ inline std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n) {
   return i - framing.carry(i);
 }
 
-}  // namespace
-}  // namespace avx2_blocks
-
-namespace avx2 {
-
-std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
-  return avx2_blocks::weigh_sjis(p, n, halfwidth);
-}
-
-std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n) {
-  return avx2_blocks::skip_plain_sjis(p, n);
-}
-
-}  // namespace avx2
-}  // namespace habakazu
+}  // namespace habakazu::avx2
 
 #include "avx2_target_end.h"
 

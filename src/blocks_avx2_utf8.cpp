@@ -13,8 +13,7 @@
 #include "avx2_lanes.h"
 // clang-format on
 
-namespace habakazu {
-namespace avx2_blocks {
+namespace habakazu::avx2 {
 namespace {
 
 char32_t three_byte_code_point(const unsigned char* p) {
@@ -145,7 +144,9 @@ inline int sequence_weight(const unsigned char* s) {
   return width_weight(static_cast<char32_t>((s[0] & 0x1F) << 6 | (s[1] & 0x3F)));
 }
 
-inline std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
+}  // namespace
+
+std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
   const lanes L;
   std::uint64_t sum = 0;
   std::uint64_t carry = 0;  // continuation bytes that a sequence of the last block expects here
@@ -188,17 +189,7 @@ inline std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64
   return i;
 }
 
-}  // namespace
-}  // namespace avx2_blocks
-
-namespace avx2 {
-
-std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
-  return avx2_blocks::weigh_utf8(p, n, halfwidth);
-}
-
-}  // namespace avx2
-}  // namespace habakazu
+}  // namespace habakazu::avx2
 
 #include "avx2_target_end.h"
 

@@ -1,15 +1,28 @@
 // The seam between the core and the platform: detection and reading take the bytes of what they
-// measure only through this. A POSIX file (regular_file.h), a browser Blob and the tests' bytes
-// in memory each implement it.
+// measure only through this. Each platform's file (files_posix.cpp, blob_file_browser.h) and the
+// tests' bytes in memory implement it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "load_error.h"
 
 namespace habakazu {
+
+// How much the core reads at once: enough that a read costs little per byte, little enough that
+// the bytes stay in cache while they are looked at.
+inline constexpr std::size_t kReadSize = std::size_t{256} << 10;
+
+// What the platform can tell of which version of the bytes a source holds: its size and when it
+// was last written. The same stamp before and after reading means the bytes read are one version.
+struct source_stamp {
+  std::uint64_t size = 0;
+  std::int64_t written = 0;  // in the platform's own units
+  bool operator==(const source_stamp&) const = default;
+};
 
 class byte_source {
  public:
@@ -26,18 +39,27 @@ class byte_source {
   // Reads n bytes at offset, fewer only where the bytes end. Safe for use by several threads at
   // once. Throws load_error when the bytes cannot be read.
   virtual std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const = 0;
+  // Its stamp now; nothing when it can no longer be had.
+  virtual std::optional<source_stamp> stamp() const = 0;
+
   // Whether it is now smaller than size() said, or its size can no longer be learnt.
-  virtual bool shrunk() const = 0;
+  bool shrunk() const {
+    const std::optional<source_stamp> now = stamp();
+    return !now || now->size < size();
+  }
 };
+
+// A source cut while it was read: what was read is not the file.
+[[noreturn]] inline void fail_shrunk(const byte_source& source) {
+  throw load_error(load_failure::unreadable, source.path(),
+                   "読み込みの途中でファイルが短くなりました");
+}
 
 // Fails when the source is now smaller than it was at open: it was cut while it was read, so
 // what was read is not the file. Fewer bytes than the size at open is no such sign by itself,
 // since sysfs gives every file the same size whatever it holds.
 inline void fail_if_shrunk(const byte_source& source) {
-  if (source.shrunk()) {
-    throw load_error(load_failure::unreadable, source.path(),
-                     "読み込みの途中でファイルが短くなりました");
-  }
+  if (source.shrunk()) fail_shrunk(source);
 }
 
 }  // namespace habakazu

@@ -20,7 +20,7 @@ class relay {
 
   void work(unsigned worker) {
     try {
-      const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
+      const std::unique_ptr<char[]> chunk(new char[kReadSize]);
       for (;;) {
         std::uint64_t k = 0;
         {
@@ -28,8 +28,8 @@ class relay {
           if (ended_ || failure_) return;
           k = next_++;
         }
-        const std::uint64_t offset = k * kChunkSize;
-        const std::size_t got = source_.read_at(chunk.get(), kChunkSize, offset);
+        const std::uint64_t offset = k * kReadSize;
+        const std::size_t got = source_.read_at(chunk.get(), kReadSize, offset);
         if (got > 0) look_(worker, offset, chunk.get(), got);
         {
           std::unique_lock<std::mutex> lock(mutex_);
@@ -41,7 +41,7 @@ class relay {
         if (got > 0) take_(worker, offset, chunk.get(), got);
         {
           const std::lock_guard<std::mutex> lock(mutex_);
-          ended_ = got < kChunkSize;
+          ended_ = got < kReadSize;
           turn_ = k + 1;
         }
         turn_changed_.notify_all();

@@ -12,18 +12,15 @@
 
 namespace habakazu {
 
-// Large enough that a read costs little per byte, small enough to stay in cache while scanned.
-inline constexpr std::size_t kChunkSize = std::size_t{256} << 10;
-
 // worker: which of the threads (0 .. threads − 1) read the chunk, so that each can keep what it
 // learns of its chunk apart from the others'; offset: where the chunk starts in the source.
 using chunk_use =
     std::function<void(unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n)>;
 
-// Reads the whole source in chunks of kChunkSize with `threads` threads, the caller's among them
+// Reads the whole source in chunks of kReadSize with `threads` threads, the caller's among them
 // (fewer when no more can be started). Each chunk goes to look() as soon as it is read, on any
 // thread and in any order, then to take() in the file's order; both before its thread reads
-// another. The bytes end with the first chunk shorter than kChunkSize. Rethrows the first
+// another. The bytes end with the first chunk shorter than kReadSize. Rethrows the first
 // exception that reading, look() or take() throws, once every thread has stopped.
 void read_in_chunks(const byte_source& source, unsigned threads, const chunk_use& look,
                     const chunk_use& take);

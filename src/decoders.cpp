@@ -1,8 +1,10 @@
 #include "decoders.h"
+
 #include <array>
 #include <cstring>
 
 #include "blocks.h"
+#include "test_hooks.h"
 #include "width_count.h"
 
 namespace habakazu {

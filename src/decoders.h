@@ -1,6 +1,6 @@
-// The strict decoders of the four encodings: code points for tests and checks, or only the sum of
-// their weights, which is all the counts need. Used by read_text's weighing stream, the code page
-// 932 scan, tests and fuzzing.
+// The strict decoders of the four encodings, which weigh the characters as they decode them: the
+// sum of the weights is all the counts need. Used by weighed spans, the code page 932 scan and
+// detection's label rule.
 #pragma once
 
 #include <cstddef>
@@ -20,11 +20,8 @@ struct invalid_sequence {
   std::size_t length;
 };
 
-// Appends the decoded bytes to text; returns the first sequence the decoder rejects, if any.
-std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u32string& text);
-
-// The same decoding, summing the weights of the characters instead of keeping them. On a
-// rejection, halfwidth is the sum of the characters before the rejected sequence.
+// Decodes the bytes, summing the weights of the characters; returns the first sequence the decoder
+// rejects, if any. On a rejection, halfwidth is the sum of the characters before it.
 std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth);
 
 // Bytes 81..9F and E0..FC, which lead a two-byte code wherever a Shift_JIS or code page 932

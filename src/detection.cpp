@@ -12,14 +12,14 @@
 #include "blocks.h"
 #include "chunked_reading.h"
 #include "cp932_scan.h"
+#include "detector_calls.h"
 #include "encodings.h"
 #include "page_memory.h"
+#include "processors.h"
+#include "test_hooks.h"
 
 namespace habakazu {
 namespace {
-
-// From this size on, a second thread that reads pays for itself.
-constexpr std::uint64_t kTwoThreadsFrom = std::uint64_t{8} << 20;
 
 struct detector_deleter {
   void operator()(uchardet_t detector) const { uchardet_delete(detector); }
@@ -92,7 +92,7 @@ class held_piece {
 // What the thread that read a chunk finds in it before its turn comes: where its line feeds are
 // and how code page 932 frames it.
 struct chunk_findings {
-  std::unique_ptr<std::uint32_t[]> line_feeds{new std::uint32_t[kChunkSize]};
+  std::unique_ptr<std::uint32_t[]> line_feeds{new std::uint32_t[kReadSize]};
   std::size_t line_feed_count = 0;
   cp932_chunk_scan cp932;
 };
@@ -175,7 +175,7 @@ template <typename Piece>
 byte_findings split_into_pieces(const byte_source& source, Piece& piece, chunk_listener& also) {
   piece_splitter<Piece> splitter(piece);
   byte_scan scan;
-  const unsigned threads = source.size() >= kTwoThreadsFrom ? 2 : 1;
+  const unsigned threads = threads_for(source.size(), 2);
   std::vector<chunk_findings> found(threads);
   also.begin(threads);
   read_in_chunks(

@@ -1,14 +1,11 @@
 // Detection: the detector's verdict on a file, turned into an encoding label. The file is read
 // once, as a stream, and handed to the detector in LF-ended pieces, each whole in one call; beside
 // it, the bytes are looked at for a signature and for codes that only code page 932 defines.
-// Used by measure_text, which weighs the chunks as they pass (chunk_listener); read_pieces and
-// encoding_label are also for tests and fuzzing.
+// Used by measure_text, which weighs the chunks as they pass (chunk_listener).
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,40 +43,10 @@ class chunk_listener {
 
 // check_encoding, handing every chunk to `also` too.
 detection_result check_encoding(const byte_source& source, chunk_listener& also);
-// The same for the file at the path (POSIX builds; by_path.cpp).
-detection_result check_encoding(const std::string& file_path);
 
 // The label for a detector verdict, given what the file starts with and whether it holds a
 // two-byte code that code page 932 defines and Shift_JIS does not.
 std::optional<std::string> encoding_label(std::string_view verdict, bool starts_with_signature,
                                           bool holds_cp932_only_code);
-
-// What detection learns from a file's bytes besides the detector's verdict.
-struct byte_findings {
-  bool starts_with_signature = false;  // EF BB BF
-  bool holds_cp932_only_code = false;  // as holds_cp932_only_code() says of the whole file
-};
-
-// Reads the whole source and hands each LF-ended piece to `piece` in one call, however long it
-// is (a piece that spans reads is held in memory while it is handed over), in order.
-// check_encoding feeds them to the detector; tests record them. Throws load_error as
-// check_encoding does.
-byte_findings read_pieces(const byte_source& source,
-                          const std::function<void(std::string_view)>& piece);
-
-// The detector keeps lengths in 32 bits, so a piece of 4 GiB or more (and only such a piece)
-// reaches it in consecutive calls of at most this many bytes. 64-bit whatever size_t is.
-inline constexpr std::uint64_t kLongestDetectorCall = (std::uint64_t{1} << 32) - 4096;
-
-// Calls call(offset, length) for consecutive spans that cover [0, n), none of them empty or
-// longer than kLongestDetectorCall.
-template <typename Call>
-void in_detector_calls(std::uint64_t n, Call call) {
-  for (std::uint64_t offset = 0; offset < n;) {
-    const std::uint64_t length = std::min(n - offset, kLongestDetectorCall);
-    call(offset, length);
-    offset += length;  // never past n, so never around
-  }
-}
 
 }  // namespace habakazu

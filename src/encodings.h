@@ -9,12 +9,13 @@ namespace habakazu {
 
 enum class decoder { utf8, utf8_sig, shift_jis, cp932 };
 
-struct encoding {
+// A label that habakazu measures, and the decoder it names.
+struct measured_label {
   std::string_view label;  // as the report prints it
   decoder d;
 };
 
-inline constexpr encoding kEncodings[] = {
+inline constexpr measured_label kMeasuredLabels[] = {
     {"utf-8", decoder::utf8},
     {"utf-8-sig", decoder::utf8_sig},
     {"SHIFT_JIS", decoder::shift_jis},

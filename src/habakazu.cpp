@@ -1,15 +1,13 @@
 // habakazu: prints the encoding of a text file and how many full-width characters and half-width
 // bytes its text takes.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "console.h"
+#include "files.h"
 #include "load_error.h"
-#include "output_encoding.h"
 #include "report.h"
 #include "text_measuring.h"
 
@@ -52,13 +50,8 @@ constexpr const char* kHelpLines[] = {
     "全角文字数には半角文字も1個とカウントしています。",
 };
 
-void print_line(const std::string& line) {
-  std::fputs(habakazu::localized(line).c_str(), stdout);
-  std::fputc('\n', stdout);
-}
-
 void helpmsg() {
-  for (const char* line : kHelpLines) print_line(line);
+  for (const char* line : kHelpLines) habakazu::print_line(line);
 }
 
 bool is_help_option(std::string argument) {
@@ -68,18 +61,15 @@ bool is_help_option(std::string argument) {
   return argument == "--HELP" || argument == "-H";
 }
 
-// The path, if any, goes out in the bytes the user gave; the words in the locale's encoding.
 int fail(const std::string& printable_path, const std::string& words, int status) {
-  const std::string where = printable_path.empty() ? "" : printable_path + ": ";
-  std::fprintf(stderr, "habakazu: %s%s\n", where.c_str(), habakazu::localized(words).c_str());
+  habakazu::print_error(printable_path, words);
   return status;
 }
 
 // Exit status 0 only when every byte of the output reached standard output.
 int finish_output() {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    return fail("", "標準出力に書き込めません (" + habakazu::system_error_cause(errno) + ")",
-                kExitOutputFailed);
+  if (const std::optional<std::string> failure = habakazu::output_failure()) {
+    return fail("", *failure, kExitOutputFailed);
   }
   return kExitOk;
 }
@@ -99,33 +89,30 @@ int status_for(load_failure failure) {
 int measure(const std::string& filename) {
   habakazu::measured_text measured;
   try {
-    measured = habakazu::measure_text(filename);
+    measured = habakazu::measure_text(*habakazu::open_file(filename));  // closed once measured
   } catch (const habakazu::load_error& e) {
     return fail(e.path, e.detail, status_for(e.failure));
   }
 
-  for (const std::string& line : habakazu::report_counts(measured.label, measured.text)) {
-    print_line(line);
+  for (const std::string& line : habakazu::report_counts(measured.label, measured.weight)) {
+    habakazu::print_line(line);
   }
   // The size is the file system's answer now, not the number of bytes decoded.
-  struct stat st {};
-  if (::stat(filename.c_str(), &st) != 0) {
-    const int error = errno;
+  std::uint64_t size = 0;
+  try {
+    size = habakazu::file_size(filename);
+  } catch (const habakazu::load_error& e) {
     if (const int status = finish_output(); status != kExitOk) return status;
-    return fail(habakazu::printable_path(filename),
-                "ファイルサイズを取得できません (" + habakazu::system_error_cause(error) + ")",
-                kExitSizeUnknown);
+    return fail(e.path, e.detail, kExitSizeUnknown);
   }
-  for (const std::string& line : habakazu::report_size(static_cast<std::uint64_t>(st.st_size))) {
-    print_line(line);
-  }
+  for (const std::string& line : habakazu::report_size(size)) habakazu::print_line(line);
   return finish_output();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  habakazu::use_locale_encoding();
+  habakazu::start_console();
   if (argc < 2 || is_help_option(argv[1])) {
     helpmsg();
     return finish_output();

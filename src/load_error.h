@@ -13,9 +13,6 @@ enum class load_failure { unreadable, unsupported_encoding, invalid_bytes };
 // Displays a path on one line: control bytes become \xNN.
 std::string printable_path(std::string_view path);
 
-// The cause of a failed system call, in words for the user.
-std::string system_error_cause(int error);
-
 // The path is kept apart from the program's own words: it is shown in the bytes the user gave,
 // while the words are converted to the locale's encoding.
 struct load_error : std::runtime_error {

@@ -25,7 +25,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name) {
   try {
     const habakazu::blob_file file(name);
     const habakazu::measured_text measured = habakazu::measure_text(file);
-    const habakazu::decoded_text& text = measured.text;
+    const habakazu::text_weight& text = measured.weight;
     answer = "report\t" + measured.label + "\t" + std::to_string(habakazu::len_fullwidth(text)) +
              "\t" + std::to_string(habakazu::len_halfwidth(text)) + "\n";
     for (const std::string& line : habakazu::report_counts(measured.label, text)) {
@@ -42,6 +42,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name) {
 
 // The full-width count that a half-width count makes, as the report computes it: for the total.
 extern "C" EMSCRIPTEN_KEEPALIVE double habakazu_fullwidth_of(double halfwidth) {
-  return static_cast<double>(habakazu::len_fullwidth(
-      habakazu::decoded_text{habakazu::decoder::utf8, static_cast<std::uint64_t>(halfwidth)}));
+  return static_cast<double>(habakazu::fullwidth_of(static_cast<std::uint64_t>(halfwidth)));
 }

@@ -4,7 +4,7 @@
 
 namespace habakazu {
 
-std::vector<std::string> report_counts(const std::string& label, const decoded_text& text) {
+std::vector<std::string> report_counts(const std::string& label, const text_weight& text) {
   return {
       "",
       "文字コード =  " + label,

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "decoded_text.h"
+#include "text_weight.h"
 
 namespace habakazu {
 
 // The lines up to the counts: a blank line, the encoding, the full-width and half-width counts.
-std::vector<std::string> report_counts(const std::string& label, const decoded_text& text);
+std::vector<std::string> report_counts(const std::string& label, const text_weight& text);
 
 // The lines from the size on: the size, then the closing notes.
 std::vector<std::string> report_size(std::uint64_t size);

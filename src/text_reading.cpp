@@ -11,60 +11,61 @@
 #include "decoders.h"
 #include "load_error.h"
 #include "processors.h"
+#include "test_hooks.h"
+#include "weighed_span.h"
 
 namespace habakazu {
 namespace {
 
-// Large enough that a read costs little per byte, small enough to stay in cache while weighed.
-constexpr std::size_t kReadSize = std::size_t{256} << 10;
 constexpr std::uint64_t kToTheEnd = UINT64_MAX;
 
-struct read_buffer {
-  std::unique_ptr<char[]> storage{new char[kCarryRoom + kReadSize]};
-  char* data() { return storage.get() + kCarryRoom; }
-};
-
-// Weighs the file from `begin` to `end` (or to its end), reading at offsets so that several
-// threads can share the descriptor.
-file_weighing weigh_range(const byte_source& source, decoder d, std::uint64_t begin,
-                          std::uint64_t end) {
-  weighing_stream stream = start_weighing(d, begin);
-  read_buffer buffer;
-  std::uint64_t at = begin;
-  while (at < end) {
+// Weighs the source from `begin` to `end` (or to its end), reading at offsets so that several
+// threads can share it. Nothing when `begin` falls where no character can be seen to start.
+std::optional<weighed_span> weigh_range(const byte_source& source, decoder d, std::uint64_t begin,
+                                        std::uint64_t end) {
+  const std::unique_ptr<char[]> buffer(new char[kReadSize]);
+  std::optional<weighed_span> whole;
+  for (std::uint64_t at = begin; at < end;) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, end - at));
-    const std::size_t got = source.read_at(buffer.data(), wanted, at);
-    if (got == 0) break;
-    at += got;
-    if (!weigh_more(stream, buffer.data(), got)) break;
+    const std::string_view bytes(buffer.get(), source.read_at(buffer.get(), wanted, at));
+    if (bytes.empty()) break;
+    if (whole) {
+      join(d, *whole, weigh_span(d, at, bytes, head_after(d, *whole)));
+      if (whole->rejected) break;
+    } else {
+      const std::optional<std::size_t> head = at == 0 ? 0 : head_apart(d, bytes);
+      if (!head) return std::nullopt;
+      whole = weigh_span(d, at, bytes, *head);
+    }
+    at += bytes.size();
   }
-  weigh_end(stream);
+  if (!whole) {  // nothing to read there
+    whole.emplace();
+    whole->begin = whole->end = begin;
+  }
+  return whole;
+}
+
+file_weighing weighed_file(weighed_span whole, unsigned parts) {
+  finish(whole);
   file_weighing result;
-  result.halfwidth = stream.halfwidth;
-  result.rejected = stream.rejected;
-  result.bytes_read = (stream.rejected ? stream.rejected->offset : at) - begin;
+  result.halfwidth = whole.halfwidth;
+  result.rejected = whole.rejected;
+  result.bytes_read = (whole.rejected ? whole.rejected->offset : whole.end) - whole.begin;
+  result.parts = parts;
   return result;
 }
 
-// Where to cut near `at` so that, in valid text, both sides hold whole characters. In invalid
-// text a cut may fall anywhere; the parts then fail and one pass settles the whole.
-std::uint64_t cut_near(const byte_source& source, decoder d, std::uint64_t at) {
-  unsigned char window[4096];
-  const std::size_t got = source.read_at(reinterpret_cast<char*>(window), sizeof window, at);
-  return at + first_sure_boundary(d, window, got).value_or(0);
-}
-
-// The parts weighed at once; nullopt unless every part held valid text and filled its share.
+// The parts weighed at once, each from an equal share of `size`; nothing unless every part held
+// valid text, filled its share and showed where its first character starts.
 std::optional<file_weighing> weigh_in_parts(const byte_source& source, decoder d,
                                             std::uint64_t size, unsigned parts) {
   std::vector<std::uint64_t> cuts(parts + 1, 0);
-  for (unsigned k = 1; k < parts; ++k) {
-    cuts[k] = std::max(cuts[k - 1], cut_near(source, d, size / parts * k));
-  }
+  for (unsigned k = 1; k < parts; ++k) cuts[k] = size / parts * k;
   cuts[parts] = kToTheEnd;  // the last part reads on as far as the file goes
 
-  std::vector<file_weighing> results(parts);
+  std::vector<std::optional<weighed_span>> results(parts);
   std::vector<std::exception_ptr> failures(parts);
   const auto weigh_part = [&](unsigned k) {
     try {
@@ -84,15 +85,14 @@ std::optional<file_weighing> weigh_in_parts(const byte_source& source, decoder d
   for (auto k = static_cast<unsigned>(helpers.size()) + 1; k < parts; ++k) weigh_part(k);
   for (std::thread& helper : helpers) helper.join();
 
-  file_weighing whole;
-  whole.parts = parts;
   for (unsigned k = 0; k < parts; ++k) {
     if (failures[k]) std::rethrow_exception(failures[k]);
-    const bool filled = k + 1 == parts || results[k].bytes_read == cuts[k + 1] - cuts[k];
-    if (results[k].rejected || !filled) return std::nullopt;
-    whole.halfwidth += results[k].halfwidth;
-    whole.bytes_read += results[k].bytes_read;
+    const bool filled = k + 1 == parts || (results[k] && results[k]->end == cuts[k + 1]);
+    if (!results[k] || results[k]->rejected || !filled) return std::nullopt;
+    if (k > 0) join(d, *results[0], *results[k]);
   }
+  const file_weighing whole = weighed_file(*results[0], parts);
+  if (whole.rejected) return std::nullopt;
   return whole;
 }
 
@@ -100,14 +100,14 @@ std::optional<file_weighing> weigh_in_parts(const byte_source& source, decoder d
 std::uint64_t line_at(const byte_source& source, std::uint64_t offset) {
   std::uint64_t line = 1;
   bool after_cr = false;
-  read_buffer buffer;
+  const std::unique_ptr<char[]> buffer(new char[kReadSize]);
   for (std::uint64_t at = 0; at < offset;) {
     const std::size_t got = source.read_at(
-        buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, offset - at)),
+        buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, offset - at)),
         at);
     if (got == 0) break;
     for (std::size_t i = 0; i < got; ++i) {
-      const char c = buffer.data()[i];
+      const char c = buffer[i];
       if (c == '\n') {
         line += after_cr ? 0 : 1;
       } else if (c == '\r') {
@@ -131,14 +131,6 @@ std::string hex_bytes(std::string_view bytes) {
   return out;
 }
 
-// How many parts read_text weighs at once for a file of this size: one per usable processor,
-// each with several MiB to weigh.
-unsigned weighing_parts(std::uint64_t size) {
-  constexpr std::uint64_t kLeastPart = 8 << 20;  // below this a thread costs more than it saves
-  return static_cast<unsigned>(std::clamp<std::uint64_t>(
-      std::min<std::uint64_t>(usable_processors(), size / kLeastPart), 1, 16));
-}
-
 }  // namespace
 
 file_weighing weigh_file(const byte_source& source, decoder d, std::uint64_t size, unsigned parts) {
@@ -147,7 +139,7 @@ file_weighing weigh_file(const byte_source& source, decoder d, std::uint64_t siz
       return *whole;
     }
   }
-  return weigh_range(source, d, 0, kToTheEnd);
+  return weighed_file(*weigh_range(source, d, 0, kToTheEnd), 1);
 }
 
 decoder measurable_decoder(const std::string& path, const std::optional<std::string>& label) {
@@ -162,9 +154,10 @@ decoder measurable_decoder(const std::string& path, const std::optional<std::str
   return *d;
 }
 
-decoded_text read_text(const byte_source& source, const std::optional<std::string>& label) {
+text_weight read_text(const byte_source& source, const std::optional<std::string>& label) {
   const decoder d = measurable_decoder(source.path(), label);
-  const file_weighing weighed = weigh_file(source, d, source.size(), weighing_parts(source.size()));
+  const file_weighing weighed =
+      weigh_file(source, d, source.size(), threads_for(source.size(), 16));
   fail_if_shrunk(source);
   if (const std::optional<rejection>& r = weighed.rejected) {
     throw load_error(
@@ -174,7 +167,7 @@ decoded_text read_text(const byte_source& source, const std::optional<std::strin
             std::to_string(r->offset) + ": " +
             hex_bytes(std::string_view(r->bytes, std::min(r->length, sizeof r->bytes))) + ")");
   }
-  return {d, weighed.halfwidth};
+  return {weighed.halfwidth};
 }
 
 }  // namespace habakazu

@@ -5,16 +5,19 @@
 #include <cstdint>
 #include <string_view>
 
-#include "decoded_text.h"
+#include "text_weight.h"
 
 namespace habakazu {
+
+// The version of the Unicode Character Database whose East Asian Width the table holds.
+extern const char kUnicodeVersion[];
 
 // The generated two-stage table behind width_weight: the block of each run of 256 code points, and
 // the weight of each code point within a block.
 extern const unsigned char kWidthBlockOf[0x110000 >> 8];
 extern const unsigned char kWidthBlocks[][256];
 
-// 2 for East Asian Width F, W and A (Unicode 12.1.0), 1 for H, Na and N, and 0 for CR and LF,
+// 2 for East Asian Width F, W and A (of kUnicodeVersion), 1 for H, Na and N, and 0 for CR and LF,
 // which are never counted. Code points above U+10FFFF weigh 1.
 inline int width_weight(char32_t code_point) {
   if (code_point > 0x10FFFF) return 1;
@@ -22,11 +25,10 @@ inline int width_weight(char32_t code_point) {
 }
 
 // Sum of width_weight over the text.
-std::uint64_t len_halfwidth(std::u32string_view text);
-std::uint64_t len_halfwidth(const decoded_text& text);
+std::uint64_t len_halfwidth(const text_weight& text);
 
-// len_halfwidth halved, rounded up.
-std::uint64_t len_fullwidth(std::u32string_view text);
-std::uint64_t len_fullwidth(const decoded_text& text);
+// len_halfwidth halved, rounded up: two half-width characters take the room of one full-width.
+std::uint64_t len_fullwidth(const text_weight& text);
+std::uint64_t fullwidth_of(std::uint64_t halfwidth);
 
 }  // namespace habakazu

@@ -46,7 +46,8 @@ struct seen {
 };
 
 TEST(ReadInChunks, TakesEveryChunkInTheSourcesOrder) {
-  for (const std::size_t size : {std::size_t{0}, std::size_t{5}, kChunkSize, 3 * kChunkSize + 5}) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{5}, kReadSize,
+                                 2 * kReadSize + 1, 3 * kReadSize + 5}) {
     for (const unsigned threads : {1u, 2u, 3u}) {
       SCOPED_TRACE(std::to_string(size) + " bytes, " + std::to_string(threads) + " threads");
       const std::string bytes = numbered(size);
@@ -54,7 +55,7 @@ TEST(ReadInChunks, TakesEveryChunkInTheSourcesOrder) {
       read_in_chunks(memory_source(bytes), threads, s.look(), s.take());
       EXPECT_TRUE(s.in_order);
       EXPECT_TRUE(s.taken == bytes);
-      EXPECT_EQ(s.looked.size(), (size + kChunkSize - 1) / kChunkSize);
+      EXPECT_EQ(s.looked.size(), (size + kReadSize - 1) / kReadSize);
     }
   }
 }
@@ -66,16 +67,16 @@ class short_third_chunk : public memory_source {
   using memory_source::memory_source;
   std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
     const std::size_t got = memory_source::read_at(into, n, offset);
-    return offset == 2 * kChunkSize ? got / 2 : got;
+    return offset == 2 * kReadSize ? got / 2 : got;
   }
 };
 
 TEST(ReadInChunks, TheBytesEndWithTheFirstShortChunk) {
-  const std::string bytes = numbered(6 * kChunkSize);
+  const std::string bytes = numbered(6 * kReadSize);
   for (const unsigned threads : {1u, 2u}) {
     seen s;
     read_in_chunks(short_third_chunk(bytes), threads, s.look(), s.take());
-    EXPECT_TRUE(s.taken == bytes.substr(0, 2 * kChunkSize + kChunkSize / 2));
+    EXPECT_TRUE(s.taken == bytes.substr(0, 2 * kReadSize + kReadSize / 2));
   }
 }
 
@@ -84,29 +85,29 @@ class failing_fourth_chunk : public memory_source {
  public:
   using memory_source::memory_source;
   std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
-    if (offset == 3 * kChunkSize) throw load_error(load_failure::unreadable, path(), "cannot");
+    if (offset == 3 * kReadSize) throw load_error(load_failure::unreadable, path(), "cannot");
     return memory_source::read_at(into, n, offset);
   }
 };
 
 TEST(ReadInChunks, RethrowsWhatStoppedAThread) {
-  const std::string bytes = numbered(8 * kChunkSize);
+  const std::string bytes = numbered(8 * kReadSize);
   for (const unsigned threads : {1u, 2u, 3u}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     seen s;
     EXPECT_THROW(read_in_chunks(failing_fourth_chunk(bytes), threads, s.look(), s.take()),
                  load_error);
     EXPECT_TRUE(s.in_order);
-    EXPECT_LE(s.taken.size(), 3 * kChunkSize);
+    EXPECT_LE(s.taken.size(), 3 * kReadSize);
     // And what look or take throw, wherever they are.
     const auto fails_at = [](std::uint64_t at) {
       return [at](unsigned, std::uint64_t offset, const char*, std::size_t) {
         if (offset == at) throw std::runtime_error("stop");
       };
     };
-    EXPECT_THROW(read_in_chunks(memory_source(bytes), threads, fails_at(kChunkSize), s.take()),
+    EXPECT_THROW(read_in_chunks(memory_source(bytes), threads, fails_at(kReadSize), s.take()),
                  std::runtime_error);
-    EXPECT_THROW(read_in_chunks(memory_source(bytes), threads, s.look(), fails_at(5 * kChunkSize)),
+    EXPECT_THROW(read_in_chunks(memory_source(bytes), threads, s.look(), fails_at(5 * kReadSize)),
                  std::runtime_error);
   }
 }

@@ -12,6 +12,7 @@
 #include "blocks.h"
 #include "cp932_scan.h"
 #include "each_block_code.h"
+#include "test_hooks.h"
 #include "test_names.h"
 #include "test_support.h"
 #include "utf8_encode.h"

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "cp932_scan.h"
+#include "detector_calls.h"
 #include "emulation.h"
 #include "load_error.h"
 #include "memory_source.h"
+#include "test_hooks.h"
 #include "test_names.h"
 #include "test_support.h"
 #include "text_measuring.h"
@@ -143,10 +145,10 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
       {"ASCII, then kana past the first read", std::string(256 * kKiB, 'x') + a + a + a},
       {"a few MiB, then short lines", repeated_to(a, 3 * kMiB) + "\nabc\n" + a + "\n"},
       {"CR-only Shift_JIS", repeated_to(kSjisCrLine, 2 * kMiB)},
-      // From 8 MiB on two threads read: long pieces across the chunks each hands over.
+      // From 16 MiB on two threads read: long pieces across the chunks each hands over.
       {"through two reading threads",
        repeated_to("short line " + a + "\n", 3 * kMiB) + repeated_to(a, 4 * kMiB + 7) + "\n" +
-           repeated_to(a + "\n", 2 * kMiB) + repeated_to(a, 600 * kKiB)},
+           repeated_to(a + "\n", 9 * kMiB) + repeated_to(a, 600 * kKiB)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,9 +174,9 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
 TEST(CheckEncoding, AVeryLongLineIsJudgedWhole) {
   // Split after its first 256 KiB, the detector would see kana and say UTF-8.
   const scratch_file ascii_then_kana(std::string(256 * kKiB, 'x') + "\xE3\x81\x82\xE3\x81\x84");
-  EXPECT_EQ(check_encoding(ascii_then_kana.path).encoding, "ISO-8859-1");
+  EXPECT_EQ(check_encoding(*open_file(ascii_then_kana.path)).encoding, "ISO-8859-1");
   const scratch_file cr_lines(repeated_to(kSjisCrLine, 2 * kMiB));
-  EXPECT_EQ(check_encoding(cr_lines.path).encoding, "SHIFT_JIS");
+  EXPECT_EQ(check_encoding(*open_file(cr_lines.path)).encoding, "SHIFT_JIS");
 }
 
 // The code page 932 rule looks at the whole file, whatever bytes come before the code that
@@ -205,13 +207,14 @@ TEST(ReadPieces, CodePage932RuleCoversTheWholeFile) {
       {"across the first read", with_code_at(256 * kKiB - 1, 1 * kMiB, "\xFF", circled_one), true},
       {"at the start of a read", with_code_at(512 * kKiB, 1 * kMiB, "\x85\x40", circled_one), true},
       {"in the reading thread's chunks",
-       with_code_at(20 * 256 * kKiB - 1, 9 * kMiB, "\xFF\x85", circled_one), true},
-      {"last in a large file", with_code_at(9 * kMiB, 9 * kMiB + 2, "\x85\x40", circled_one), true},
-      {"large, without it", repeated_to(jp + "\xFF", 9 * kMiB), false},
+       with_code_at(20 * 256 * kKiB - 1, 17 * kMiB, "\xFF\x85", circled_one), true},
+      {"last in a large file", with_code_at(17 * kMiB, 17 * kMiB + 2, "\x85\x40", circled_one),
+       true},
+      {"large, without it", repeated_to(jp + "\xFF", 17 * kMiB), false},
       {"a lead ending the first read",
        with_code_at(256 * kKiB - 1, 1 * kMiB, "\x85\x40", lead_across_reads), false},
       {"a lead ending a reading thread's chunk",
-       with_code_at(20 * 256 * kKiB - 1, 9 * kMiB, "\x85\x40", lead_across_reads), false},
+       with_code_at(20 * 256 * kKiB - 1, 17 * kMiB, "\x85\x40", lead_across_reads), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,7 +225,7 @@ TEST(ReadPieces, CodePage932RuleCoversTheWholeFile) {
     // Under an emulator the detector takes seconds a MiB; the label follows from the finding as
     // the small files show.
     if (test_emulator() == nullptr || c.bytes.size() < kMiB) {
-      EXPECT_EQ(check_encoding(file.path).encoding, c.holds ? "CP932" : "SHIFT_JIS");
+      EXPECT_EQ(check_encoding(*open_file(file.path)).encoding, c.holds ? "CP932" : "SHIFT_JIS");
     }
   }
 }
@@ -263,7 +266,7 @@ TEST(CheckEncoding, ASysfsFileIsNotCut) {
   const std::string path = "/sys/devices/system/cpu/online";  // "0-1" or alike, size 4096
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 || st.st_size != 4096) GTEST_SKIP() << path << " is not sysfs";
-  EXPECT_EQ(check_encoding(path).encoding, "ASCII");
+  EXPECT_EQ(check_encoding(*open_file(path)).encoding, "ASCII");
 }
 
 }  // namespace

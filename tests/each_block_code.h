@@ -4,20 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "blocks.h"
+#include "test_hooks.h"
 
 namespace habakazu {
 
 class EachBlockCode : public testing::TestWithParam<block_code> {
  protected:
-  void SetUp() override {
-    if (GetParam() > fastest_block_code()) GTEST_SKIP() << "this processor lacks the block code";
-    use_block_code(GetParam());
-  }
+  void SetUp() override { use_block_code(GetParam()); }
   void TearDown() override { use_block_code(fastest_block_code()); }
 };
 
-inline const auto kEachBlockCode = testing::Values(block_code::avx2, block_code::none);
+inline const auto kEachBlockCode = testing::ValuesIn(available_block_codes());
 
 inline std::string block_code_name(const testing::TestParamInfo<block_code>& info) {
   return info.param == block_code::avx2 ? "avx2" : "none";

@@ -25,7 +25,7 @@ class memory_source : public byte_source {
     std::memcpy(into, bytes_.data() + offset, got);
     return got;
   }
-  bool shrunk() const override { return false; }
+  std::optional<source_stamp> stamp() const override { return source_stamp{bytes_.size(), 0}; }
 
  private:
   std::string bytes_;

@@ -17,27 +17,21 @@ bool should_fail(const char* path) {
   return target != nullptr && std::strcmp(path, target) == 0;
 }
 
-template <typename Fn>
-Fn next(const char* name) {
-  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+// The call of `name` (stat or stat64, each with its own struct), failing for the target.
+template <typename Stat>
+int stat_or_fail(const char* name, const char* path, Stat* st) {
+  if (should_fail(path)) {
+    errno = ENOENT;
+    return -1;
+  }
+  static const auto real = reinterpret_cast<int (*)(const char*, Stat*)>(dlsym(RTLD_NEXT, name));
+  return real(path, st);
 }
 
 }  // namespace
 
-extern "C" int stat(const char* path, struct stat* st) {
-  if (should_fail(path)) {
-    errno = ENOENT;
-    return -1;
-  }
-  static const auto real = next<int (*)(const char*, struct stat*)>("stat");
-  return real(path, st);
-}
+extern "C" int stat(const char* path, struct stat* st) { return stat_or_fail("stat", path, st); }
 
 extern "C" int stat64(const char* path, struct stat64* st) {
-  if (should_fail(path)) {
-    errno = ENOENT;
-    return -1;
-  }
-  static const auto real = next<int (*)(const char*, struct stat64*)>("stat64");
-  return real(path, st);
+  return stat_or_fail("stat64", path, st);
 }

@@ -12,11 +12,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "regular_file.h"
+#include "files.h"
 
 namespace habakazu {
 
@@ -50,24 +52,31 @@ struct scratch_file {
 };
 
 // The file at `path`, opened, whose first read (in whichever thread) is followed by `change` of
-// the file: a file cut or grown while it is read.
+// the file: a file cut or grown while it is read. Given an offset, the change comes instead just
+// before each read at that offset: a file rewritten while it is read, on every pass.
 class changed_while_read : public byte_source {
  public:
-  changed_while_read(const std::string& path, std::function<void(const std::string&)> change)
-      : file_(path), change_(std::move(change)) {}
+  changed_while_read(const std::string& path, std::function<void(const std::string&)> change,
+                     std::optional<std::uint64_t> before_read_at = std::nullopt)
+      : file_(open_file(path)), change_(std::move(change)), before_read_at_(before_read_at) {}
 
-  const std::string& path() const override { return file_.path(); }
-  std::uint64_t size() const override { return file_.size(); }
+  const std::string& path() const override { return file_->path(); }
+  std::uint64_t size() const override { return file_->size(); }
   std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
-    const std::size_t got = file_.read_at(into, n, offset);
-    if (!changed_.exchange(true)) change_(file_.path());
+    if (before_read_at_) {
+      if (offset == *before_read_at_) change_(file_->path());
+      return file_->read_at(into, n, offset);
+    }
+    const std::size_t got = file_->read_at(into, n, offset);
+    if (!changed_.exchange(true)) change_(file_->path());
     return got;
   }
-  bool shrunk() const override { return file_.shrunk(); }
+  std::optional<source_stamp> stamp() const override { return file_->stamp(); }
 
  private:
-  opened_file file_;
+  std::unique_ptr<byte_source> file_;
   std::function<void(const std::string&)> change_;
+  std::optional<std::uint64_t> before_read_at_;
   mutable std::atomic<bool> changed_{false};
 };
 

@@ -19,6 +19,7 @@
 #include "emulation.h"
 #include "load_error.h"
 #include "memory_source.h"
+#include "test_hooks.h"
 #include "test_support.h"
 #include "weighing_cases.h"
 #include "width_count.h"
@@ -85,7 +86,7 @@ TEST(ReadText, ASizeOfZeroIsNotTheEndOfTheText) {
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   ASSERT_EQ(st.st_size, 0);
-  EXPECT_EQ(len_halfwidth(read_text(path, "utf-8")), expected);
+  EXPECT_EQ(len_halfwidth(read_text(*open_file(path), "utf-8")), expected);
 }
 
 // sysfs gives every file a size of 4096, whatever it holds: fewer bytes than that are no cut.
@@ -99,7 +100,7 @@ TEST(ReadText, ASysfsFileIsNotCut) {
   }
   std::uint64_t expected = 0;
   ASSERT_FALSE(weigh(decoder::utf8, content, expected).has_value());
-  EXPECT_EQ(len_halfwidth(read_text(path, "utf-8")), expected);
+  EXPECT_EQ(len_halfwidth(read_text(*open_file(path), "utf-8")), expected);
 }
 
 // While read_text reads: a file cut fails however much was read, in one part or in several; a
@@ -171,7 +172,7 @@ TEST(FileChangedBetweenReads, CountsWhatIsDecodedOrFails) {
   for (const change& c : changes) {
     SCOPED_TRACE(c.name);
     write_file(path, before);
-    const std::optional<std::string> label = check_encoding(path).encoding;
+    const std::optional<std::string> label = check_encoding(*open_file(path)).encoding;
     ASSERT_EQ(label, "utf-8");
     if (c.replace) {
       write_file(path + ".new", c.after);
@@ -181,7 +182,7 @@ TEST(FileChangedBetweenReads, CountsWhatIsDecodedOrFails) {
     }
     if (c.failure) {
       try {
-        read_text(path, label);
+        read_text(*open_file(path), label);
         ADD_FAILURE() << "read_text accepted the changed file";
       } catch (const load_error& e) {
         EXPECT_EQ(e.failure, *c.failure) << e.what();
@@ -189,7 +190,7 @@ TEST(FileChangedBetweenReads, CountsWhatIsDecodedOrFails) {
     } else {
       std::uint64_t expected = 0;
       ASSERT_FALSE(weigh(decoder::utf8, c.after, expected).has_value());
-      EXPECT_EQ(len_halfwidth(read_text(path, label)), expected);
+      EXPECT_EQ(len_halfwidth(read_text(*open_file(path), label)), expected);
     }
   }
   std::remove(path.c_str());
@@ -230,11 +231,11 @@ TEST(LargeFile, LabelAndCountsAsForItsText) {
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       ASSERT_TRUE(out.good());
     }
-    const std::optional<std::string> label = check_encoding(path).encoding;
+    const std::optional<std::string> label = check_encoding(*open_file(path)).encoding;
     ASSERT_EQ(label, c.label);
     std::uint64_t expected = 0;
     ASSERT_FALSE(weigh(*decoder_for(*label), bytes, expected).has_value());
-    EXPECT_EQ(len_halfwidth(read_text(path, label)), expected);
+    EXPECT_EQ(len_halfwidth(read_text(*open_file(path), label)), expected);
     // read_text splits only where there are processors to spare; split here regardless.
     const file_weighing parts =
         weigh_file(memory_source(bytes), *decoder_for(*label), bytes.size(), 2);

@@ -1,5 +1,5 @@
 // Random text of each encoding, valid or not, and what one pass of weigh() makes of it: for the
-// tests of the weighing stream and of reading a file in parts.
+// tests of weighed spans and of reading a file in parts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "decoders.h"
-#include "text_reading.h"
+#include "test_hooks.h"
+#include "weighed_span.h"
 
 namespace habakazu {
 

@@ -1,5 +1,4 @@
 #include "width_count.h"
-#include "test_names.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "test_hooks.h"
+#include "test_names.h"
 
 namespace habakazu {
 namespace {
@@ -26,6 +28,9 @@ std::string code_point_name(char32_t c) {
 std::string weight_case_name(const testing::TestParamInfo<weight_case>& info) {
   return code_point_name(info.param.code_point) + "_weighs_" + std::to_string(info.param.weight);
 }
+
+// The version the README and the manual pages promise; changing it means new data and tables.
+TEST(WidthTable, IsOfUnicode12_1_0) { EXPECT_STREQ(kUnicodeVersion, "12.1.0"); }
 
 class WidthWeight : public testing::TestWithParam<weight_case> {};
 

@@ -1,11 +1,13 @@
-#include "output_encoding.h"
-
 #include <iconv.h>
 #include <langinfo.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
+
+#include "console.h"
+#include "error_causes_posix.h"
 
 namespace habakazu {
 namespace {
@@ -14,17 +16,9 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 iconv_t converter = kNoConverter;  // none: the text stays UTF-8
 
-}  // namespace
-
-void use_locale_encoding() {
-  // One category naming a locale that is not installed fails them all; the encoding needs only
-  // the character type. A locale that is not installed at all leaves C in place.
-  if (std::setlocale(LC_ALL, "") == nullptr && std::setlocale(LC_CTYPE, "") == nullptr) return;
-  const char* codeset = nl_langinfo(CODESET);
-  if (std::strcmp(codeset, "UTF-8") == 0) return;
-  converter = iconv_open(codeset, "UTF-8");
-}
-
+// The program's own UTF-8 text in the locale's encoding. It stays UTF-8 under a UTF-8 locale, and
+// wherever the encoding cannot hold all of it, as under C or POSIX, whose ASCII has no Japanese:
+// UTF-8 is what a terminal there most likely shows, and nothing is lost.
 std::string localized(std::string_view utf8) {
   if (converter == kNoConverter) return std::string(utf8);
   iconv(converter, nullptr, nullptr, nullptr, nullptr);  // the initial shift state
@@ -52,6 +46,32 @@ std::string localized(std::string_view utf8) {
   }
   out.resize(written);
   return out;
+}
+
+}  // namespace
+
+void start_console() {
+  // One category naming a locale that is not installed fails them all; the encoding needs only
+  // the character type. A locale that is not installed at all leaves C in place.
+  if (std::setlocale(LC_ALL, "") == nullptr && std::setlocale(LC_CTYPE, "") == nullptr) return;
+  const char* codeset = nl_langinfo(CODESET);
+  if (std::strcmp(codeset, "UTF-8") == 0) return;
+  converter = iconv_open(codeset, "UTF-8");
+}
+
+void print_line(std::string_view utf8) {
+  std::fputs(localized(utf8).c_str(), stdout);
+  std::fputc('\n', stdout);
+}
+
+void print_error(std::string_view printable_path, std::string_view utf8) {
+  const std::string where = printable_path.empty() ? "" : std::string(printable_path) + ": ";
+  std::fprintf(stderr, "habakazu: %s%s\n", where.c_str(), localized(utf8).c_str());
+}
+
+std::optional<std::string> output_failure() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return std::nullopt;
+  return "標準出力に書き込めません (" + system_error_cause(errno) + ")";
 }
 
 }  // namespace habakazu

@@ -1,0 +1,25 @@
+// The program's words to its user: lines to standard output, failures to standard error, each in
+// the encoding the user's system expects. Used by the entry, the only writer of output; each
+// platform implements it in its own file (console_posix.cpp: the locale's encoding).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace habakazu {
+
+// Learns how the user's system wants text written. Call once, before any output.
+void start_console();
+
+// A line of the program's UTF-8 text, and a line feed, to standard output.
+void print_line(std::string_view utf8);
+
+// "habakazu: PATH: words" to standard error (without "PATH: " when the path is empty). The path
+// goes out in the bytes the user gave, the words in the user's encoding.
+void print_error(std::string_view printable_path, std::string_view utf8);
+
+// Nothing when every byte printed so far reached standard output; otherwise why not, in words.
+std::optional<std::string> output_failure();
+
+}  // namespace habakazu

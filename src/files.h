@@ -1,0 +1,23 @@
+// The file the user names, as the platform opens it for the core, and its size now. Each platform
+// implements these in its own file (files_posix.cpp); the page measures a Blob instead
+// (blob_file_browser.h). Used by the console entry and by tests that measure real files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "byte_source.h"
+
+namespace habakazu {
+
+// The file at the path, open for reading until the source is dropped. Only a regular file: a pipe
+// or device would give detection and decoding different bytes, or no end. Opening never waits
+// (a FIFO without a writer cannot hang it). Throws load_error.
+std::unique_ptr<byte_source> open_file(const std::string& path);
+
+// The size of the file at the path as the file system reports it now. Throws load_error, whose
+// detail says why the size cannot be had.
+std::uint64_t file_size(const std::string& path);
+
+}  // namespace habakazu

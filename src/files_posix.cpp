@@ -1,0 +1,99 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "error_causes_posix.h"
+#include "files.h"
+#include "load_error.h"
+
+namespace habakazu {
+namespace {
+
+// Files of 4 GiB and more are read at their offsets on 32-bit systems too (_FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) == 8, "offsets must be 64-bit");
+
+// The modification time in nanoseconds: a rewrite of the same size shows only there.
+source_stamp stamp_of(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+[[noreturn]] void fail_unreadable(const std::string& path, const char* what, int error) {
+  throw load_error(load_failure::unreadable, path,
+                   std::string(what) + " (" + system_error_cause(error) + ")");
+}
+
+// An open descriptor, closed when the file is dropped.
+class posix_file final : public byte_source {
+ public:
+  explicit posix_file(const std::string& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0) fail_unreadable(path, "ファイルを開けません", errno);
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd_, &st) != 0) {
+      error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+      error = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+      ::close(fd_);
+      throw load_error(load_failure::unreadable, path,
+                       "通常のファイルではありません (パイプ、デバイスなど)");
+    }
+    if (error != 0) {
+      ::close(fd_);
+      fail_unreadable(path, "ファイルを開けません", error);
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+  }
+  ~posix_file() override { ::close(fd_); }
+
+  const std::string& path() const override { return path_; }
+  // 0 for some files that hold text (procfs), 4096 for any sysfs file.
+  std::uint64_t size() const override { return size_; }
+
+  std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t got = ::pread(fd_, into + done, n - done, static_cast<off_t>(offset + done));
+      if (got == 0) break;
+      if (got > 0) {
+        done += static_cast<std::size_t>(got);
+      } else if (errno != EINTR) {
+        fail_unreadable(path_, "ファイルを読み込めません", errno);
+      }
+    }
+    return done;
+  }
+
+  std::optional<source_stamp> stamp() const override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return std::nullopt;
+    return stamp_of(st);
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<byte_source> open_file(const std::string& path) {
+  return std::make_unique<posix_file>(path);
+}
+
+std::uint64_t file_size(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    const int error = errno;
+    throw load_error(load_failure::unreadable, path,
+                     "ファイルサイズを取得できません (" + system_error_cause(error) + ")");
+  }
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace habakazu
