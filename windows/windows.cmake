@@ -16,8 +16,10 @@ set_target_properties(uchardet_windows PROPERTIES
 # code's spills must not be aligned moves.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX)
 add_compile_options(-Wa,-muse-unaligned-vector-move)
-# The C++ runtime and threads inside the exe: it needs only DLLs that every Windows has.
-add_link_options(-static)
+# The C++ runtime and threads inside the exe: it needs only DLLs that every Windows has. No time
+# stamp in its header and no build folder in its strings: the same source gives the same exe.
+add_link_options(-static -Wl,--no-insert-timestamp)
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 add_library(habakazu_core STATIC
   ${habakazu_core_sources}
