@@ -7,6 +7,7 @@
 #include "error_causes_windows.h"
 #include "files.h"
 #include "load_error.h"
+#include "paths_windows.h"
 #include "wide_text.h"
 
 namespace habakazu {
@@ -17,40 +18,6 @@ std::wstring wide(std::string_view utf8) {
   return std::wstring(text.begin(), text.end());
 }
 
-// The path made whole by Windows' own rules (the current folder, . and .., / as \); as given
-// where that fails.
-std::wstring full_path(const std::wstring& path) {
-  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return path;
-  std::wstring full(needed, L'\0');
-  const DWORD got = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-  if (got == 0 || got >= needed) return path;
-  full.resize(got);
-  return full;
-}
-
-bool starts_with(const std::wstring& text, const wchar_t* start) {
-  return text.rfind(start, 0) == 0;
-}
-
-// What CreateFileW is given. Past MAX_PATH characters, the whole path behind \\?\ (\\?\UNC\ for a
-// network path), which Windows takes as it is, however long; shorter ones as they are.
-std::wstring system_path(const std::wstring& path, const std::wstring& full) {
-  if (full.size() < MAX_PATH || starts_with(full, L"\\\\?\\") || starts_with(full, L"\\\\.\\")) {
-    return path;
-  }
-  if (starts_with(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
-}
-
-// \\.\NAME: a device (GetFullPathNameW makes CON, NUL or COM1 so) or \\.\pipe\…, refused before
-// it is opened, so that nothing waits on one. \\.\C:\… is a file, and is opened.
-bool names_a_device(const std::wstring& full) {
-  if (!starts_with(full, L"\\\\.\\")) return false;
-  const std::wstring rest = full.substr(4);
-  return rest.find(L'\\') == std::wstring::npos || _wcsnicmp(rest.c_str(), L"pipe\\", 5) == 0;
-}
-
 bool is_directory(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -58,7 +25,7 @@ bool is_directory(const std::wstring& path) {
 
 // Whether a folder on the way to the path is a file: what Windows reports as a path not found.
 bool file_on_the_way(const std::wstring& path) {
-  for (std::size_t end = path.find_last_of(L"\\/"); end != std::wstring::npos && end > 3;
+  for (std::size_t end = path.find_last_of(L"\\/"); end != std::wstring::npos && end > 0;
        end = path.find_last_of(L"\\/", end - 1)) {
     const DWORD attributes = GetFileAttributesW(path.substr(0, end).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -102,9 +69,8 @@ class windows_file final : public byte_source {
  public:
   explicit windows_file(const std::string& path) : path_(path) {
     const std::wstring given = wide(path);
-    const std::wstring full = full_path(given);
-    if (names_a_device(full)) fail_not_a_file(path);
-    const std::wstring opened = system_path(given, full);
+    if (names_a_device(full_path(given))) fail_not_a_file(path);
+    const std::wstring opened = path_to_open(given);
     handle_ = CreateFileW(opened.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) {
@@ -168,8 +134,7 @@ std::unique_ptr<byte_source> open_file(const std::string& path) {
 }
 
 std::uint64_t file_size(const std::string& path) {
-  const std::wstring given = wide(path);
-  const std::wstring opened = system_path(given, full_path(given));
+  const std::wstring opened = path_to_open(wide(path));
   const HANDLE handle = CreateFileW(opened.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   LARGE_INTEGER size{};

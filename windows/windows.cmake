@@ -27,6 +27,7 @@ add_library(habakazu_core STATIC
   src/error_causes_windows.cpp
   src/files_windows.cpp
   src/page_memory_windows.cpp
+  src/paths_windows.cpp
   src/processors_windows.cpp
 )
 target_include_directories(habakazu_core PUBLIC src)
