@@ -10,6 +10,7 @@
 #include "end_to_end.h"
 #include "test_names.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -179,16 +180,18 @@ std::string in_cp932(const std::string& utf8) { return encoded(utf8, "CP932"); }
 
 struct output_case {
   const char* name;
-  std::string locale;  // LC_ALL; compiled first when it is ja_JP.UTF-8
-  bool console;        // through a pseudo-terminal, which Wine makes the exe's console
-  bool japanese;       // redirected output in code page 932, not UTF-8
+  std::vector<std::string> settings;  // a Japanese locale is compiled first
+  bool console;   // through a pseudo-terminal, which Wine makes the exe's console
+  bool japanese;  // redirected output in code page 932, not UTF-8
 };
 
 class WindowsOutput : public testing::TestWithParam<output_case> {
  protected:
   std::vector<std::string> environment() const {
-    std::vector<std::string> env = {"LC_ALL=" + GetParam().locale};
-    if (GetParam().locale == "ja_JP.UTF-8") {
+    std::vector<std::string> env = GetParam().settings;
+    if (std::any_of(env.begin(), env.end(), [](const std::string& setting) {
+          return setting.find("ja_JP") != std::string::npos;
+        })) {
       const fs::path folder = compiled_locale("ja_JP.UTF-8", "UTF-8", "ja_JP");
       EXPECT_TRUE(fs::exists(folder / "ja_JP.UTF-8" / "LC_CTYPE"))
           << "localedef could not compile ja_JP.UTF-8 (Debian: apt-get install locales)";
@@ -239,12 +242,14 @@ INSTANTIATE_TEST_SUITE_P(
     Locales, WindowsOutput,
     testing::Values(
         // Redirected: the ANSI code page, as there is no console. 932 holds Japanese...
-        output_case{"RedirectedJapanese", "ja_JP.UTF-8", false, true},
+        output_case{"RedirectedJapanese", {"LC_ALL=ja_JP.UTF-8"}, false, true},
+        output_case{"RedirectedJapaneseFromLang", {"LC_ALL=", "LANG=ja_JP.UTF-8"}, false, true},
         // ...1252 does not, so UTF-8 rather than lost characters.
-        output_case{"RedirectedOther", "C.UTF-8", false, false},
+        output_case{"RedirectedOther", {"LC_ALL=C.UTF-8"}, false, false},
+        output_case{"RedirectedOtherFromLang", {"LC_ALL=", "LANG=C.UTF-8"}, false, false},
         // A console takes UTF-16 and shows it right under any code page.
-        output_case{"ConsoleJapanese", "ja_JP.UTF-8", true, false},
-        output_case{"ConsoleOther", "C.UTF-8", true, false}),
+        output_case{"ConsoleJapanese", {"LC_ALL=ja_JP.UTF-8"}, true, false},
+        output_case{"ConsoleOther", {"LC_ALL=C.UTF-8"}, true, false}),
     [](const testing::TestParamInfo<output_case>& info) { return info.param.name; });
 
 }  // namespace
