@@ -97,7 +97,8 @@ self.onmessage = async (event) => {
   let toldPass = 1;
   const tell = (fraction, pass) => {
     const now = performance.now();
-    if (now - told > 100 || pass !== toldPass) {
+    // The end of a read is always told, so that the bar reaches the end when the file was read.
+    if (now - told > 100 || pass !== toldPass || fraction === 1) {
       told = now;
       toldPass = pass;
       postMessage({progress: {fraction, pass}});
