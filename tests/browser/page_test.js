@@ -64,7 +64,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function waitFor(d, body, what, seconds = 600) {
   const until = Date.now() + seconds * 1000;
   for (;;) {
-    if (await d.run(body)) return;
+    const value = await d.run(body);
+    if (value) return value;
     if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
     await sleep(50);
   }
@@ -106,6 +107,7 @@ const pastedTexts = [
   ['CRLF lines', '一行目\r\n二行目\r\n三行目'],
   ['characters beyond the BMP', '𠮷野家で🍚を食べた。\n'],
   ['ASCII alone', 'Only ASCII here.\n'],
+  ['a long novel', fs.readFileSync(path.join(fixtures, 'utf8_novel.txt'), 'utf8').repeat(8000)],
 ];
 
 async function common(d, origin, pageUrl) {
@@ -160,6 +162,8 @@ async function common(d, origin, pageUrl) {
         assert.equal(shown.state, 'failed', name);
         assert.ok(shown.why.length > 30, `${name}: no plain words for the failure: ${shown.why}`);
       }
+      assert.ok((await d.run(`return document.getElementById('status').textContent;`))
+                    .startsWith(`${name}: `), `${name}: its result was not announced`);
       if (name in passesOf) assert.equal(shown.passes, passesOf[name], `${name}: reads`);
       if (passesOf[name] === 1) assert.equal(shown.read, 1, `${name}: the bar did not reach the end`);
       if (name === 'utf8_novel.txt') {
@@ -250,10 +254,19 @@ async function common(d, origin, pageUrl) {
     const before = await d.run(doneCount);
     const started = Date.now();
     await d.choose('#files', [large]);
-    await waitFor(d, `return !document.getElementById('working').hidden &&
-                      document.getElementById('progress').value > 0.1;`, 'progress');
+    // What the bars are labelled with, read as soon as they show.
+    const labels = await waitFor(d, `
+        if (document.getElementById('working').hidden ||
+            document.getElementById('progress').value <= 0.1) return null;
+        return [...document.querySelectorAll('progress')].filter((p) => p.offsetParent !== null)
+            .map((p) => p.getAttribute('aria-labelledby').split(' ')
+                         .map((id) => document.getElementById(id).textContent).join(' '));`,
+                                 'progress');
     await shot('progress');
     await axe('while measuring');
+    assert.equal(labels.length, 2, 'the batch\'s bar and the file\'s');
+    assert.match(labels[0], /large\.txt/);
+    assert.match(labels[1], /large\.txt .*\d+%/);
     await waitFor(d, `return ${done} > ${before};`, 'the large file');
     console.log(`     measured in ${((Date.now() - started) / 1000).toFixed(1)} s`);
     const [shown] = await d.run(sectionsBody);
@@ -397,10 +410,15 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
     }
     assert.deepEqual(order, ['folder', 'copy-tsv', 'save-csv', 'clear', 'small remove', 'small copy',
                              'small remove', 'paste-text']);
+    assert.match(await page.textContent('#status'), /^2 ファイルを測定しました。合計: 全角文字数 89、/);
     await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Enter');  // removes ascii.txt
     assert.equal(await page.locator('#results section').count(), 1);
-    assert.ok((await page.textContent('#status')).length > 0, 'nothing announced');
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.className,
+                                                document.activeElement.closest('section').querySelector('h2').textContent]),
+                     ['small remove', 'utf8_novel.txt']);
+    await page.keyboard.press('Enter');  // removes the last one
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'files');
   });
 
   await check('chromium: a line of 66 MiB, held whole for the detector as the program holds it',
@@ -456,10 +474,23 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
         }
       };
       await shots('start');
+      assert.ok(await other.isVisible('.drop-hint'));
       await other.setInputFiles('#files', files);
       await other.waitForSelector('body[data-done="1"]');
       await shots('results');
       await other.close();
+      // A touch screen, where nothing can be dropped, is not told to drop.
+      const touch = await context.newPage();
+      await touch.addInitScript((l) => {
+        Object.defineProperty(navigator, 'language', {get: () => (l === 'ja' ? 'ja-JP' : 'en-US')});
+      }, lang);
+      const cdp = await context.newCDPSession(touch);
+      await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+      await touch.setViewportSize({width: 390, height: 900});
+      await touch.goto(fileUrl);
+      assert.ok(await touch.isHidden('.drop-hint'), 'a touch screen is told to drop files');
+      await touch.screenshot({path: path.join(output, `${lang}-390-touch.png`), fullPage: true});
+      await touch.close();
     }
   });
 }
