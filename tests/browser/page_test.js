@@ -81,7 +81,8 @@ const sectionsBody = `
     const half = s.querySelector('[data-halfwidth]');
     return {path: s.querySelector('h2').textContent, state: s.dataset.state,
             answer: report ? {report: report.textContent} : error ? {error: error.textContent} : {},
-            why: why ? why.textContent : '', passes: Number(s.dataset.passes),
+            why: why ? why.textContent : '', whyKey: why ? why.dataset.why : '',
+            passes: Number(s.dataset.passes),
             read: Number(s.dataset.read),
             counts: full ? [full.dataset.fullwidth, full.textContent, half.dataset.halfwidth,
                             half.textContent] : null};
@@ -98,6 +99,12 @@ const idle = `return !document.querySelector('[data-state="waiting"], [data-stat
 const passesOf = {
   'utf8_novel.txt': 1, 'utf8_aiu.txt': 1, 'utf8_sig_novel.txt': 1, 'sjis_crlf_kana.txt': 1,
   'utf8_truncated.txt': 3, 'sjis_truncated.txt': 3, 'utf8_cr_lines_bad.txt': 3,
+};
+
+// The plain words each failing fixture takes.
+const whyOf = {
+  'ascii.txt': 'ascii', 'empty.txt': 'empty', 'eucjp.txt': 'encoding', 'sjis_truncated.txt': 'bytes',
+  'utf8_truncated.txt': 'bytes', 'utf8_cr_lines_bad.txt': 'bytes',
 };
 
 // Pasted texts, each compared with the program's reading of it saved as UTF-8.
@@ -161,6 +168,7 @@ async function common(d, origin, pageUrl) {
       } else {
         assert.equal(shown.state, 'failed', name);
         assert.ok(shown.why.length > 30, `${name}: no plain words for the failure: ${shown.why}`);
+        assert.equal(shown.whyKey, whyOf[name], `${name}: the plain words`);
       }
       assert.ok((await d.run(`return document.getElementById('status').textContent;`))
                     .startsWith(`${name}: `), `${name}: its result was not announced`);
@@ -380,6 +388,22 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
     assert.equal(download.suggestedFilename(), 'habakazu.csv');
     assert.equal(csv, '\ufeff' + tsv.split('\n').filter(Boolean).map((line) => line.split('\t')
         .map((f) => (/[",]/.test(f) ? `"${f.replace(/"/g, '""')}"` : f)).join(',')).join('\r\n') + '\r\n');
+  });
+
+  await check('chromium: a file changed after it was chosen fails, in plain words', async () => {
+    await page.goto(fileUrl);
+    const changed = path.join(output, 'changed.txt');
+    fs.copyFileSync(path.join(fixtures, 'utf8_novel.txt'), changed);
+    await page.setInputFiles('#files', [path.join(output, 'large.txt'), changed]);
+    await page.waitForSelector('[data-state="measuring"]');
+    // Chosen before the change, read after it: the browser refuses to read what changed.
+    fs.appendFileSync(changed, '追記\n');
+    await page.click('[data-state="measuring"] .cancel-one');
+    await page.waitForSelector('body[data-done="1"]');
+    const [, shown] = await page.evaluate(new Function(sectionsBody));
+    assert.deepEqual([shown.state, shown.answer, shown.whyKey],
+                     ['failed', {error: 'ファイルを読み込めません (入出力エラーが起きました)'}, 'unreadable']);
+    fs.rmSync(changed);
   });
 
   await check('chromium: a folder adds every file in it, listed by path', async () => {
