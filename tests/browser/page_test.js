@@ -278,8 +278,14 @@ async function common(d, origin, pageUrl) {
     await waitFor(d, `return ${done} > ${before};`, 'the large file');
     console.log(`     measured in ${((Date.now() - started) / 1000).toFixed(1)} s`);
     const [shown] = await d.run(sectionsBody);
-    assert.deepEqual(shown.answer, consoleAnswer(large));
+    const expected = consoleAnswer(large);
+    assert.deepEqual(shown.answer, expected);
     assert.deepEqual([shown.passes, shown.read], [1, 1]);
+    // Counts in the millions, grouped by thousands.
+    const {fullwidth, halfwidth} = reportCounts(expected.report);
+    assert.deepEqual(shown.counts, [String(fullwidth), grouped(fullwidth), String(halfwidth),
+                                    grouped(halfwidth)]);
+    assert.match(shown.counts[3], /^\d{1,3}(,\d{3})+$/);
   });
 
   await check(`${tag}: cancel one file, cancel all; the next file is measured`, async () => {
