@@ -316,6 +316,29 @@ async function common(d, origin, pageUrl) {
     await clear();
   });
 
+  await check(`${tag}: dropped files add to the list`, async () => {
+    await clear();
+    const texts = [['dropped_a.txt', 'ドロップした原稿。\n'], ['dropped_b.txt', 'もう一つ\r\nの原稿\r\n']];
+    const before = await d.run(doneCount);
+    await d.run(`
+      const transfer = new DataTransfer();
+      for (const [name, text] of args[0]) transfer.items.add(new File([text], name));
+      const drop = document.getElementById('drop');
+      drop.dispatchEvent(new DragEvent('dragover', {dataTransfer: transfer, cancelable: true}));
+      drop.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, cancelable: true}));`, texts);
+    await waitFor(d, `return ${done} > ${before} && (() => {${idle}})();`, 'the dropped files');
+    const shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.map((s) => s.path), texts.map(([name]) => name));
+    texts.forEach(([name, text], k) => {
+      const saved = path.join(output, name);
+      fs.writeFileSync(saved, text, 'utf8');
+      const expected = consoleAnswer(saved);
+      fs.rmSync(saved);
+      assert.deepEqual(shown[k].answer, expected, name);
+    });
+    await clear();
+  });
+
   await check(`${tag}: pasted text counted as the program counts it saved as UTF-8`, async () => {
     for (const [what, text] of pastedTexts) {
       const before = await d.run(`return Number(document.body.dataset.pasteCounted || 0);`);
@@ -508,6 +531,15 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
       await other.setInputFiles('#files', files);
       await other.waitForSelector('body[data-done="1"]');
       await shots('results');
+      await other.setInputFiles('#files', path.join(output, 'large.txt'));
+      await other.waitForSelector('[data-state="measuring"]');
+      await shots('measuring');
+      await other.evaluate(() => document.getElementById('cancel').click());
+      await other.waitForSelector('body[data-done="2"]');
+      await shots('cancelled');
+      await other.fill('#paste-text', '吾輩は猫である。名前はまだ無い。\n');
+      await other.waitForSelector('#paste-counts:not([hidden])');
+      await shots('pasted');
       await other.close();
       // A touch screen, where nothing can be dropped, is not told to drop.
       const touch = await context.newPage();
