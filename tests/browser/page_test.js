@@ -61,7 +61,7 @@ async function check(name, body) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(d, body, what, seconds = 600) {
+async function waitFor(d, body, what, seconds = 120) {
   const until = Date.now() + seconds * 1000;
   for (;;) {
     const value = await d.run(body);
@@ -275,7 +275,7 @@ async function common(d, origin, pageUrl) {
     assert.equal(labels.length, 2, 'the batch\'s bar and the file\'s');
     assert.match(labels[0], /large\.txt/);
     assert.match(labels[1], /large\.txt .*\d+%/);
-    await waitFor(d, `return ${done} > ${before};`, 'the large file');
+    await waitFor(d, `return ${done} > ${before};`, 'the large file', 600);
     console.log(`     measured in ${((Date.now() - started) / 1000).toFixed(1)} s`);
     const [shown] = await d.run(sectionsBody);
     const expected = consoleAnswer(large);
