@@ -79,6 +79,15 @@ function freePort() {
   });
 }
 
+// MiniBrowser comes with Debian's WebKitGTK, in the folder of this machine's architecture.
+function miniBrowser() {
+  for (const lib of fs.readdirSync('/usr/lib')) {
+    const binary = path.join('/usr/lib', lib, 'webkit2gtk-4.1', 'MiniBrowser');
+    if (fs.existsSync(binary)) return binary;
+  }
+  throw new Error('no MiniBrowser: tools/install-deps --browser-test installs webkit2gtk-driver');
+}
+
 // WebKitGTK takes the language from the C library's locale, so its page speaks what LANG says.
 async function webkit({width, height}) {
   const port = await freePort();
@@ -107,7 +116,7 @@ async function webkit({width, height}) {
   }
   const {sessionId} = await call('POST', '/session', {capabilities: {alwaysMatch: {
     'webkitgtk:browserOptions': {
-      binary: '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+      binary: miniBrowser(),
       args: ['--automation'],
     },
   }}});

@@ -4,7 +4,8 @@
 // byte, with its counts large and a failure in plain words; several files with their total; a
 // batch built up, a row replaced, removed, cleared; cancels; a large file's progress; pasted text
 // counted as the program counts it saved to a file; axe-core finding nothing in any state; not one
-// request beyond the page. Then what only Chromium's driver can do: the clipboard, the CSV
+// request beyond the page. Chromium and Firefox are asked for Japanese; WebKitGTK follows the C
+// library's locale, which is English here, so the English page goes through every case too. Then what only Chromium's driver can do: the clipboard, the CSV
 // download, a folder, the keyboard, the worker's memory, screenshots at 390 and 1280 px in both
 // languages. Run by tools/browser-check (under xvfb-run, for WebKit), which passes in the
 // environment: HABAKAZU_PAGE, HABAKAZU_BINARY, HABAKAZU_FIXTURES, HABAKAZU_OUTPUT,
