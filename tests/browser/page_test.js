@@ -367,6 +367,18 @@ async function common(d, origin, pageUrl) {
     }
     await shot('pasted');
     await axe('pasted text');
+    // Added to the list, the text adds up with the files.
+    await clear();
+    const before = await d.run(doneCount);
+    const held = await d.run(`document.getElementById('paste-add').click();
+                              return document.getElementById('paste-text').value;`);
+    await waitFor(d, `return ${done} > ${before} && (() => {${idle}})();`, 'the added text');
+    const saved = path.join(output, 'pasted.txt');
+    fs.writeFileSync(saved, held, 'utf8');
+    const [shown] = await d.run(sectionsBody);
+    assert.deepEqual(shown.answer, consoleAnswer(saved));
+    assert.match(shown.path, /^(貼り付けたテキスト|pasted text) 1\.txt$/);
+    await clear();
   });
 }
 
@@ -428,7 +440,11 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
     await page.waitForSelector('[data-state="measuring"]');
     // Chosen before the change, read after it: the browser refuses to read what changed.
     fs.appendFileSync(changed, '追記\n');
-    await page.click('[data-state="measuring"] .cancel-one');
+    // No need to wait for the large file.
+    await page.evaluate(() => {
+      const first = document.querySelector('#results section');
+      if (first.dataset.state === 'measuring') first.querySelector('.cancel-one').click();
+    });
     await page.waitForSelector('body[data-done="1"]');
     const [, shown] = await page.evaluate(new Function(sectionsBody));
     assert.deepEqual([shown.state, shown.answer, shown.whyKey],
