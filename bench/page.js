@@ -55,11 +55,14 @@ async function main() {
     for (let k = 0; k < runs; ++k) {
       const native = console_run(file);
       consoleRuns.push(native.seconds);
+      // The page adds files to its list: one file at a time there.
+      await page.evaluate(() => document.getElementById('clear').click());
       const started = process.hrtime.bigint();
       await page.setInputFiles('#files', file);
       await page.waitForSelector(`body[data-done="${++done}"]`, {timeout: 600000});
       pageRuns.push(Number(process.hrtime.bigint() - started) / 1e9);
-      same &&= native.report === await page.textContent('[data-report]');
+      const reports = await page.$$eval('[data-report]', (all) => all.map((r) => r.textContent));
+      same &&= reports.length === 1 && native.report === reports[0];
     }
     const c = median(consoleRuns);
     const p = median(pageRuns);

@@ -31,6 +31,10 @@ target_link_options(habakazu_worker PRIVATE
   -sMAXIMUM_MEMORY=4GB
   -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_fullwidth_of
   -sEXPORTED_RUNTIME_METHODS=ccall
+  # A read may wait for the page to post the bytes (blob_file_browser.cpp).
+  -sASYNCIFY=1
+  -sASYNCIFY_IMPORTS=habakazu_blob_read
+  -sASYNCIFY_STACK_SIZE=65536
 )
 
 set(page ${PROJECT_BINARY_DIR}/habakazu.html)

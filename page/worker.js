@@ -1,7 +1,10 @@
-// The page's worker: measures one file at a time with the compiled core, which reads the file
-// through habakazuReadAt below (blob_file_browser.cpp), so the page stays responsive and memory
-// stays small. Messages in: {file} to measure, {halfwidth} for the total's full-width count. Out:
-// {progress} now and then, then {answer} (habakazu_measure's text) or {fullwidth}.
+// The page's worker: measures one file at a time with the compiled core. The core reads through
+// habakazuReadAt below (blob_file_browser.cpp); the bytes come from the page, which reads the
+// file's slices on its own thread, because not every engine lets a worker read a File when the
+// page was opened from disk. Messages in: {measure: {name, size}}, {slice: {id, bytes}} (an
+// ArrayBuffer, or null when the page could not read it), {halfwidth} for the total's full-width
+// count. Out: {read: {id, offset, end}}, {progress: {fraction, pass}} now and then, then {answer}
+// (habakazu_measure's text) or {fullwidth}.
 'use strict';
 
 // emscripten's runtime would fetch its own data: URL; without fetch it decodes the WebAssembly
@@ -9,45 +12,101 @@
 self.fetch = undefined;
 const core = habakazuModule();
 
+// Each read of a Blob costs far more than its bytes, so the core's reads (256 KiB) are served from
+// slices of 8 MiB, and the next slice is asked for while the core weighs this one.
+const kSlice = 8 * 1024 * 1024;
+let asked = 0;
+const answers = new Map();  // id -> resolve
+
+function askSlice(size, k) {
+  const offset = k * kSlice;
+  const end = Math.min(size, offset + kSlice);
+  const id = ++asked;
+  return new Promise((resolve) => {
+    answers.set(id, resolve);
+    postMessage({read: {id, offset, end}});
+  }).then((bytes) => (bytes ? new Uint8Array(bytes) : null));
+}
+
+// Serves the core's reads of one file from slices the page posts. A pass is a read of the file
+// from its start: the core reads a little of the head to guess, then the whole file, and reads it
+// again only when that first read could not settle the counts.
+function slicedReader(size, tell) {
+  const ready = new Map();  // slice number -> Uint8Array, or null when unreadable
+  const coming = new Map();  // slice number -> Promise
+  const want = (k) => {
+    if (k * kSlice >= size || ready.has(k) || coming.has(k)) return;
+    coming.set(k, askSlice(size, k).then((bytes) => {
+      coming.delete(k);
+      ready.set(k, bytes);
+    }));
+  };
+  let startsRead = 0;
+  return (put, n, offset) => {
+    const end = Math.min(size, offset + n);
+    if (offset === 0) ++startsRead;
+    const pass = Math.max(1, startsRead - 1);
+    if (offset >= end) {
+      tell(1, pass);
+      return 0;
+    }
+    const first = Math.floor(offset / kSlice);
+    const last = Math.floor((end - 1) / kSlice);
+    const serve = () => {
+      for (let k = first; k <= last; ++k) {
+        if (!ready.get(k)) return -1;
+      }
+      for (let k = first; k <= last; ++k) {
+        const from = Math.max(offset, k * kSlice);
+        const to = Math.min(end, (k + 1) * kSlice);
+        const bytes = ready.get(k);
+        put(bytes.subarray(from - k * kSlice, to - k * kSlice), from - offset);
+      }
+      for (const k of ready.keys()) {
+        if (k < first) ready.delete(k);
+      }
+      want(last + 1);
+      tell(end / size, pass);
+      return end - offset;
+    };
+    for (let k = first; k <= last; ++k) want(k);
+    const waits = [];
+    for (let k = first; k <= last; ++k) {
+      if (coming.has(k)) waits.push(coming.get(k));
+    }
+    return waits.length === 0 ? serve() : Promise.all(waits).then(serve);
+  };
+}
+
 self.onmessage = async (event) => {
-  const m = await core;
-  if ('halfwidth' in event.data) {
-    postMessage({fullwidth: m.ccall('habakazu_fullwidth_of', 'number', ['number'],
-                                    [event.data.halfwidth])});
+  const message = event.data;
+  if ('slice' in message) {
+    const resolve = answers.get(message.slice.id);
+    answers.delete(message.slice.id);
+    if (resolve) resolve(message.slice.bytes);
     return;
   }
-  const file = event.data.file;
-  // Detection and decoding each read the whole file.
-  const total = 2 * file.size;
-  let read = 0;
+  const m = await core;
+  if ('halfwidth' in message) {
+    postMessage({fullwidth: m.ccall('habakazu_fullwidth_of', 'number', ['number'],
+                                    [message.halfwidth])});
+    return;
+  }
+  const {name, size} = message.measure;
   let told = 0;
-  // Each read of the Blob costs far more than its bytes, so slices of 8 MiB are read and the
-  // core's reads (256 KiB) served from the last one. Memory stays at one slice.
-  let slice = {offset: 0, bytes: new Uint8Array(0)};
-  m.habakazuBlobSize = () => file.size;
-  m.habakazuReadAt = (heap, into, n, offset) => {
-    const end = Math.min(file.size, offset + n);
-    if (offset >= end) return 0;
-    if (offset < slice.offset || end > slice.offset + slice.bytes.length) {
-      const sliceEnd = Math.min(file.size, Math.max(end, offset + 8 * 1024 * 1024));
-      try {
-        slice = {offset, bytes: new Uint8Array(
-            new FileReaderSync().readAsArrayBuffer(file.slice(offset, sliceEnd)))};
-      } catch {
-        return -1;
-      }
-    }
-    const bytes = slice.bytes.subarray(offset - slice.offset, end - slice.offset);
-    heap.set(bytes, into);
-    read += bytes.length;
+  let toldPass = 1;
+  const tell = (fraction, pass) => {
     const now = performance.now();
-    if (now - told > 100) {
+    // The end of a read is always told, so that the bar reaches the end when the file was read.
+    if (now - told > 100 || pass !== toldPass || fraction === 1) {
       told = now;
-      postMessage({progress: Math.min(1, read / total)});
+      toldPass = pass;
+      postMessage({progress: {fraction, pass}});
     }
-    return bytes.length;
   };
-  const answer = m.ccall('habakazu_measure', 'string', ['string'], [file.name]);
+  m.habakazuBlobSize = () => size;
+  m.habakazuReadAt = slicedReader(size, tell);
+  const answer = await m.ccall('habakazu_measure', 'string', ['string'], [name], {async: true});
   m.habakazuBlobSize = m.habakazuReadAt = null;
   postMessage({answer});
 };

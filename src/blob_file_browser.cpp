@@ -9,11 +9,23 @@
 namespace habakazu {
 namespace {
 
-// The worker (page/worker.js) does the reading: the Blob and its slices are JavaScript's. Offsets
+// The worker (page/worker.js) does the reading: the page's own thread reads the Blob's slices
+// (a worker may not read a File from a page opened from disk in every engine) and posts them, so
+// a read may have to wait for a message. Asyncify unwinds the core's stack while it waits and
+// rewinds it when the bytes are there; a read the worker already holds returns at once. Offsets
 // and sizes cross as doubles, exact up to 2^53. -1 when the browser cannot read the file.
 EM_JS(double, blob_size, (), { return Module.habakazuBlobSize(); });
-EM_JS(double, blob_read, (char* into, double n, double offset),
-      { return Module.habakazuReadAt(HEAPU8, into, n, offset); });
+EM_JS(double, habakazu_blob_read, (char* into, double n, double offset), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    const put = function(bytes, at) { HEAPU8.set(bytes, into + at); };
+    const got = Module.habakazuReadAt(put, n, offset);
+    if (typeof got == 'number') {
+      wakeUp(got);
+    } else {
+      got.then(wakeUp);
+    }
+  });
+});
 
 }  // namespace
 
@@ -21,7 +33,7 @@ blob_file::blob_file(std::string name)
     : name_(std::move(name)), size_(static_cast<std::uint64_t>(blob_size())) {}
 
 std::size_t blob_file::read_at(char* into, std::size_t n, std::uint64_t offset) const {
-  const double got = blob_read(into, static_cast<double>(n), static_cast<double>(offset));
+  const double got = habakazu_blob_read(into, static_cast<double>(n), static_cast<double>(offset));
   if (got < 0) {
     throw load_error(load_failure::unreadable, name_,
                      "ファイルを読み込めません (入出力エラーが起きました)");

@@ -1,5 +1,5 @@
-// The file the page measures: a Blob the user chose, read in slices from the page's worker. The
-// browser side of byte_source, used by the page's entry.
+// The file the page measures: a Blob the user chose, read in slices that the page posts to its
+// worker. The browser side of byte_source, used by the page's entry.
 #pragma once
 
 #include <cstddef>

@@ -19,8 +19,10 @@ std::string answer;
 }  // namespace
 
 // Fields on the first line, tab-separated: "report", the label, the full-width and half-width
-// counts; then the report as standard output would hold it. Or "error" and its message: what
-// the console program prints after "habakazu: PATH: ". Valid until the next call.
+// counts; then the report as standard output would hold it. Or "error" and the kind of failure
+// (unreadable, encoding, bytes or memory: the page says in plain words what a writer can do), then
+// its message: what the console program prints after "habakazu: PATH: ". Valid until the next
+// call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name) {
   try {
     const habakazu::blob_file file(name);
@@ -33,9 +35,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name) {
     }
     for (const std::string& line : habakazu::report_size(file.size())) answer += line + "\n";
   } catch (const habakazu::load_error& e) {
-    answer = "error\n" + e.detail;
+    const char* kind = e.failure == habakazu::load_failure::unreadable             ? "unreadable"
+                       : e.failure == habakazu::load_failure::unsupported_encoding ? "encoding"
+                                                                                   : "bytes";
+    answer = std::string("error\t") + kind + "\n" + e.detail;
   } catch (const std::bad_alloc&) {
-    answer = "error\nメモリが足りません";
+    answer = "error\tmemory\nメモリが足りません";
   }
   return answer.c_str();
 }

@@ -1,28 +1,36 @@
-// The page in a real, headless Chromium (Debian's), driven by playwright-core: every fixture goes
-// through the file input and must show what the console program prints for it, byte for byte;
-// then several files with their total, a file of a few hundred MiB (progress, result, the worker's
-// memory), a cancel, and not one request beyond the page itself. Screenshots of each state land in
-// the output folder. Run by tools/browser-check, which passes what it needs in the environment:
-//   HABAKAZU_PAGE, HABAKAZU_BINARY, HABAKAZU_FIXTURES, HABAKAZU_OUTPUT, PLAYWRIGHT_CORE.
+// The page in real, headless browsers: Debian's chromium, firefox-esr and WebKitGTK, each with the
+// page opened from disk and from a server on 127.0.0.1 (tests/browser/drivers.js). The same cases
+// run in all of them: every fixture must show what the console program prints for it, byte for
+// byte, with its counts large and a failure in plain words; several files with their total; a
+// batch built up, a row replaced, removed, cleared; cancels; a large file's progress; pasted text
+// counted as the program counts it saved to a file; axe-core finding nothing in any state; not one
+// request beyond the page. Chromium and Firefox are asked for Japanese; WebKitGTK follows the C
+// library's locale, which is English here, so the English page goes through every case too. Then what only Chromium's driver can do: the clipboard, the CSV
+// download, a folder, the keyboard, the worker's memory, screenshots at 390 and 1280 px in both
+// languages. Run by tools/browser-check (under xvfb-run, for WebKit), which passes in the
+// environment: HABAKAZU_PAGE, HABAKAZU_BINARY, HABAKAZU_FIXTURES, HABAKAZU_OUTPUT,
+// PLAYWRIGHT_CORE, PUPPETEER_CORE, AXE_CORE; HABAKAZU_ENGINES (chromium,firefox,webkit) and
+// HABAKAZU_LARGE_MIB (300) if wanted.
 'use strict';
 
-const {chromium} = require(process.env.PLAYWRIGHT_CORE);
 const assert = require('node:assert/strict');
 const {spawnSync} = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
-const os = require('node:os');
 const path = require('node:path');
+const drivers = require('./drivers.js');
 
 const pageFile = process.env.HABAKAZU_PAGE;
 const binary = process.env.HABAKAZU_BINARY;
 const fixtures = process.env.HABAKAZU_FIXTURES;
 const output = process.env.HABAKAZU_OUTPUT;
 const largeMiB = Number(process.env.HABAKAZU_LARGE_MIB || 300);
+const engines = (process.env.HABAKAZU_ENGINES || 'chromium,firefox,webkit').split(',');
+const axeSource = fs.readFileSync(process.env.AXE_CORE, 'utf8');
 
 // What the console program says of a file: its standard output, or the message after
 // "habakazu: PATH: " on standard error.
-function console_answer(file) {
+function consoleAnswer(file) {
   const run = spawnSync(binary, [file], {env: {...process.env, LC_ALL: 'C.UTF-8'}});
   if (run.status === 0) return {report: run.stdout.toString('utf8')};
   const err = run.stderr.toString('utf8');
@@ -30,6 +38,14 @@ function console_answer(file) {
   assert.ok(err.startsWith(prefix) && err.endsWith('\n'), `unexpected stderr: ${err}`);
   return {error: err.slice(prefix.length, -1)};
 }
+// The counts a report gives, as numbers.
+function reportCounts(report) {
+  const lines = report.split('\n');
+  return {label: lines[1].replace('文字コード =  ', ''),
+          fullwidth: Number(lines[2].replace('全角文字数: ', '')),
+          halfwidth: Number(lines[3].replace('半角バイト数: ', ''))};
+}
+const grouped = (n) => n.toLocaleString('en-US');
 
 let checks = 0;
 let failures = 0;
@@ -45,190 +61,549 @@ async function check(name, body) {
   }
 }
 
-async function main() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'habakazu-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    locale: 'ja-JP',
-    viewport: {width: 900, height: 900},
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-  const requests = [];
-  context.on('request', (request) => requests.push(request.url()));
-  const page = context.pages()[0] || await context.newPage();
-  const pageUrl = 'file://' + path.resolve(pageFile);
-  await page.goto(pageUrl);
-  let runs = 0;
-
-  // Chooses files and waits for the page to finish with them: it counts the runs that finish.
-  async function choose(files) {
-    const done = ++runs;
-    await page.setInputFiles('#files', files);
-    await page.waitForSelector(`body[data-done="${done}"]`, {timeout: 600000});
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function waitFor(d, body, what, seconds = 120) {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await d.run(body);
+    if (value) return value;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
   }
-  // What each file's section shows, in the shape console_answer gives.
-  const sections = () => page.$$eval('#results section', (all) => all.map((s) => {
+}
+
+// What a test sees of the page: each file's row, and the table.
+const sectionsBody = `
+  return [...document.querySelectorAll('#results section')].map((s) => {
     const report = s.querySelector('[data-report]');
     const error = s.querySelector('[data-error]');
-    return report ? {report: report.textContent} : error ? {error: error.textContent} : {};
-  }));
-  const shot = (name) => page.screenshot({path: path.join(output, `${name}.png`), fullPage: true});
+    const why = s.querySelector('.why');
+    const full = s.querySelector('[data-fullwidth]');
+    const half = s.querySelector('[data-halfwidth]');
+    return {path: s.querySelector('h2').textContent, state: s.dataset.state,
+            answer: report ? {report: report.textContent} : error ? {error: error.textContent} : {},
+            why: why ? why.textContent : '', whyKey: why ? why.dataset.why : '',
+            passes: Number(s.dataset.passes),
+            read: Number(s.dataset.read),
+            counts: full ? [full.dataset.fullwidth, full.textContent, half.dataset.halfwidth,
+                            half.textContent] : null};
+  });`;
+const tableBody = `
+  return [...document.querySelectorAll('#summary tbody tr')].map(
+      (r) => [...r.cells].map((c) => [c.textContent, c.dataset.value || '']));`;
+const done = 'Number(document.body.dataset.done || 0)';
+const doneCount = `return ${done};`;
+const idle = `return !document.querySelector('[data-state="waiting"], [data-state="measuring"]');`;
 
+// Reads that the program settles in one read, and those it reads again: a rejected byte is read
+// up to in a second read, then counted to its line in a third.
+const passesOf = {
+  'utf8_novel.txt': 1, 'utf8_aiu.txt': 1, 'utf8_sig_novel.txt': 1, 'sjis_crlf_kana.txt': 1,
+  'utf8_truncated.txt': 3, 'sjis_truncated.txt': 3, 'utf8_cr_lines_bad.txt': 3,
+};
+
+// The plain words each failing fixture takes.
+const whyOf = {
+  'ascii.txt': 'ascii', 'empty.txt': 'empty', 'eucjp.txt': 'encoding', 'sjis_truncated.txt': 'bytes',
+  'utf8_truncated.txt': 'bytes', 'utf8_cr_lines_bad.txt': 'bytes',
+};
+
+// Pasted texts, each compared with the program's reading of it saved as UTF-8.
+const pastedTexts = [
+  ['a novel\'s lines', '吾輩は猫である。名前はまだ無い。\nどこで生れたかとんと見当がつかぬ。\n'],
+  ['half-width kana and Latin', 'ｱｲｳｴｵ abc ＡＢＣ、。\n'],
+  ['CRLF lines', '一行目\r\n二行目\r\n三行目'],
+  ['characters beyond the BMP', '𠮷野家で🍚を食べた。\n'],
+  ['ASCII alone', 'Only ASCII here.\n'],
+  ['a long novel', fs.readFileSync(path.join(fixtures, 'utf8_novel.txt'), 'utf8').repeat(8000)],
+];
+
+async function common(d, origin, pageUrl) {
+  const tag = `${d.name}, ${origin}`;
+  const shot = (name) => d.shot(path.join(output, `${d.name}-${origin}-${name}.png`));
+  const axe = async (state) => {
+    const violations = await d.run(`
+      // A script element, which the page's policy allows where it forbids eval.
+      if (!window.axe) {
+        const script = document.createElement('script');
+        script.textContent = args[0];
+        document.head.append(script);
+      }
+      const result = await axe.run(document, {resultTypes: ['violations']});
+      return result.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(' '));`,
+                                   axeSource);
+    assert.deepEqual(violations, [], `axe, ${state}`);
+  };
+  const clear = async () => {
+    await d.run(`document.getElementById('clear').click();`);
+    assert.deepEqual(await d.run(sectionsBody), []);
+  };
+  // Chooses files and waits until the page has measured every file in its list.
+  const choose = async (files) => {
+    const before = await d.run(doneCount);
+    await d.choose('#files', files);
+    await waitFor(d, `return ${done} > ${before} && (() => {${idle}})();`,
+                  'the files to be measured');
+  };
+
+  await d.open(pageUrl);
   await shot('start');
+  await check(`${tag}: the page as it opens has no accessibility violation`, () => axe('start'));
   const names = fs.readdirSync(fixtures).filter((n) => n.endsWith('.txt')).sort();
 
-  await check(`each of the ${names.length} fixtures as the console program reads it`, async () => {
+  await check(`${tag}: each of the ${names.length} fixtures as the console program reads it`,
+              async () => {
     for (const name of names) {
+      await clear();
       const file = path.join(fixtures, name);
       await choose([file]);
-      const [shown] = await sections();
-      const expected = console_answer(file);
-      assert.deepEqual(shown, expected, name);
-      if (name === 'utf8_novel.txt') await shot('report');
-      if (name === 'eucjp.txt') await shot('error');
+      const [shown] = await d.run(sectionsBody);
+      const expected = consoleAnswer(file);
+      assert.deepEqual(shown.answer, expected, name);
+      assert.equal(shown.path, name);
+      if (expected.report) {
+        assert.equal(shown.state, 'done', name);
+        const {fullwidth, halfwidth} = reportCounts(expected.report);
+        assert.deepEqual(shown.counts, [String(fullwidth), grouped(fullwidth), String(halfwidth),
+                                        grouped(halfwidth)], name);
+      } else {
+        assert.equal(shown.state, 'failed', name);
+        assert.ok(shown.why.length > 30, `${name}: no plain words for the failure: ${shown.why}`);
+        assert.equal(shown.whyKey, whyOf[name], `${name}: the plain words`);
+      }
+      assert.ok((await d.run(`return document.getElementById('status').textContent;`))
+                    .startsWith(`${name}: `), `${name}: its result was not announced`);
+      if (name in passesOf) assert.equal(shown.passes, passesOf[name], `${name}: reads`);
+      if (passesOf[name] === 1) assert.equal(shown.read, 1, `${name}: the bar did not reach the end`);
+      if (name === 'utf8_novel.txt') {
+        await shot('report');
+        await axe('a report');
+      }
+      if (name === 'eucjp.txt') {
+        await shot('error');
+        await axe('a failure');
+      }
     }
   });
 
-  await check('the copy button copies the report as shown', async () => {
-    const file = path.join(fixtures, 'utf8_novel.txt');
-    await choose([file]);
-    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-    await page.click('button.copy');
-    await page.waitForSelector('button.copy:text("コピーしました")');
-    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
-                 console_answer(file).report);
-  });
-
-  await check('several files: each report, a row each and the total', async () => {
+  await check(`${tag}: several files: each report, a row each and the total with its rule`,
+              async () => {
+    await clear();
     const files = names.map((n) => path.join(fixtures, n));
     await choose(files);
-    const shown = await sections();
+    const shown = await d.run(sectionsBody);
     assert.equal(shown.length, files.length);
+    const rows = await d.run(tableBody);
     let halfwidth = 0;
-    const rows = await page.$$eval('#summary tbody tr',
-                                   (all) => all.map((r) => [...r.cells].map((c) => c.textContent)));
     files.forEach((file, k) => {
-      const expected = console_answer(file);
-      assert.deepEqual(shown[k], expected, file);
-      assert.equal(rows[k][0], path.basename(file));
+      const expected = consoleAnswer(file);
+      assert.deepEqual(shown[k].answer, expected, file);
+      assert.equal(rows[k][0][0], path.basename(file));
       if (expected.report) {
-        const lines = expected.report.split('\n');
-        assert.deepEqual(rows[k].slice(1), [lines[1].replace('文字コード =  ', ''),
-                                            lines[2].replace('全角文字数: ', ''),
-                                            lines[3].replace('半角バイト数: ', '')]);
-        halfwidth += Number(rows[k][3]);
+        const counts = reportCounts(expected.report);
+        assert.deepEqual(rows[k].slice(1), [[counts.label, ''],
+                                            [grouped(counts.fullwidth), String(counts.fullwidth)],
+                                            [grouped(counts.halfwidth), String(counts.halfwidth)]]);
+        halfwidth += counts.halfwidth;
+      } else {
+        assert.deepEqual(rows[k].slice(2), [['', ''], ['', '']]);
       }
     });
-    assert.ok(await page.isVisible('#summary'));
-    assert.equal(await page.textContent('#total-halfwidth'), String(halfwidth));
-    assert.equal(await page.textContent('#total-fullwidth'), String(Math.ceil(halfwidth / 2)));
+    const total = await d.run(`
+      const summary = document.getElementById('summary');
+      const value = (id) => document.getElementById(id).dataset.value;
+      const text = (id) => document.getElementById(id).textContent;
+      return {shown: !summary.hidden, halfwidth: [value('total-halfwidth'), text('total-halfwidth')],
+              fullwidth: [value('total-fullwidth'), text('total-fullwidth')],
+              rule: text('total-rule')};`);
+    assert.deepEqual(total, {
+      shown: true,
+      halfwidth: [String(halfwidth), grouped(halfwidth)],
+      fullwidth: [String(Math.ceil(halfwidth / 2)), grouped(Math.ceil(halfwidth / 2))],
+      rule: total.rule,
+    });
+    assert.ok(total.rule.includes(grouped(halfwidth)), total.rule);
     await shot('several');
+    await axe('several files');
   });
 
-  // A large file of real text, made from the fixtures.
-  const large = path.join(output, 'large.txt');
-  const novel = fs.readFileSync(path.join(fixtures, 'utf8_novel.txt'));
-  const unit = Buffer.concat(Array(4096).fill(novel));
-  const fd = fs.openSync(large, 'w');
-  for (let size = 0; size < largeMiB << 20; size += unit.length) fs.writeSync(fd, unit);
-  fs.closeSync(fd);
-
-  await check(`a ${largeMiB} MiB file: progress shown, result right, the worker's memory small`,
+  await check(`${tag}: files add to the list; the same file replaces its row; remove; clear`,
               async () => {
-    const done = ++runs;
+    await clear();
+    const [a, b, c] = ['utf8_novel.txt', 'sjis_crlf_kana.txt', 'ascii.txt']
+        .map((n) => path.join(fixtures, n));
+    await choose([a]);
+    await choose([b, c]);
+    let shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.map((s) => s.path), ['utf8_novel.txt', 'sjis_crlf_kana.txt', 'ascii.txt']);
+    await choose([b]);
+    shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.map((s) => s.path), ['utf8_novel.txt', 'sjis_crlf_kana.txt', 'ascii.txt']);
+    assert.deepEqual(shown[1].answer, consoleAnswer(b));
+    await d.run(`document.querySelectorAll('#results section')[1].querySelector('.remove').click();`);
+    shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.map((s) => s.path), ['utf8_novel.txt', 'ascii.txt']);
+    assert.equal((await d.run(tableBody)).length, 2);
+    await clear();
+    assert.ok(await d.run(`return document.getElementById('summary').hidden;`));
+  });
+
+  // A large file of real text, made from the fixtures; and the same with a broken byte at its end.
+  const large = path.join(output, 'large.txt');
+  if (!fs.existsSync(large)) {
+    const novel = fs.readFileSync(path.join(fixtures, 'utf8_novel.txt'));
+    const unit = Buffer.concat(Array(4096).fill(novel));
+    const fd = fs.openSync(large, 'w');
+    for (let size = 0; size < largeMiB << 20; size += unit.length) fs.writeSync(fd, unit);
+    fs.closeSync(fd);
+  }
+
+  await check(`${tag}: a ${largeMiB} MiB file: progress shown and true, result right`, async () => {
+    await clear();
+    const before = await d.run(doneCount);
     const started = Date.now();
-    await page.setInputFiles('#files', large);
-    await page.waitForFunction(
-        () => !document.getElementById('working').hidden &&
-              document.getElementById('progress').value > 0.1, null, {timeout: 120000});
+    await d.choose('#files', [large]);
+    // What the bars are labelled with, read as soon as they show.
+    const labels = await waitFor(d, `
+        if (document.getElementById('working').hidden ||
+            document.getElementById('progress').value <= 0.1) return null;
+        return [...document.querySelectorAll('progress')].filter((p) => p.offsetParent !== null)
+            .map((p) => p.getAttribute('aria-labelledby').split(' ')
+                         .map((id) => document.getElementById(id).textContent).join(' '));`,
+                                 'progress');
     await shot('progress');
-    await page.waitForSelector(`body[data-done="${done}"]`, {timeout: 600000});
+    await axe('while measuring');
+    assert.equal(labels.length, 2, 'the batch\'s bar and the file\'s');
+    assert.match(labels[0], /large\.txt/);
+    assert.match(labels[1], /large\.txt .*\d+%/);
+    await waitFor(d, `return ${done} > ${before};`, 'the large file', 600);
     console.log(`     measured in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-    const [shown] = await sections();
-    assert.deepEqual(shown, console_answer(large));
+    const [shown] = await d.run(sectionsBody);
+    const expected = consoleAnswer(large);
+    assert.deepEqual(shown.answer, expected);
+    assert.deepEqual([shown.passes, shown.read], [1, 1]);
+    // Counts in the millions, grouped by thousands.
+    const {fullwidth, halfwidth} = reportCounts(expected.report);
+    assert.deepEqual(shown.counts, [String(fullwidth), grouped(fullwidth), String(halfwidth),
+                                    grouped(halfwidth)]);
+    assert.match(shown.counts[3], /^\d{1,3}(,\d{3})+$/);
+  });
+
+  await check(`${tag}: cancel one file, cancel all; the next file is measured`, async () => {
+    await clear();
+    const small = path.join(fixtures, 'sjis_crlf_kana.txt');
+    await d.choose('#files', [large, small]);
+    await waitFor(d, `return document.querySelector('[data-state="measuring"]') !== null;`,
+                  'measuring');
+    await d.run(`document.querySelector('[data-state="measuring"] .cancel-one').click();`);
+    await waitFor(d, idle, 'the second file');
+    let shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.map((s) => s.state), ['cancelled', 'done']);
+    assert.deepEqual(shown[1].answer, consoleAnswer(small));
+    await shot('cancelled');
+    await axe('cancelled');
+    await clear();
+    await d.choose('#files', [large, small]);
+    await waitFor(d, `return document.querySelector('[data-state="measuring"]') !== null;`,
+                  'measuring');
+    await d.run(`document.getElementById('cancel').click();`);
+    await waitFor(d, `return document.getElementById('working').hidden;`, 'the end of the batch');
+    shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.map((s) => s.state), ['cancelled', 'cancelled']);
+    await choose([small]);
+    shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.map((s) => s.state), ['cancelled', 'done']);
+    assert.deepEqual(shown[1].answer, consoleAnswer(small));
+    await clear();
+  });
+
+  await check(`${tag}: dropped files add to the list`, async () => {
+    await clear();
+    const texts = [['dropped_a.txt', 'ドロップした原稿。\n'], ['dropped_b.txt', 'もう一つ\r\nの原稿\r\n']];
+    const before = await d.run(doneCount);
+    await d.run(`
+      const transfer = new DataTransfer();
+      for (const [name, text] of args[0]) transfer.items.add(new File([text], name));
+      const drop = document.getElementById('drop');
+      drop.dispatchEvent(new DragEvent('dragover', {dataTransfer: transfer, cancelable: true}));
+      drop.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, cancelable: true}));`, texts);
+    await waitFor(d, `return ${done} > ${before} && (() => {${idle}})();`, 'the dropped files');
+    const shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.map((s) => s.path), texts.map(([name]) => name));
+    texts.forEach(([name, text], k) => {
+      const saved = path.join(output, name);
+      fs.writeFileSync(saved, text, 'utf8');
+      const expected = consoleAnswer(saved);
+      fs.rmSync(saved);
+      assert.deepEqual(shown[k].answer, expected, name);
+    });
+    await clear();
+  });
+
+  await check(`${tag}: pasted text counted as the program counts it saved as UTF-8`, async () => {
+    for (const [what, text] of pastedTexts) {
+      const before = await d.run(`return Number(document.body.dataset.pasteCounted || 0);`);
+      // A text box holds its lines with LF alone, whatever was pasted: that text is saved.
+      const held = await d.run(`const area = document.getElementById('paste-text');
+                                area.value = args[0];
+                                area.dispatchEvent(new Event('input'));
+                                return area.value;`, text);
+      const saved = path.join(output, 'pasted.txt');
+      fs.writeFileSync(saved, held, 'utf8');
+      const expected = consoleAnswer(saved);
+      await waitFor(d, `return Number(document.body.dataset.pasteCounted || 0) > ${before};`,
+                    'the pasted text');
+      const shown = await d.run(`
+        const report = document.querySelector('[data-paste-report]');
+        const error = document.querySelector('[data-paste-error]');
+        return !error.hidden ? {error: error.textContent} : {report: report.textContent};`);
+      assert.deepEqual(shown, expected, what);
+      if (expected.report) {
+        const {fullwidth, halfwidth} = reportCounts(expected.report);
+        assert.deepEqual(await d.run(`return [document.getElementById('paste-fullwidth').dataset.value,
+                                              document.getElementById('paste-halfwidth').dataset.value];`),
+                         [String(fullwidth), String(halfwidth)], what);
+      }
+    }
+    await shot('pasted');
+    await axe('pasted text');
+    // Added to the list, the text adds up with the files.
+    await clear();
+    const before = await d.run(doneCount);
+    const held = await d.run(`document.getElementById('paste-add').click();
+                              return document.getElementById('paste-text').value;`);
+    await waitFor(d, `return ${done} > ${before} && (() => {${idle}})();`, 'the added text');
+    const saved = path.join(output, 'pasted.txt');
+    fs.writeFileSync(saved, held, 'utf8');
+    const [shown] = await d.run(sectionsBody);
+    assert.deepEqual(shown.answer, consoleAnswer(saved));
+    assert.match(shown.path, /^(貼り付けたテキスト|pasted text) 1\.txt$/);
+    await clear();
+  });
+}
+
+// Serves the page alone, on 127.0.0.1, and notes every request.
+async function serve() {
+  const served = [];
+  const server = http.createServer((request, response) => {
+    served.push(request.url);
+    if (request.url === '/habakazu.html') {
+      response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+      response.end(fs.readFileSync(pageFile));
+    } else {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {served, url: `http://127.0.0.1:${server.address().port}/habakazu.html`,
+          close: () => server.close()};
+}
+
+async function chromiumOnly(d, fileUrl, servedUrl) {
+  const {context, page, requests} = d.native;
+
+  await check('chromium: the copy buttons copy the report and the table', async () => {
+    await page.goto(fileUrl);
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const files = ['utf8_novel.txt', 'eucjp.txt', 'sjis_crlf_kana.txt'].map((n) => path.join(fixtures, n));
+    await page.setInputFiles('#files', files);
+    await page.waitForSelector('body[data-done="1"]');
+    await page.click('button.copy');
+    await page.waitForSelector('button.copy[data-copied]');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+                 consoleAnswer(files[0]).report);
+    await page.click('#copy-tsv');
+    const tsv = await page.evaluate(() => navigator.clipboard.readText());
+    const a = reportCounts(consoleAnswer(files[0]).report);
+    const c = reportCounts(consoleAnswer(files[2]).report);
+    const sizes = files.map((f) => fs.statSync(f).size);
+    assert.equal(tsv, [
+      ['ファイル', '文字コード', '全角文字数', '半角バイト数', 'ファイルサイズ'],
+      ['utf8_novel.txt', a.label, a.fullwidth, a.halfwidth, sizes[0]],
+      ['eucjp.txt', `測定できません: ${consoleAnswer(files[1]).error}`, '', '', sizes[1]],
+      ['sjis_crlf_kana.txt', c.label, c.fullwidth, c.halfwidth, sizes[2]],
+      ['合計', '', Math.ceil((a.halfwidth + c.halfwidth) / 2), a.halfwidth + c.halfwidth, ''],
+    ].map((row) => row.join('\t')).join('\n') + '\n');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-csv')]);
+    const csv = fs.readFileSync(await download.path(), 'utf8');
+    assert.equal(download.suggestedFilename(), 'habakazu.csv');
+    assert.equal(csv, '\ufeff' + tsv.split('\n').filter(Boolean).map((line) => line.split('\t')
+        .map((f) => (/[",]/.test(f) ? `"${f.replace(/"/g, '""')}"` : f)).join(',')).join('\r\n') + '\r\n');
+  });
+
+  await check('chromium: a file changed after it was chosen fails, in plain words', async () => {
+    await page.goto(fileUrl);
+    const changed = path.join(output, 'changed.txt');
+    fs.copyFileSync(path.join(fixtures, 'utf8_novel.txt'), changed);
+    await page.setInputFiles('#files', [path.join(output, 'large.txt'), changed]);
+    await page.waitForSelector('[data-state="measuring"]');
+    // Chosen before the change, read after it: the browser refuses to read what changed.
+    fs.appendFileSync(changed, '追記\n');
+    // No need to wait for the large file.
+    await page.evaluate(() => {
+      const first = document.querySelector('#results section');
+      if (first.dataset.state === 'measuring') first.querySelector('.cancel-one').click();
+    });
+    await page.waitForSelector('body[data-done="1"]');
+    const [, shown] = await page.evaluate(new Function(sectionsBody));
+    assert.deepEqual([shown.state, shown.answer, shown.whyKey],
+                     ['failed', {error: 'ファイルを読み込めません (入出力エラーが起きました)'}, 'unreadable']);
+    fs.rmSync(changed);
+  });
+
+  await check('chromium: a folder adds every file in it, listed by path', async () => {
+    await page.goto(fileUrl);
+    await page.setInputFiles('#folder', fixtures);
+    await page.waitForSelector('body[data-done="1"]');
+    const shown = await page.evaluate(new Function(sectionsBody));
+    const names = fs.readdirSync(fixtures).sort();
+    assert.deepEqual(shown.map((s) => s.path), names.map((n) => `${path.basename(fixtures)}/${n}`));
+    shown.forEach((s, k) => assert.deepEqual(s.answer, consoleAnswer(path.join(fixtures, names[k]))));
+  });
+
+  await check('chromium: everything from the keyboard, focus plainly visible', async () => {
+    await page.goto(fileUrl);
+    await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => [document.activeElement.id,
+                                               getComputedStyle(document.activeElement.parentElement).outlineWidth]);
+    assert.deepEqual(focused, ['files', '3px']);
+    const chooser = page.waitForEvent('filechooser');
+    await page.keyboard.press('Space');
+    await (await chooser).setFiles([path.join(fixtures, 'utf8_novel.txt'), path.join(fixtures, 'ascii.txt')]);
+    await page.waitForSelector('body[data-done="1"]');
+    // To the first file's remove button, past the folder chooser and the list's buttons.
+    const order = [];
+    for (let k = 0; k < 8; ++k) {
+      await page.keyboard.press('Tab');
+      order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.className));
+    }
+    assert.deepEqual(order, ['folder', 'copy-tsv', 'save-csv', 'clear', 'small remove', 'small copy',
+                             'small remove', 'paste-text']);
+    assert.match(await page.textContent('#status'), /^2 ファイルを測定しました。合計: 全角文字数 89、/);
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Enter');  // removes ascii.txt
+    assert.equal(await page.locator('#results section').count(), 1);
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.className,
+                                                document.activeElement.closest('section').querySelector('h2').textContent]),
+                     ['small remove', 'utf8_novel.txt']);
+    await page.keyboard.press('Enter');  // removes the last one
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'files');
+  });
+
+  await check('chromium: a line of 66 MiB, held whole for the detector as the program holds it',
+              async () => {
+    await page.goto(fileUrl);
+    const line = path.join(output, 'one_line.txt');
+    fs.writeFileSync(line, Buffer.alloc(3 * (22 << 20), '\u3042'));  // あ, over and over, no LF
+    await page.setInputFiles('#files', line);
+    await page.waitForSelector('body[data-done="1"]', {timeout: 600000});
+    const [shown] = await page.evaluate(new Function(sectionsBody));
+    assert.deepEqual(shown.answer, consoleAnswer(line));
     const [worker] = page.workers();
     const memory = await worker.evaluate(async () => Object.values((await core).asm)
         .find((e) => e instanceof WebAssembly.Memory).buffer.byteLength);
-    console.log(`     the worker's WebAssembly memory: ${(memory / 2 ** 20).toFixed(1)} MiB`);
-    assert.ok(memory < 32 << 20, `${memory} bytes`);
-  });
-
-  await check('a line of 66 MiB, held whole for the detector as the program holds it', async () => {
-    const line = path.join(output, 'one_line.txt');
-    fs.writeFileSync(line, Buffer.alloc(3 * (22 << 20), '\u3042'));  // あ, over and over, no LF
-    await choose([line]);
-    const [shown] = await sections();
-    assert.deepEqual(shown, console_answer(line));
+    console.log(`     the worker's WebAssembly memory after it: ${(memory / 2 ** 20).toFixed(1)} MiB`);
     fs.rmSync(line);
   });
 
-  await check('a cancel stops the file and the page measures the next one', async () => {
-    await page.setInputFiles('#files', large);
-    await page.waitForFunction(() => !document.getElementById('working').hidden, null,
-                               {timeout: 120000});
-    await page.click('#cancel');
-    await page.waitForSelector('[data-cancelled]');
-    assert.ok(await page.isHidden('#working'));
-    await shot('cancelled');
-    const file = path.join(fixtures, 'sjis_crlf_kana.txt');
-    await choose([file]);
-    const [shown] = await sections();
-    assert.equal(shown.report, console_answer(file).report);
+  await check('chromium: the worker\'s memory stays small on a large file', async () => {
+    await page.goto(fileUrl);
+    await page.setInputFiles('#files', path.join(output, 'large.txt'));
+    await page.waitForSelector('body[data-done="1"]', {timeout: 600000});
+    const memories = await Promise.all(page.workers().map((w) => w.evaluate(async () => Object.values(
+        (await core).asm).find((e) => e instanceof WebAssembly.Memory).buffer.byteLength)));
+    console.log(`     the workers' WebAssembly memory: ${memories.map((m) => (m / 2 ** 20).toFixed(1)).join(', ')} MiB`);
+    assert.ok(memories.every((m) => m < 32 << 20), `${memories} bytes`);
   });
 
-  await check('files chosen while another is measured replace it', async () => {
-    await page.setInputFiles('#files', large);
-    await page.waitForFunction(() => document.getElementById('progress').value > 0, null,
-                               {timeout: 120000});
-    const file = path.join(fixtures, 'cp932_symbols.txt');
-    await choose([file]);
-    assert.deepEqual(await sections(), [console_answer(file)]);
-  });
-
-  await check('no request leaves the page', async () => {
-    assert.ok(requests.includes(pageUrl), 'requests are not being seen');
-    const outside = requests.filter((url) => url !== pageUrl && !url.startsWith('blob:'));
+  await check('chromium: no request leaves the page opened from disk', async () => {
+    assert.ok(requests.includes(fileUrl), 'requests are not being seen');
+    assert.deepEqual([...new Set(requests.filter((url) => url.startsWith('http')))], [servedUrl]);
+    const outside = requests.filter((url) => url !== fileUrl && url !== servedUrl &&
+                                                  !url.startsWith('blob:'));
     assert.deepEqual(outside, []);
   });
 
-  await check('the page speaks English to a browser that is not Japanese', async () => {
-    const other = await context.newPage();
-    await other.addInitScript(() => {
-      Object.defineProperty(navigator, 'language', {get: () => 'en-US'});
-    });
-    await other.goto(pageUrl);
-    assert.equal(await other.getAttribute('html', 'lang'), 'en');
-    await other.screenshot({path: path.join(output, 'english.png')});
-    await other.close();
-  });
-
-  await check('served over HTTP, it measures as from disk and asks for nothing more', async () => {
-    const served = [];
-    const server = http.createServer((request, response) => {
-      served.push(request.url);
-      response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
-      response.end(fs.readFileSync(pageFile));
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    const other = await context.newPage();
-    try {
-      await other.goto(`http://127.0.0.1:${server.address().port}/habakazu.html`);
-      const file = path.join(fixtures, 'utf8_sig_novel.txt');
-      await other.setInputFiles('#files', file);
+  await check('chromium: 390 and 1280 px, Japanese and English: nothing wider than the screen',
+              async () => {
+    const files = ['utf8_novel.txt', 'eucjp.txt', 'utf8_truncated.txt'].map((n) => path.join(fixtures, n));
+    for (const lang of ['ja', 'en']) {
+      const other = await context.newPage();
+      await other.addInitScript((l) => {
+        Object.defineProperty(navigator, 'language', {get: () => (l === 'ja' ? 'ja-JP' : 'en-US')});
+      }, lang);
+      await other.goto(fileUrl);
+      assert.equal(await other.getAttribute('html', 'lang'), lang);
+      const shots = async (name) => {
+        for (const width of [390, 1280]) {
+          await other.setViewportSize({width, height: 900});
+          await other.screenshot({path: path.join(output, `${lang}-${width}-${name}.png`), fullPage: true});
+          const wide = await other.evaluate(() => document.documentElement.scrollWidth);
+          assert.ok(wide <= width, `${lang}, ${width} px, ${name}: ${wide} px wide`);
+        }
+      };
+      await shots('start');
+      assert.ok(await other.isVisible('.drop-hint'));
+      await other.setInputFiles('#files', files);
       await other.waitForSelector('body[data-done="1"]');
-      assert.equal(await other.textContent('[data-report]'), console_answer(file).report);
-      assert.deepEqual(served, ['/habakazu.html']);
-    } finally {
+      await shots('results');
+      await other.setInputFiles('#files', path.join(output, 'large.txt'));
+      await other.waitForSelector('[data-state="measuring"]');
+      await shots('measuring');
+      await other.evaluate(() => document.getElementById('cancel').click());
+      await other.waitForSelector('body[data-done="2"]');
+      await shots('cancelled');
+      await other.fill('#paste-text', '吾輩は猫である。名前はまだ無い。\n');
+      await other.waitForSelector('#paste-counts:not([hidden])');
+      await shots('pasted');
       await other.close();
-      server.close();
+      // A touch screen, where nothing can be dropped, is not told to drop.
+      const touch = await context.newPage();
+      await touch.addInitScript((l) => {
+        Object.defineProperty(navigator, 'language', {get: () => (l === 'ja' ? 'ja-JP' : 'en-US')});
+      }, lang);
+      const cdp = await context.newCDPSession(touch);
+      await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+      await touch.setViewportSize({width: 390, height: 900});
+      await touch.goto(fileUrl);
+      assert.ok(await touch.isHidden('.drop-hint'), 'a touch screen is told to drop files');
+      await touch.screenshot({path: path.join(output, `${lang}-390-touch.png`), fullPage: true});
+      await touch.close();
     }
   });
+}
 
-  fs.rmSync(large);
-  await context.close();
-  fs.rmSync(profile, {recursive: true, force: true});
+async function main() {
+  const server = await serve();
+  const fileUrl = 'file://' + path.resolve(pageFile);
+  for (const engine of engines) {
+    const started = Date.now();
+    let d;
+    try {
+      d = await drivers[engine]({locale: 'ja-JP', width: 900, height: 900});
+    } catch (e) {
+      ++checks;
+      ++failures;
+      console.log(`FAIL ${engine} does not start\n${e.stack || e}`);
+      continue;
+    }
+    try {
+      await common(d, 'file', fileUrl);
+      server.served.length = 0;
+      await common(d, 'http', server.url);
+      await check(`${engine}: served over HTTP, the page asks for nothing but itself`, async () => {
+        assert.deepEqual([...new Set(server.served)], ['/habakazu.html']);
+      });
+      if (engine === 'chromium') await chromiumOnly(d, fileUrl, server.url);
+    } finally {
+      await d.close();
+    }
+    console.log(`     ${engine}: ${((Date.now() - started) / 1000).toFixed(0)} s`);
+  }
+  server.close();
+  fs.rmSync(path.join(output, 'large.txt'), {force: true});
+  fs.rmSync(path.join(output, 'pasted.txt'), {force: true});
   console.log(`${checks - failures} of ${checks} checks passed; screenshots in ${output}`);
   process.exitCode = failures === 0 ? 0 : 1;
 }
