@@ -8,7 +8,7 @@
 #include "blocks.h"
 #include "decoders.h"
 #include "test_hooks.h"
-#include "utf8_encode.h"
+#include "wide_text.h"
 
 namespace habakazu {
 namespace {

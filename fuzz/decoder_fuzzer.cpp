@@ -11,7 +11,7 @@
 #include "decoders.h"
 #include "fuzz_checks.h"
 #include "test_hooks.h"
-#include "utf8_encode.h"
+#include "wide_text.h"
 #include "weighed_span.h"
 #include "width_count.h"
 

@@ -10,7 +10,7 @@ add_executable(habakazu_worker
   ${habakazu_core_sources}
   src/blob_file_browser.cpp
   src/page_entry_browser.cpp
-  src/page_memory_browser.cpp
+  src/page_memory_copying.cpp
   src/processors_browser.cpp
 )
 set_target_properties(habakazu_worker PROPERTIES SUFFIX .js)

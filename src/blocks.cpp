@@ -22,7 +22,8 @@ block_code fastest() {
   return block_code::none;
 }
 
-block_code chosen = fastest();
+std::size_t no_weighing_blocks(const unsigned char*, std::size_t, std::uint64_t&) { return 0; }
+std::size_t no_plain_blocks(const unsigned char*, std::size_t) { return 0; }
 
 std::size_t line_feeds_by_memchr(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
   std::size_t count = 0;
@@ -32,6 +33,28 @@ std::size_t line_feeds_by_memchr(const unsigned char* p, std::size_t n, std::uin
   }
   return count;
 }
+
+// Each block code's kernels, so that choosing one is a single store.
+struct kernels {
+  std::size_t (*weigh_utf8)(const unsigned char*, std::size_t, std::uint64_t&);
+  std::size_t (*weigh_sjis)(const unsigned char*, std::size_t, std::uint64_t&);
+  std::size_t (*skip_plain_sjis)(const unsigned char*, std::size_t);
+  std::size_t (*find_line_feeds)(const unsigned char*, std::size_t, std::uint32_t*);
+};
+
+constexpr kernels kPortable{no_weighing_blocks, no_weighing_blocks, no_plain_blocks,
+                            line_feeds_by_memchr};
+
+const kernels* kernels_of([[maybe_unused]] block_code code) {
+#if defined(__x86_64__)
+  static constexpr kernels kAvx2{avx2::weigh_utf8, avx2::weigh_sjis, avx2::skip_plain_sjis,
+                                 avx2::find_line_feeds};
+  if (code == block_code::avx2) return &kAvx2;
+#endif
+  return &kPortable;
+}
+
+const kernels* chosen = kernels_of(fastest());
 
 }  // namespace
 
@@ -45,40 +68,24 @@ std::vector<block_code> available_block_codes() {
   return codes;
 }
 
-void use_block_code(block_code code) { chosen = code <= fastest() ? code : block_code::none; }
-
-// Without a block code for this processor the parameters go unused.
-std::size_t weigh_utf8_blocks([[maybe_unused]] const unsigned char* p,
-                              [[maybe_unused]] std::size_t n,
-                              [[maybe_unused]] std::uint64_t& halfwidth) {
-#if defined(__x86_64__)
-  if (chosen == block_code::avx2) return avx2::weigh_utf8(p, n, halfwidth);
-#endif
-  return 0;
+void use_block_code(block_code code) {
+  chosen = kernels_of(code <= fastest() ? code : block_code::none);
 }
 
-std::size_t weigh_sjis_blocks([[maybe_unused]] const unsigned char* p,
-                              [[maybe_unused]] std::size_t n,
-                              [[maybe_unused]] std::uint64_t& halfwidth) {
-#if defined(__x86_64__)
-  if (chosen == block_code::avx2) return avx2::weigh_sjis(p, n, halfwidth);
-#endif
-  return 0;
+std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
+  return chosen->weigh_utf8(p, n, halfwidth);
 }
 
-std::size_t skip_plain_sjis_blocks([[maybe_unused]] const unsigned char* p,
-                                   [[maybe_unused]] std::size_t n) {
-#if defined(__x86_64__)
-  if (chosen == block_code::avx2) return avx2::skip_plain_sjis(p, n);
-#endif
-  return 0;
+std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
+  return chosen->weigh_sjis(p, n, halfwidth);
+}
+
+std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n) {
+  return chosen->skip_plain_sjis(p, n);
 }
 
 std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
-#if defined(__x86_64__)
-  if (chosen == block_code::avx2) return avx2::find_line_feeds(p, n, offsets);
-#endif
-  return line_feeds_by_memchr(p, n, offsets);
+  return chosen->find_line_feeds(p, n, offsets);
 }
 
 }  // namespace habakazu

@@ -1,6 +1,6 @@
 // Memory for a long piece held for the detector, taken in whole pages and grown without copying
-// where the platform can remap. Used by detection; page_memory_posix.cpp and
-// page_memory_browser.cpp implement it.
+// where the platform can remap. Used by detection; page_memory_posix.cpp implements it with
+// mremap, page_memory_copying.cpp (the page, Windows) with the C library's realloc.
 #pragma once
 
 #include <cstddef>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "each_block_code.h"
-#include "utf8_encode.h"
+#include "wide_text.h"
 #include "width_count.h"
 
 namespace habakazu {

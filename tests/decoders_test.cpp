@@ -15,7 +15,7 @@
 #include "test_hooks.h"
 #include "test_names.h"
 #include "test_support.h"
-#include "utf8_encode.h"
+#include "wide_text.h"
 #include "width_count.h"
 
 namespace habakazu {

@@ -359,26 +359,29 @@ TEST(Report, AFileOfMoreThanFourGiBIsCountedExactly) {
   EXPECT_EQ(r.err, "");
 }
 
+// The run ended before any output, with status 1 and these words.
+void expect_refused(const run_result& r, const std::string& err) {
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, err);
+}
+
 TEST(EarlyEnd, UnreadableFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   const scratch_dir scratch("perm");
   const fs::path& dir = scratch.path;
   fs::copy_file(fs::path(FIXTURES_DIR) / "utf8_aiu.txt", dir / "secret.txt");
   fs::permissions(dir / "secret.txt", fs::perms::none);
-  const run_result r = run({"secret.txt"}, dir);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "habakazu: secret.txt: ファイルを開けません (読み取りの権限がありません)\n");
+  expect_refused(run({"secret.txt"}, dir),
+                 "habakazu: secret.txt: ファイルを開けません (読み取りの権限がありません)\n");
 }
 
 TEST(EarlyEnd, FifoWithoutWriterIsRefusedAtOnce) {
   const scratch_dir scratch("fifo");
   const fs::path& dir = scratch.path;
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-  const run_result r = run({"fifo"}, dir);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "habakazu: fifo: 通常のファイルではありません (パイプ、デバイスなど)\n");
+  expect_refused(run({"fifo"}, dir),
+                 "habakazu: fifo: 通常のファイルではありません (パイプ、デバイスなど)\n");
 }
 
 TEST(EarlyEnd, SocketIsRefused) {

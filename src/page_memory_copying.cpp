@@ -1,10 +1,10 @@
+// Where there is no mapping to move pages by (WebAssembly) or none worth a file of its own
+// (Windows), a grown piece is copied once per doubling.
+#include "page_memory.h"
+
 #include <cstdlib>
 #include <new>
 
-#include "page_memory.h"
-
-// The C runtime's heap. Growing may copy, but the held piece doubles each time, so the copies
-// add up to less than its final length.
 namespace habakazu {
 
 char* take_pages(std::size_t size) {
