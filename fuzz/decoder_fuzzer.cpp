@@ -11,8 +11,8 @@
 #include "decoders.h"
 #include "fuzz_checks.h"
 #include "test_hooks.h"
-#include "wide_text.h"
 #include "weighed_span.h"
+#include "wide_text.h"
 #include "width_count.h"
 
 namespace habakazu::fuzz {
