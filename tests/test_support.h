@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -68,7 +68,8 @@ class changed_while_read : public byte_source {
       return file_->read_at(into, n, offset);
     }
     const std::size_t got = file_->read_at(into, n, offset);
-    if (!changed_.exchange(true)) change_(file_->path());
+    // Other threads wait here until the change is made: none reads on as if it had not been.
+    std::call_once(changed_, change_, file_->path());
     return got;
   }
   std::optional<source_stamp> stamp() const override { return file_->stamp(); }
@@ -77,7 +78,7 @@ class changed_while_read : public byte_source {
   std::unique_ptr<byte_source> file_;
   std::function<void(const std::string&)> change_;
   std::optional<std::uint64_t> before_read_at_;
-  mutable std::atomic<bool> changed_{false};
+  mutable std::once_flag changed_;
 };
 
 inline std::string fixture(const std::string& name) {

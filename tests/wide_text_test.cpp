@@ -36,7 +36,9 @@ TEST(WideText, BothWays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(utf16_from_utf8(c.utf8), c.utf16);
-    if (c.both_ways) EXPECT_EQ(hex(utf8_from_utf16(c.utf16)), hex(c.utf8));
+    if (c.both_ways) {
+      EXPECT_EQ(hex(utf8_from_utf16(c.utf16)), hex(c.utf8));
+    }
   }
 }
 
