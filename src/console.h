@@ -19,7 +19,7 @@ void print_line(std::string_view utf8);
 // goes out in the bytes the user gave, the words in the user's encoding.
 void print_error(std::string_view printable_path, std::string_view utf8);
 
-// Nothing when every byte printed so far reached standard output; otherwise why not, in words.
+// Nothing when every byte printed so far reached standard output; otherwise the cause, in words.
 std::optional<std::string> output_failure();
 
 }  // namespace habakazu

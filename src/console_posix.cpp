@@ -71,7 +71,7 @@ void print_error(std::string_view printable_path, std::string_view utf8) {
 
 std::optional<std::string> output_failure() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return std::nullopt;
-  return "標準出力に書き込めません (" + system_error_cause(errno) + ")";
+  return system_error_cause(errno);
 }
 
 }  // namespace habakazu

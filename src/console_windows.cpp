@@ -108,7 +108,7 @@ void print_error(std::string_view printable_path, std::string_view utf8) {
 
 std::optional<std::string> output_failure() {
   if (output_error == ERROR_SUCCESS) return std::nullopt;
-  return "標準出力に書き込めません (" + windows_error_cause(output_error) + ")";
+  return windows_error_cause(output_error);
 }
 
 }  // namespace habakazu

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "byte_source.h"
+#include "load_error.h"
 
 namespace habakazu {
 
@@ -15,6 +16,18 @@ namespace habakazu {
 // or device would give detection and decoding different bytes, or no end. Opening never waits
 // (a FIFO without a writer cannot hang it). Throws load_error.
 std::unique_ptr<byte_source> open_file(const std::string& path);
+
+// The failures that every platform's file words alike: what could not be done, with the
+// platform's cause; anything but a regular file.
+[[noreturn]] inline void fail_unreadable(const std::string& path, const std::string& what,
+                                         const std::string& cause) {
+  throw load_error(load_failure::unreadable, path, what + " (" + cause + ")");
+}
+
+[[noreturn]] inline void fail_not_a_file(const std::string& path) {
+  throw load_error(load_failure::unreadable, path,
+                   "通常のファイルではありません (パイプ、デバイスなど)");
+}
 
 // The size of the file at the path as the file system reports it now. Throws load_error, whose
 // detail says why the size cannot be had.

@@ -20,17 +20,12 @@ source_stamp stamp_of(const struct stat& st) {
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
-[[noreturn]] void fail_unreadable(const std::string& path, const char* what, int error) {
-  throw load_error(load_failure::unreadable, path,
-                   std::string(what) + " (" + system_error_cause(error) + ")");
-}
-
 // An open descriptor, closed when the file is dropped.
 class posix_file final : public byte_source {
  public:
   explicit posix_file(const std::string& path) : path_(path) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) fail_unreadable(path, "ファイルを開けません", errno);
+    if (fd_ < 0) fail_unreadable(path, "ファイルを開けません", system_error_cause(errno));
     struct stat st {};
     int error = 0;
     if (::fstat(fd_, &st) != 0) {
@@ -39,12 +34,11 @@ class posix_file final : public byte_source {
       error = EISDIR;
     } else if (!S_ISREG(st.st_mode)) {
       ::close(fd_);
-      throw load_error(load_failure::unreadable, path,
-                       "通常のファイルではありません (パイプ、デバイスなど)");
+      fail_not_a_file(path);
     }
     if (error != 0) {
       ::close(fd_);
-      fail_unreadable(path, "ファイルを開けません", error);
+      fail_unreadable(path, "ファイルを開けません", system_error_cause(error));
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
   }
@@ -62,7 +56,7 @@ class posix_file final : public byte_source {
       if (got > 0) {
         done += static_cast<std::size_t>(got);
       } else if (errno != EINTR) {
-        fail_unreadable(path_, "ファイルを読み込めません", errno);
+        fail_unreadable(path_, "ファイルを読み込めません", system_error_cause(errno));
       }
     }
     return done;
@@ -89,9 +83,7 @@ std::unique_ptr<byte_source> open_file(const std::string& path) {
 std::uint64_t file_size(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    const int error = errno;
-    throw load_error(load_failure::unreadable, path,
-                     "ファイルサイズを取得できません (" + system_error_cause(error) + ")");
+    fail_unreadable(path, "ファイルサイズを取得できません", system_error_cause(errno));
   }
   return static_cast<std::uint64_t>(st.st_size);
 }

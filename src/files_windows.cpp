@@ -43,16 +43,6 @@ std::string open_failure_cause(const std::wstring& path, DWORD error) {
   return windows_error_cause(error);
 }
 
-[[noreturn]] void fail_unreadable(const std::string& path, const std::string& what,
-                                  const std::string& cause) {
-  throw load_error(load_failure::unreadable, path, what + " (" + cause + ")");
-}
-
-[[noreturn]] void fail_not_a_file(const std::string& path) {
-  throw load_error(load_failure::unreadable, path,
-                   "通常のファイルではありません (パイプ、デバイスなど)");
-}
-
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The size, and the last write time in 100-nanosecond units: a rewrite of the same size shows

@@ -71,7 +71,7 @@ int fail(const std::string& printable_path, const std::string& words, int status
 // Exit status 0 only when every byte of the output reached standard output.
 int finish_output() {
   if (const std::optional<std::string> failure = habakazu::output_failure()) {
-    return fail("", *failure, kExitOutputFailed);
+    return fail("", "標準出力に書き込めません (" + *failure + ")", kExitOutputFailed);
   }
   return kExitOk;
 }

@@ -118,16 +118,19 @@ inline run_result run_command(std::vector<std::string> argv_storage, const fs::p
   return result;
 }
 
+// The words of a command (none when it is null), split at spaces, added to argv.
+inline void append_words(std::vector<std::string>& argv, const char* command) {
+  std::istringstream words(command != nullptr ? command : "");
+  for (std::string word; words >> word;) argv.push_back(word);
+}
+
 // The command line that runs habakazu with these arguments. HABAKAZU_TEST_WRAPPER, words split at
 // spaces, runs it under a checker such as valgrind; a cross build's habakazu runs under its
 // emulator.
 inline std::vector<std::string> habakazu_command(const std::vector<std::string>& args) {
   std::vector<std::string> argv;
   const char* const commands[] = {std::getenv("HABAKAZU_TEST_WRAPPER"), habakazu::test_emulator()};
-  for (const char* command : commands) {
-    std::istringstream words(command != nullptr ? command : "");
-    for (std::string word; words >> word;) argv.push_back(word);
-  }
+  for (const char* command : commands) append_words(argv, command);
   argv.push_back(HABAKAZU_BINARY);
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;

@@ -8,14 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "end_to_end.h"
-#include "test_names.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,8 +63,7 @@ class held_file {
   held_file(const fs::path& dir, const std::string& file, const std::string& sharing)
       : signal_(dir / "held.signal") {
     std::vector<std::string> argv;
-    std::istringstream words(habakazu::test_emulator());
-    for (std::string word; words >> word;) argv.push_back(word);
+    append_words(argv, habakazu::test_emulator());
     for (const std::string& word :
          {std::string(HABAKAZU_HOLD_FILE), sharing, file, std::string("held.signal")}) {
       argv.push_back(word);
@@ -175,9 +172,6 @@ TEST(WindowsLongPath, IsMeasured) {
 
 // ---- Output encodings ----
 
-// The bytes of UTF-8 text in code page 932, as iconv gives them.
-std::string in_cp932(const std::string& utf8) { return encoded(utf8, "CP932"); }
-
 struct output_case {
   const char* name;
   std::vector<std::string> settings;  // a Japanese locale is compiled first
@@ -213,7 +207,7 @@ class WindowsOutput : public testing::TestWithParam<output_case> {
   }
 
   std::string expected(const std::string& utf8) const {
-    return GetParam().japanese ? in_cp932(utf8) : utf8;
+    return GetParam().japanese ? encoded(utf8, "CP932") : utf8;
   }
 };
 
