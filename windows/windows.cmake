@@ -33,7 +33,10 @@ add_library(habakazu_core STATIC
 target_include_directories(habakazu_core PUBLIC src)
 target_link_libraries(habakazu_core PUBLIC uchardet_windows)
 
-add_executable(habakazu src/habakazu.cpp src/main_windows.cpp)
+# The file properties (version, name, copyright) that Explorer shows, from project()'s version.
+enable_language(RC)
+configure_file(windows/version.rc.in version.rc @ONLY)
+add_executable(habakazu src/habakazu.cpp src/main_windows.cpp ${PROJECT_BINARY_DIR}/version.rc)
 target_link_libraries(habakazu PRIVATE habakazu_core)
 target_link_options(habakazu PRIVATE -municode)
 
