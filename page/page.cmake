@@ -37,11 +37,27 @@ target_link_options(habakazu_worker PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
 )
 
+# The terms of everything the page holds, made from the licence files themselves.
+set(HABAKAZU_UCHARDET_DSC "" CACHE FILEPATH "Debian's .dsc that uchardet was built from")
+set(HABAKAZU_UCHARDET_SOURCE "" CACHE PATH "uchardet's source, unpacked from that .dsc")
+set(HABAKAZU_EMSCRIPTEN_COPYRIGHT /usr/share/doc/emscripten/copyright CACHE FILEPATH
+    "Debian's copyright file of emscripten")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(licences ${PROJECT_BINARY_DIR}/licences.html)
+add_custom_command(OUTPUT ${licences}
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/page/licences.py ${licences}
+          ${PROJECT_SOURCE_DIR}/packaging/copyright ${HABAKAZU_UCHARDET_DSC}
+          ${HABAKAZU_UCHARDET_SOURCE}/COPYING ${HABAKAZU_EMSCRIPTEN_COPYRIGHT}
+  DEPENDS page/licences.py packaging/copyright ${HABAKAZU_UCHARDET_DSC}
+          ${HABAKAZU_UCHARDET_SOURCE}/COPYING ${HABAKAZU_EMSCRIPTEN_COPYRIGHT}
+  VERBATIM)
+
 set(page ${PROJECT_BINARY_DIR}/habakazu.html)
 add_custom_command(OUTPUT ${page}
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${PROJECT_SOURCE_DIR}/page/page.html
           -DWORKER=${PROJECT_SOURCE_DIR}/page/worker.js -DRUNTIME=$<TARGET_FILE:habakazu_worker>
+          -DLICENCES=${licences} -DVERSION=${PROJECT_VERSION}
           -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/page/assemble.cmake
-  DEPENDS habakazu_worker page/page.html page/worker.js page/assemble.cmake
+  DEPENDS habakazu_worker page/page.html page/worker.js page/assemble.cmake ${licences}
   VERBATIM)
 add_custom_target(habakazu_page ALL DEPENDS ${page})

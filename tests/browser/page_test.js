@@ -4,12 +4,13 @@
 // byte, with its counts large and a failure in plain words; several files with their total; a
 // batch built up, a row replaced, removed, cleared; cancels; a large file's progress; pasted text
 // counted as the program counts it saved to a file; axe-core finding nothing in any state; not one
-// request beyond the page. Chromium and Firefox are asked for Japanese; WebKitGTK follows the C
+// request beyond the page; the version in the footer and beside every report; the licences of
+// all the page holds, in the page's language. Chromium and Firefox are asked for Japanese; WebKitGTK follows the C
 // library's locale, which is English here, so the English page goes through every case too. Then what only Chromium's driver can do: the clipboard, the CSV
 // download, a folder, the keyboard, the worker's memory, screenshots at 390 and 1280 px in both
 // languages. Run by tools/browser-check (under xvfb-run, for WebKit), which passes in the
 // environment: HABAKAZU_PAGE, HABAKAZU_BINARY, HABAKAZU_FIXTURES, HABAKAZU_OUTPUT,
-// PLAYWRIGHT_CORE, PUPPETEER_CORE, AXE_CORE; HABAKAZU_ENGINES (chromium,firefox,webkit) and
+// HABAKAZU_UCHARDET_DSC, PLAYWRIGHT_CORE, PUPPETEER_CORE, AXE_CORE; HABAKAZU_ENGINES (chromium,firefox,webkit) and
 // HABAKAZU_LARGE_MIB (300) if wanted.
 'use strict';
 
@@ -27,6 +28,13 @@ const output = process.env.HABAKAZU_OUTPUT;
 const largeMiB = Number(process.env.HABAKAZU_LARGE_MIB || 300);
 const engines = (process.env.HABAKAZU_ENGINES || 'chromium,firefox,webkit').split(',');
 const axeSource = fs.readFileSync(process.env.AXE_CORE, 'utf8');
+// The version the page must show, from the one place it is written; the Debian source package
+// that uchardet was built from, which the licences must name.
+const version = /^project\(habakazu VERSION ([0-9.]+)/m.exec(
+    fs.readFileSync(path.join(__dirname, '../../CMakeLists.txt'), 'utf8'))[1];
+const dscText = fs.readFileSync(process.env.HABAKAZU_UCHARDET_DSC, 'utf8');
+const dscField = (name) => new RegExp(`^${name}: *(.+)$`, 'm').exec(dscText)[1];
+const uchardetPackage = `${dscField('Source')} ${dscField('Version')}`;
 
 // What the console program says of a file: its standard output, or the message after
 // "habakazu: PATH: " on standard error.
@@ -149,6 +157,42 @@ async function common(d, origin, pageUrl) {
   await d.open(pageUrl);
   await shot('start');
   await check(`${tag}: the page as it opens has no accessibility violation`, () => axe('start'));
+
+  await check(`${tag}: the version shown; the licences of all the page holds, in its language`,
+              async () => {
+    const shown = await d.run(`
+      const licences = document.getElementById('licences');
+      const closed = !licences.open;
+      licences.open = true;
+      return {version: document.getElementById('version').textContent, closed,
+              lang: document.documentElement.lang,
+              summary: licences.querySelector('summary').textContent,
+              text: licences.innerText};`);
+    assert.equal(shown.version, `habakazu ${version}`);
+    assert.ok(shown.closed, 'the licences are open before anyone opens them');
+    assert.equal(shown.summary, shown.lang === 'ja' ? 'ライセンスと、組み込まれているソフトウェア'
+                                                    : 'Licences, and the software inside this page');
+    // Each part's terms, and where uchardet's exact source is.
+    for (const words of [
+      'Permission is hereby granted, free of charge',  // habakazu's MIT licence
+      'License: Unicode-DFS-2016',  // the width tables' data
+      'MOZILLA PUBLIC LICENSE', uchardetPackage, `uchardet_${dscField('Version')}.dsc`,
+      `apt-get source ${dscField('Source')}=${dscField('Version')}`,
+      'system/lib/libc/musl/*', 'system/lib/libcxx/*', 'system/lib/libcxxabi/*',
+      'system/lib/compiler-rt/*', 'system/lib/dlmalloc.c', 'License: Apache-2.0 with LLVM exception',
+      'License: NCSA~Mozilla',
+    ]) {
+      assert.ok(shown.text.includes(words), `the licences lack ${words}`);
+    }
+    // The GPL that uchardet may also be taken under is not the page's.
+    assert.ok(!shown.text.includes('GNU GENERAL PUBLIC LICENSE'), 'the GPL');
+    const [ours, other] = shown.lang === 'ja' ? ['このページには', 'Besides habakazu']
+                                              : ['Besides habakazu', 'このページには'];
+    assert.ok(shown.text.includes(ours) && !shown.text.includes(other), 'the other language shown');
+    await shot('licences');
+    await axe('the licences open');
+    await d.run(`document.getElementById('licences').open = false;`);
+  });
   const names = fs.readdirSync(fixtures).filter((n) => n.endsWith('.txt')).sort();
 
   await check(`${tag}: each of the ${names.length} fixtures as the console program reads it`,
@@ -175,6 +219,12 @@ async function common(d, origin, pageUrl) {
                     .startsWith(`${name}: `), `${name}: its result was not announced`);
       if (name in passesOf) assert.equal(shown.passes, passesOf[name], `${name}: reads`);
       if (passesOf[name] === 1) assert.equal(shown.read, 1, `${name}: the bar did not reach the end`);
+      if (expected.report) {
+        assert.equal(await d.run(`return document.querySelector('#results [data-made-with]').textContent;`),
+                     await d.run(`return document.documentElement.lang === 'ja'
+                                     ? 'habakazu ${version} で測定しました' : 'Measured with habakazu ${version}';`),
+                     `${name}: the version beside the report`);
+      }
       if (name === 'utf8_novel.txt') {
         await shot('report');
         await axe('a report');
@@ -544,6 +594,9 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
         }
       };
       await shots('start');
+      await other.evaluate(() => { document.getElementById('licences').open = true; });
+      await shots('licences');
+      await other.evaluate(() => { document.getElementById('licences').open = false; });
       assert.ok(await other.isVisible('.drop-hint'));
       await other.setInputFiles('#files', files);
       await other.waitForSelector('body[data-done="1"]');
