@@ -86,6 +86,11 @@ def both(ja, en, tag="p"):
             f'<{tag} class="en" lang="en">{en}</{tag}>\n')
 
 
+def whole(text):
+    """A name and version that a line must not break inside."""
+    return f'<span class="term">{html.escape(text)}</span>'
+
+
 def text_block(text):
     return f"<pre>{html.escape(text.strip(chr(10)))}</pre>\n"
 
@@ -116,22 +121,22 @@ def main():
         text_block(read(habakazu)),
         f"<h3>uchardet {html.escape(upstream)}</h3>\n",
         both(f"文字コードの判定に使っています。Mozilla Public License 1.1 に従います。このページは、"
-             f"Debian のソースパッケージ {html.escape(source)} {html.escape(version)}"
-             f"({html.escape(dsc_name)})から、変更を加えずにビルドしました。そのソースは Debian の"
+             f"Debian のソースパッケージ {whole(f'{source} {version}')}"
+             f"({whole(dsc_name)})から、変更を加えずにビルドしました。そのソースは Debian の"
              f"アーカイブにあり、<code>{apt}</code> で取得できます。",
              f"Detects the encoding. Under the Mozilla Public License 1.1. This page was built, "
-             f"unchanged, from Debian's source package {html.escape(source)} "
-             f"{html.escape(version)} ({html.escape(dsc_name)}), which Debian's archive holds: "
+             f"unchanged, from Debian's source package {whole(f'{source} {version}')} "
+             f"({whole(dsc_name)}), which Debian's archive holds: "
              f"<code>{apt}</code> fetches it."),
         text_block(mpl_only(read(copying))),
         f"<h3>emscripten {html.escape(emscripten_version)}</h3>\n",
-        both(f"WebAssembly にするのに使った Debian の emscripten {html.escape(emscripten_version)} の、"
+        both(f"WebAssembly にするのに使った Debian の {whole('emscripten ' + emscripten_version)} の、"
              "ページに組み込まれる部分: emscripten のランタイム(MIT または NCSA)、C ライブラリ"
              "の musl(MIT)、C++ ライブラリの libc++ と libc++abi、コンパイラーの補助関数の "
              "compiler-rt(Apache 2.0 と LLVM の例外)、メモリ割り当ての dlmalloc(パブリック"
              "ドメイン)。以下は Debian の emscripten パッケージの copyright ファイルのうち、"
              "それらの部分です。",
-             f"The parts of Debian's emscripten {html.escape(emscripten_version)}, which compiled "
+             f"The parts of Debian's {whole('emscripten ' + emscripten_version)}, which compiled "
              "the page, that go into it: emscripten's runtime (MIT or NCSA), the C library musl "
              "(MIT), the C++ libraries libc++ and libc++abi and the compiler's helpers "
              "compiler-rt (Apache 2.0 with LLVM exceptions), the allocator dlmalloc (public "
