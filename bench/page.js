@@ -1,6 +1,8 @@
 // The page against the console program, on the same files in the same run: a 256 MiB UTF-8 file
 // and a 256 MiB Shift_JIS one (CRLF), made from the test fixtures. For each: the median of a few
-// runs of each, their ratio, and whether both gave the same report. Run by
+// runs of each, their ratio, and whether both gave the same report; beside them, how long the
+// browser takes only to read the file as the page does (slices, two in flight, nothing weighed),
+// which bounds the page from below. Run by
 // `tools/browser-check --bench`, which builds what it needs and passes it in the environment:
 //   HABAKAZU_PAGE, HABAKAZU_BINARY, HABAKAZU_FIXTURES, PLAYWRIGHT_CORE; HABAKAZU_RUNS (3),
 //   HABAKAZU_MIB (256).
@@ -32,6 +34,31 @@ function console_run(file) {
   return {seconds: Number(process.hrtime.bigint() - started) / 1e9, report: run.stdout.toString()};
 }
 
+// Seconds the page's thread takes to read the file the way the page does, weighing nothing.
+async function read_only(page, file) {
+  await page.evaluate(() => {
+    if (document.getElementById('bench-read')) return;
+    const input = Object.assign(document.createElement('input'), {type: 'file', id: 'bench-read'});
+    input.hidden = true;
+    document.body.append(input);
+  });
+  await page.setInputFiles('#bench-read', file);
+  return page.evaluate(async () => {
+    const blob = document.getElementById('bench-read').files[0];
+    const slice = 16 << 20;
+    const started = performance.now();
+    const reads = [];
+    for (let offset = 0; offset < blob.size || reads.length > 0;) {
+      while (reads.length < 2 && offset < blob.size) {
+        reads.push(blob.slice(offset, offset + slice).arrayBuffer());
+        offset += slice;
+      }
+      await reads.shift();
+    }
+    return (performance.now() - started) / 1000;
+  });
+}
+
 async function main() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'habakazu-page-bench-'));
   const profile = path.join(folder, 'profile');
@@ -46,11 +73,13 @@ async function main() {
   const page = context.pages()[0] || await context.newPage();
   await page.goto('file://' + path.resolve(process.env.HABAKAZU_PAGE));
   let done = 0;
-  console.log(`${'file'.padEnd(22)} ${'console'.padStart(9)} ${'page'.padStart(9)}  ratio  same`);
+  console.log(`${'file'.padEnd(22)} ${'console'.padStart(9)} ${'page'.padStart(9)}  ratio  same` +
+              `  ${'read only'.padStart(9)}  ratio`);
   for (const file of files) {
     fs.readFileSync(file);  // into the page cache
     const consoleRuns = [];
     const pageRuns = [];
+    const readRuns = [];
     let same = true;
     for (let k = 0; k < runs; ++k) {
       const native = console_run(file);
@@ -61,13 +90,16 @@ async function main() {
       await page.setInputFiles('#files', file);
       await page.waitForSelector(`body[data-done="${++done}"]`, {timeout: 600000});
       pageRuns.push(Number(process.hrtime.bigint() - started) / 1e9);
+      readRuns.push(await read_only(page, file));
       const reports = await page.$$eval('[data-report]', (all) => all.map((r) => r.textContent));
       same &&= reports.length === 1 && native.report === reports[0];
     }
     const c = median(consoleRuns);
     const p = median(pageRuns);
+    const r = median(readRuns);
     console.log(`${path.basename(file).padEnd(22)} ${c.toFixed(2).padStart(7)} s ` +
-                `${p.toFixed(2).padStart(7)} s ${(p / c).toFixed(0).padStart(5)}×  ${same}`);
+                `${p.toFixed(2).padStart(7)} s ${(p / c).toFixed(0).padStart(5)}×  ${same}  ` +
+                `${r.toFixed(2).padStart(7)} s ${(r / c).toFixed(0).padStart(5)}×`);
   }
   await context.close();
   fs.rmSync(folder, {recursive: true, force: true});

@@ -13,8 +13,10 @@ self.fetch = undefined;
 const core = habakazuModule();
 
 // Each read of a Blob costs far more than its bytes, so the core's reads (256 KiB) are served from
-// slices of 8 MiB, and the next slice is asked for while the core weighs this one.
-const kSlice = 8 * 1024 * 1024;
+// slices of 16 MiB, and the next two slices are asked for while the core weighs this one: engines
+// read a file fastest with two reads in flight.
+const kSlice = 16 * 1024 * 1024;
+const kAhead = 2;
 let asked = 0;
 const answers = new Map();  // id -> resolve
 
@@ -65,7 +67,7 @@ function slicedReader(size, tell) {
       for (const k of ready.keys()) {
         if (k < first) ready.delete(k);
       }
-      want(last + 1);
+      for (let k = last + 1; k <= last + kAhead; ++k) want(k);
       tell(end / size, pass);
       return end - offset;
     };
