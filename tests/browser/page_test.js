@@ -91,6 +91,12 @@ const sectionsBody = `
 const tableBody = `
   return [...document.querySelectorAll('#summary tbody tr')].map(
       (r) => [...r.cells].map((c) => [c.textContent, c.dataset.value || '']));`;
+const totalBody = `
+  const value = (id) => document.getElementById(id).dataset.value;
+  const text = (id) => document.getElementById(id).textContent;
+  return {shown: !document.getElementById('summary').hidden,
+          halfwidth: [value('total-halfwidth'), text('total-halfwidth')],
+          fullwidth: [value('total-fullwidth'), text('total-fullwidth')], rule: text('total-rule')};`;
 const done = 'Number(document.body.dataset.done || 0)';
 const doneCount = `return ${done};`;
 const idle = `return !document.querySelector('[data-state="waiting"], [data-state="measuring"]');`;
@@ -209,13 +215,7 @@ async function common(d, origin, pageUrl) {
         assert.deepEqual(rows[k].slice(2), [['', ''], ['', '']]);
       }
     });
-    const total = await d.run(`
-      const summary = document.getElementById('summary');
-      const value = (id) => document.getElementById(id).dataset.value;
-      const text = (id) => document.getElementById(id).textContent;
-      return {shown: !summary.hidden, halfwidth: [value('total-halfwidth'), text('total-halfwidth')],
-              fullwidth: [value('total-fullwidth'), text('total-fullwidth')],
-              rule: text('total-rule')};`);
+    const total = await d.run(totalBody);
     assert.deepEqual(total, {
       shown: true,
       halfwidth: [String(halfwidth), grouped(halfwidth)],
@@ -244,6 +244,13 @@ async function common(d, origin, pageUrl) {
     shown = await d.run(sectionsBody);
     assert.deepEqual(shown.map((s) => s.path), ['utf8_novel.txt', 'ascii.txt']);
     assert.equal((await d.run(tableBody)).length, 2);
+    // The total follows, though nothing was measured since (ascii.txt has none to add).
+    const halfwidth = reportCounts(consoleAnswer(a).report).halfwidth;
+    const fullwidth = Math.ceil(halfwidth / 2);
+    await waitFor(d, `const value = (id) => document.getElementById(id).dataset.value;
+                      return value('total-halfwidth') === '${halfwidth}' &&
+                             value('total-fullwidth') === '${fullwidth}';`, 'the total', 10);
+    assert.ok((await d.run(totalBody)).rule.includes(grouped(halfwidth)));
     await clear();
     assert.ok(await d.run(`return document.getElementById('summary').hidden;`));
   });
