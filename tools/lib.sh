@@ -1,9 +1,10 @@
 # shellcheck shell=sh
 # What the scripts in tools/ share, so that each says a thing once: sourced by install-deps,
-# readme-commands, build-page, fresh-check, debian-check, deep-check and cross-check, in sh or
-# bash alike (hence plain sh). Sets $repo, the checkout's root; defines die and logged, README's
-# commands, the Debian archive this machine installs from, work folders that hold whole systems,
-# and the checks of a package that cpack made.
+# readme-commands, build-page, build-windows, upstream-tarball, fresh-check, debian-check,
+# deep-check, cross-check, windows-check and release, in sh or bash alike (hence plain sh). Sets
+# $repo, the checkout's root; defines die and logged, the version, README's commands, the Debian
+# archive this machine installs from, work folders that hold whole systems, and the checks of a
+# package that cpack made.
 # shellcheck disable=SC3043  # local: dash and bash both have it
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +19,13 @@ logged() {  # LOG COMMAND...
   local log="$1"
   shift
   "$@" > "$log" 2>&1 || { tail -n 60 "$log" >&2; die "failed: $* (log: $log)"; }
+}
+
+# The version, from its one place: project() in CMakeLists.txt, of the working tree or, given REV,
+# as committed there.
+project_version() {  # [REV]
+  if [ -n "${1:-}" ]; then git -C "$repo" show "$1:CMakeLists.txt"; else cat "$repo/CMakeLists.txt"; fi |
+    sed -n 's/^project(habakazu VERSION \([0-9.]*\).*/\1/p'
 }
 
 # ---- README's commands: scripts run what README says rather than a copy of it ----
@@ -157,6 +165,15 @@ unpack_system() {  # TARBALL ROOT
   mkdir "$2" && tar -C "$2" -xf "$1" || return 1
   rm -f "$2/etc/resolv.conf" && cat /etc/resolv.conf > "$2/etc/resolv.conf" || return 1
   mount -t proc proc "$2/proc"
+}
+
+# A pristine copy of tools/fresh-check's minimal system of RELEASE in ROOT, /proc mounted inside.
+pristine_system() {  # RELEASE ROOT
+  local base
+  base=$("$repo/tools/fresh-check" --bases "$1" | tail -n 1) || return 1
+  unpack_system "$base" "$2" || return 1
+  # A system thrown away afterwards need not wait for each file to reach the disk.
+  echo force-unsafe-io > "$2/etc/dpkg/dpkg.cfg.d/unsafe-io"
 }
 
 # ---- A package that cpack made, as a user gets it ----
