@@ -520,12 +520,14 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
   });
 
   await check('chromium: everything from the keyboard, focus plainly visible', async () => {
+    // Listened for before the page opens: playwright takes over the chooser only once the
+    // browser has answered, and a chooser opened before that is a real one, never seen.
+    const chooser = page.waitForEvent('filechooser');
     await page.goto(fileUrl);
     await page.keyboard.press('Tab');
     const focused = await page.evaluate(() => [document.activeElement.id,
                                                getComputedStyle(document.activeElement.parentElement).outlineWidth]);
     assert.deepEqual(focused, ['files', '3px']);
-    const chooser = page.waitForEvent('filechooser');
     await page.keyboard.press('Space');
     await (await chooser).setFiles([path.join(fixtures, 'utf8_novel.txt'), path.join(fixtures, 'ascii.txt')]);
     await page.waitForSelector('body[data-done="1"]');
