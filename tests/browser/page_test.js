@@ -5,13 +5,14 @@
 // batch built up, a row replaced, removed, cleared; cancels; a large file's progress; pasted text
 // counted as the program counts it saved to a file; axe-core finding nothing in any state; not one
 // request beyond the page; the version in the footer and beside every report; the licences of
-// all the page holds, in the page's language. Chromium and Firefox are asked for Japanese; WebKitGTK follows the C
-// library's locale, which is English here, so the English page goes through every case too. Then what only Chromium's driver can do: the clipboard, the CSV
+// all the page holds, in the page's language. Chromium and Firefox are asked for Japanese;
+// WebKitGTK follows the C library's locale, which is English here, so the English page goes
+// through every case too. Then what only Chromium's driver can do: the clipboard, the CSV
 // download, a folder, the keyboard, the worker's memory, screenshots at 390 and 1280 px in both
 // languages. Run by tools/browser-check (under xvfb-run, for WebKit), which passes in the
 // environment: HABAKAZU_PAGE, HABAKAZU_BINARY, HABAKAZU_FIXTURES, HABAKAZU_OUTPUT,
-// HABAKAZU_UCHARDET_DSC, PLAYWRIGHT_CORE, PUPPETEER_CORE, AXE_CORE; HABAKAZU_ENGINES (chromium,firefox,webkit) and
-// HABAKAZU_LARGE_MIB (300) if wanted.
+// HABAKAZU_UCHARDET_DSC, PLAYWRIGHT_CORE, PUPPETEER_CORE, AXE_CORE; HABAKAZU_ENGINES
+// (chromium,firefox,webkit) and HABAKAZU_LARGE_MIB (300) if wanted.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -297,9 +298,9 @@ async function common(d, origin, pageUrl) {
     // The total follows, though nothing was measured since (ascii.txt has none to add).
     const halfwidth = reportCounts(consoleAnswer(a).report).halfwidth;
     const fullwidth = Math.ceil(halfwidth / 2);
-    await waitFor(d, `const value = (id) => document.getElementById(id).dataset.value;
-                      return value('total-halfwidth') === '${halfwidth}' &&
-                             value('total-fullwidth') === '${fullwidth}';`, 'the total', 10);
+    await waitFor(d, `const total = (() => {${totalBody}})();
+                      return total.halfwidth[0] === '${halfwidth}' &&
+                             total.fullwidth[0] === '${fullwidth}';`, 'the total', 10);
     assert.ok((await d.run(totalBody)).rule.includes(grouped(halfwidth)));
     await clear();
     assert.ok(await d.run(`return document.getElementById('summary').hidden;`));
