@@ -5,6 +5,7 @@
 #include <string>
 
 #include "detection.h"
+#include "failure_words.h"
 #include "files.h"
 #include "load_error.h"
 
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
         habakazu::check_encoding(*habakazu::open_file(argv[1])).encoding;
     std::puts(label ? label->c_str() : "-");
   } catch (const habakazu::load_error& e) {
-    std::fprintf(stderr, "detection_only: %s: %s\n", e.path.c_str(), e.detail.c_str());
+    std::fprintf(stderr, "detection_only: %s: %s\n", habakazu::printable_path(e.path).c_str(),
+                 habakazu::failure_words(e).c_str());
     return 1;
   }
   return 0;

@@ -14,6 +14,7 @@
 #include "cp932_scan.h"
 #include "decoders.h"
 #include "detection.h"
+#include "failure_words.h"
 #include "fuzz_checks.h"
 #include "load_error.h"
 #include "memory_source.h"
@@ -42,7 +43,10 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 void check_label_mapping(std::string_view verdict) {
   for (const bool signature : {false, true}) {
     for (const bool cp932_only : {false, true}) {
-      const std::optional<std::string> label = encoding_label(verdict, signature, cp932_only);
+      const detection_result result = judged(verdict, {signature, cp932_only});
+      const std::optional<std::string>& label = result.encoding;
+      require(result.named == (label ? decoder_for(*label) : std::nullopt),
+              "the decoder is not the one the label names");
       if (verdict.empty()) {
         require(!label, "an empty verdict got a label");
       } else if (equals_ignoring_ascii_case(verdict, "UTF-8")) {
@@ -72,7 +76,7 @@ std::string outcome(const std::string& label, std::uint64_t halfwidth) {
   return label + " " + std::to_string(halfwidth);
 }
 std::string outcome(const load_error& e) {
-  return std::to_string(static_cast<int>(e.failure)) + " " + e.detail;
+  return std::to_string(static_cast<int>(e.kind)) + " " + failure_words(e);
 }
 
 // read_text either measures the bytes as weigh does or says why not; returns what it ended in.
@@ -95,22 +99,14 @@ std::string check_loading(const byte_source& file, std::string_view bytes,
     require(len_fullwidth(text) == (halfwidth + 1) / 2, "len_fullwidth is not half, rounded up");
     return outcome(*label, text.halfwidth);
   } catch (const load_error& e) {
-    require(e.failure == (d ? load_failure::invalid_bytes : load_failure::unsupported_encoding),
+    require(e.kind == (d ? load_failure::invalid_bytes : load_failure::unsupported_encoding),
             "read_text failed for another reason than the label or the bytes");
     require(!d || invalid, "read_text rejected bytes that weigh accepts");
     if (d) {
       const std::size_t offset = bytes.size() - content.size() + invalid->offset;
-      std::string rejected;
-      for (std::size_t i = offset; i < offset + std::min<std::size_t>(invalid->length, 4); ++i) {
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        if (!rejected.empty()) rejected += ' ';
-        rejected += kHex[static_cast<unsigned char>(bytes[i]) >> 4];
-        rejected += kHex[static_cast<unsigned char>(bytes[i]) & 15];
-      }
-      require(e.detail == *label + " として読めないバイト列があります (" +
-                              std::to_string(line_of(bytes.substr(0, offset))) +
-                              " 行目, バイトオフセット " + std::to_string(offset) + ": " +
-                              rejected + ")",
+      require(e.label == label && e.line == line_of(bytes.substr(0, offset)) &&
+                  e.offset == offset &&
+                  e.bytes == bytes.substr(offset, std::min<std::size_t>(invalid->length, 4)),
               "read_text describes the rejected bytes otherwise");
     }
     return outcome(e);

@@ -35,8 +35,7 @@ blob_file::blob_file(std::string name)
 std::size_t blob_file::read_at(char* into, std::size_t n, std::uint64_t offset) const {
   const double got = habakazu_blob_read(into, static_cast<double>(n), static_cast<double>(offset));
   if (got < 0) {
-    throw load_error(load_failure::unreadable, name_,
-                     "ファイルを読み込めません (入出力エラーが起きました)");
+    throw unreadable_file(name_, file_step::read, {failure_cause::io_error});
   }
   return static_cast<std::size_t>(got);
 }

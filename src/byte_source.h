@@ -51,8 +51,7 @@ class byte_source {
 
 // A source cut while it was read: what was read is not the file.
 [[noreturn]] inline void fail_shrunk(const byte_source& source) {
-  throw load_error(load_failure::unreadable, source.path(),
-                   "読み込みの途中でファイルが短くなりました");
+  throw unreadable_file(source.path(), file_step::read, {failure_cause::shrunk_while_read});
 }
 
 // Fails when the source is now smaller than it was at open: it was cut while it was read, so

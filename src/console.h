@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "failure_cause.h"
+
 namespace habakazu {
 
 // Learns how the user's system wants text written. Call once, before any output.
@@ -19,7 +21,7 @@ void print_line(std::string_view utf8);
 // goes out in the bytes the user gave, the words in the user's encoding.
 void print_error(std::string_view printable_path, std::string_view utf8);
 
-// Nothing when every byte printed so far reached standard output; otherwise the cause, in words.
-std::optional<std::string> output_failure();
+// Nothing when every byte printed so far reached standard output; otherwise why not.
+std::optional<system_failure> output_failure();
 
 }  // namespace habakazu

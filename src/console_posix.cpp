@@ -69,9 +69,9 @@ void print_error(std::string_view printable_path, std::string_view utf8) {
   std::fprintf(stderr, "habakazu: %s%s\n", where.c_str(), localized(utf8).c_str());
 }
 
-std::optional<std::string> output_failure() {
+std::optional<system_failure> output_failure() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return std::nullopt;
-  return system_error_cause(errno);
+  return errno_failure(errno);
 }
 
 }  // namespace habakazu

@@ -106,9 +106,9 @@ void print_error(std::string_view printable_path, std::string_view utf8) {
   write_text(standard_error, "habakazu: " + where + std::string(utf8) + "\n");
 }
 
-std::optional<std::string> output_failure() {
+std::optional<system_failure> output_failure() {
   if (output_error == ERROR_SUCCESS) return std::nullopt;
-  return windows_error_cause(output_error);
+  return windows_failure(output_error);
 }
 
 }  // namespace habakazu

@@ -14,6 +14,7 @@
 #include "cp932_scan.h"
 #include "detector_calls.h"
 #include "encodings.h"
+#include "load_error.h"
 #include "page_memory.h"
 #include "processors.h"
 #include "test_hooks.h"
@@ -196,17 +197,21 @@ byte_findings split_into_pieces(const byte_source& source, Piece& piece, chunk_l
 
 }  // namespace
 
-std::optional<std::string> encoding_label(std::string_view verdict, bool starts_with_signature,
-                                          bool holds_cp932_only_code) {
-  if (verdict.empty()) return std::nullopt;
+detection_result judged(std::string_view verdict, const byte_findings& findings) {
+  if (verdict.empty()) return {};
   // The detector names UTF-8 and Shift_JIS in its own way and tells neither variant apart.
+  std::optional<decoder> d;
   if (equals_ignoring_case(verdict, "UTF-8")) {
-    return std::string(label_of(starts_with_signature ? decoder::utf8_sig : decoder::utf8));
+    d = findings.starts_with_signature ? decoder::utf8_sig : decoder::utf8;
+  } else if (equals_ignoring_case(verdict, "SHIFT_JIS")) {
+    d = findings.holds_cp932_only_code ? decoder::cp932 : decoder::shift_jis;
   }
-  if (equals_ignoring_case(verdict, "SHIFT_JIS")) {
-    return std::string(label_of(holds_cp932_only_code ? decoder::cp932 : decoder::shift_jis));
-  }
-  return std::string(verdict);
+  return {std::string(d ? label_of(*d) : verdict), d};
+}
+
+decoder measurable_decoder(const std::string& path, const detection_result& detected) {
+  if (!detected.named) throw unsupported_encoding(path, detected.encoding);
+  return *detected.named;
 }
 
 byte_findings read_pieces(const byte_source& source,
@@ -227,8 +232,7 @@ detection_result check_encoding(const byte_source& source, chunk_listener& also)
   const byte_findings findings = split_into_pieces(source, to_detector, also);
   uchardet_data_end(detector.get());
 
-  const std::string_view verdict = uchardet_get_charset(detector.get());
-  return {encoding_label(verdict, findings.starts_with_signature, findings.holds_cp932_only_code)};
+  return judged(uchardet_get_charset(detector.get()), findings);
 }
 
 }  // namespace habakazu

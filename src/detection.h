@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "byte_source.h"
+#include "encodings.h"
 
 namespace habakazu {
 
@@ -18,6 +19,14 @@ struct detection_result {
   // "utf-8", "utf-8-sig", "SHIFT_JIS" or "CP932"; any other verdict of the detector as it gave
   // it; nothing when the detector reached no verdict.
   std::optional<std::string> encoding;
+  // The decoder that the label names; nothing for any other verdict.
+  std::optional<decoder> named;
+};
+
+// What detection learns from a file's bytes besides the detector's verdict.
+struct byte_findings {
+  bool starts_with_signature = false;  // EF BB BF
+  bool holds_cp932_only_code = false;  // as holds_cp932_only_code() says of the whole file
 };
 
 // Feeds the source's LF-ended pieces to a fresh detector and turns its verdict into a label.
@@ -44,9 +53,12 @@ class chunk_listener {
 // check_encoding, handing every chunk to `also` too.
 detection_result check_encoding(const byte_source& source, chunk_listener& also);
 
-// The label for a detector verdict, given what the file starts with and whether it holds a
-// two-byte code that code page 932 defines and Shift_JIS does not.
-std::optional<std::string> encoding_label(std::string_view verdict, bool starts_with_signature,
-                                          bool holds_cp932_only_code);
+// The label and decoder for a detector verdict, given what the file starts with and whether it
+// holds a two-byte code that code page 932 defines and Shift_JIS does not.
+detection_result judged(std::string_view verdict, const byte_findings& findings);
+
+// The decoder that detection found. Throws load_error (unsupported_encoding, with the verdict)
+// when there is none; the path names the source in it.
+decoder measurable_decoder(const std::string& path, const detection_result& detected);
 
 }  // namespace habakazu

@@ -3,71 +3,77 @@
 #include <cerrno>
 
 namespace habakazu {
+namespace {
 
-std::string system_error_cause(int error) {
+failure_cause cause_of(int error) {
+  using enum failure_cause;
   switch (error) {
     case ENOENT:
-      return "ファイルが見つかりません";
+      return not_found;
     case EACCES:
     case EPERM:
-      return "読み取りの権限がありません";
+      return permission_denied;
     case EISDIR:
-      return "ディレクトリです";
+      return is_a_directory;
     case ENOTDIR:
-      return "パスの途中にディレクトリでないものがあります";
+      return not_a_directory_on_path;
     case ELOOP:
-      return "シンボリックリンクが多すぎます";
+      return too_many_links;
     case ENAMETOOLONG:
-      return "パス名が長すぎます";
+      return name_too_long;
     case EIO:
-      return "入出力エラーが起きました";
+      return io_error;
     case EMFILE:
     case ENFILE:
-      return "開いているファイルが多すぎます";
+      return too_many_open_files;
     case ENOMEM:
-      return "メモリが足りません";
+      return out_of_memory;
     case ENXIO:
-      return "開けない種類のファイルです";
+      return cannot_open_this_kind;
     case ENOSPC:
-      return "デバイスに空きがありません";
+      return no_space;
     case EBADF:
-      return "閉じられています";
+      return closed;
     case EPIPE:
-      return "読み手がいなくなりました";
+      return reader_gone;
     // The rest of what open, fstat, read and pread can give.
     case EOVERFLOW:
-      return "ファイルが大きすぎて、このシステムでは扱えません";
+      return too_large_for_this_system;
     case EFBIG:
-      return "ファイルが大きすぎます";
+      return too_large;
     case EINTR:
-      return "シグナルで中断されました";
+      return interrupted;
     case EAGAIN:
-      return "ほかのプログラムが使用中のため、今は読めません";
+      return busy_for_now;
     case EBUSY:
-      return "デバイスまたはファイルが使用中です";
+      return device_busy;
     case ETXTBSY:
-      return "実行中のプログラムのファイルで、使用中です";
+      return program_running;
     case EDQUOT:
-      return "ディスク使用量の制限を超えています";
+      return quota_exceeded;
     case EEXIST:
-      return "ファイルがすでにあります";
+      return already_exists;
     case EFAULT:
-      return "不正なアドレスです";
+      return bad_address;
     case EINVAL:
-      return "この方法では読めないファイルです";
+      return not_readable_this_way;
     case ENODEV:
-      return "デバイスがありません";
+      return no_device;
     case EOPNOTSUPP:
-      return "ファイルシステムが対応していない操作です";
+      return not_supported;
     case EROFS:
-      return "読み取り専用のファイルシステムです";
+      return read_only_file_system;
     case ESPIPE:
-      return "位置を指定して読めないファイルです";
+      return not_seekable;
     case ESTALE:
-      return "ファイルの参照が古くなりました (ネットワーク上のファイルシステム)";
+      return stale;
     default:
-      return "エラー番号 " + std::to_string(error);
+      return other;
   }
 }
+
+}  // namespace
+
+system_failure errno_failure(int error) { return {cause_of(error), error}; }
 
 }  // namespace habakazu

@@ -1,12 +1,12 @@
-// The causes of failed POSIX calls (error numbers), in words for the user. Used by the POSIX
-// files and console.
+// The causes of failed POSIX calls: error numbers mapped onto the causes every platform shares.
+// Used by the POSIX files and console.
 #pragma once
 
-#include <string>
+#include "failure_cause.h"
 
 namespace habakazu {
 
-// An error number's cause; any number without words of its own, by its number.
-std::string system_error_cause(int error);
+// An error number's cause, and the number; other for any number the list lacks.
+system_failure errno_failure(int error);
 
 }  // namespace habakazu

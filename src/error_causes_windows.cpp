@@ -11,85 +11,90 @@ constexpr unsigned long kVirusDeleted = 226;
 constexpr unsigned long kCloudFileProviderNotRunning = 362;
 constexpr unsigned long kNoSuchDevice = 433;
 
-}  // namespace
-
-std::string windows_error_cause(unsigned long error) {
+failure_cause cause_of(unsigned long error) {
+  using enum failure_cause;
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
-      return "ファイルが見つかりません";
+      return not_found;
     case ERROR_PATH_NOT_FOUND:
-      return "パスの途中のディレクトリが見つかりません";
+      return directory_on_path_not_found;
     case ERROR_INVALID_DRIVE:
-      return "ドライブが見つかりません";
+      return drive_not_found;
     case ERROR_ACCESS_DENIED:
-      return "読み取りの権限がありません";
+      return permission_denied;
     // Another program opened the file without letting others read it, or locked part of it.
     case ERROR_SHARING_VIOLATION:
-      return "ほかのプログラムが使用中で、読み取りを許していません";
+      return sharing_violation;
     case ERROR_LOCK_VIOLATION:
-      return "ほかのプログラムがファイルの一部をロックしています";
+      return lock_violation;
     case ERROR_INVALID_NAME:
-      return "ファイル名、ディレクトリ名またはドライブ名の書き方が正しくありません";
+      return bad_name;
     case ERROR_DIRECTORY:
-      return "ディレクトリ名が正しくありません";
+      return bad_directory_name;
     case ERROR_FILENAME_EXCED_RANGE:
-      return "パス名が長すぎます";
+      return name_too_long;
     case ERROR_CANT_RESOLVE_FILENAME:
-      return "シンボリックリンクが多すぎます";
+      return too_many_links;
     case ERROR_BAD_NETPATH:
-      return "ネットワーク上の場所が見つかりません";
+      return network_path_not_found;
     case ERROR_BAD_NET_NAME:
-      return "ネットワーク上の共有名が見つかりません";
+      return network_share_not_found;
     case ERROR_NETNAME_DELETED:
     case ERROR_UNEXP_NET_ERR:
-      return "ネットワークの接続が切れました";
+      return network_connection_lost;
     case ERROR_LOGON_FAILURE:
-      return "ネットワーク上の場所にログオンできません";
+      return network_logon_failed;
     case kNoSuchDevice:
-      return "デバイスがありません";
+      return no_device;
     case ERROR_NOT_READY:
-      return "デバイスの準備ができていません";
+      return device_not_ready;
     case ERROR_TOO_MANY_OPEN_FILES:
-      return "開いているファイルが多すぎます";
+      return too_many_open_files;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
     case ERROR_NO_SYSTEM_RESOURCES:
-      return "メモリが足りません";
+      return out_of_memory;
     case ERROR_CRC:
     case ERROR_READ_FAULT:
     case ERROR_SECTOR_NOT_FOUND:
     case ERROR_GEN_FAILURE:
     case ERROR_IO_DEVICE:
-      return "入出力エラーが起きました";
+      return io_error;
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_DISK_FULL:
-      return "デバイスに空きがありません";
+      return no_space;
     case ERROR_INVALID_HANDLE:
-      return "閉じられています";
+      return closed;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
     case ERROR_PIPE_NOT_CONNECTED:
-      return "読み手がいなくなりました";
+      return reader_gone;
     case ERROR_DELETE_PENDING:
-      return "削除されるところです";
+      return delete_pending;
     case ERROR_FILE_INVALID:
-      return "ファイルがなくなりました";
+      return file_gone;
     case kVirusInfected:
     case kVirusDeleted:
-      return "ウイルスが見つかったため開けません";
+      return virus_found;
     case ERROR_FILE_OFFLINE:
     case kCloudFileProviderNotRunning:
-      return "オフラインのファイルで、今は読めません";
+      return offline;
     case ERROR_OPERATION_ABORTED:
-      return "操作が中断されました";
+      return aborted;
     case ERROR_INVALID_PARAMETER:
     case ERROR_INVALID_FUNCTION:
-      return "この方法では読めないファイルです";
+      return not_readable_this_way;
     case ERROR_NOT_SUPPORTED:
-      return "ファイルシステムが対応していない操作です";
+      return not_supported;
     default:
-      return "エラー番号 " + std::to_string(error);
+      return other;
   }
+}
+
+}  // namespace
+
+system_failure windows_failure(unsigned long error) {
+  return {cause_of(error), static_cast<std::int64_t>(error)};
 }
 
 }  // namespace habakazu

@@ -1,12 +1,12 @@
-// The causes of failed Windows calls (GetLastError's codes), in words for the user. Used by the
-// Windows files and console.
+// The causes of failed Windows calls: GetLastError's codes mapped onto the causes every platform
+// shares. Used by the Windows files and console.
 #pragma once
 
-#include <string>
+#include "failure_cause.h"
 
 namespace habakazu {
 
-// A code's cause; any code without words of its own, by its number.
-std::string windows_error_cause(unsigned long error);
+// A code's cause, and the code; other for any code the list lacks.
+system_failure windows_failure(unsigned long error);
 
 }  // namespace habakazu

@@ -17,20 +17,13 @@ namespace habakazu {
 // (a FIFO without a writer cannot hang it). Throws load_error.
 std::unique_ptr<byte_source> open_file(const std::string& path);
 
-// The failures that every platform's file words alike: what could not be done, with the
-// platform's cause; anything but a regular file.
-[[noreturn]] inline void fail_unreadable(const std::string& path, const std::string& what,
-                                         const std::string& cause) {
-  throw load_error(load_failure::unreadable, path, what + " (" + cause + ")");
-}
-
+// Anything but a regular file, on every platform.
 [[noreturn]] inline void fail_not_a_file(const std::string& path) {
-  throw load_error(load_failure::unreadable, path,
-                   "通常のファイルではありません (パイプ、デバイスなど)");
+  throw unreadable_file(path, file_step::open, {failure_cause::not_a_regular_file});
 }
 
 // The size of the file at the path as the file system reports it now. Throws load_error, whose
-// detail says why the size cannot be had.
+// cause says why the size cannot be had.
 std::uint64_t file_size(const std::string& path);
 
 }  // namespace habakazu

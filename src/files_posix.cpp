@@ -25,7 +25,7 @@ class posix_file final : public byte_source {
  public:
   explicit posix_file(const std::string& path) : path_(path) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) fail_unreadable(path, "ファイルを開けません", system_error_cause(errno));
+    if (fd_ < 0) throw unreadable_file(path, file_step::open, errno_failure(errno));
     struct stat st {};
     int error = 0;
     if (::fstat(fd_, &st) != 0) {
@@ -38,7 +38,7 @@ class posix_file final : public byte_source {
     }
     if (error != 0) {
       ::close(fd_);
-      fail_unreadable(path, "ファイルを開けません", system_error_cause(error));
+      throw unreadable_file(path, file_step::open, errno_failure(error));
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
   }
@@ -56,7 +56,7 @@ class posix_file final : public byte_source {
       if (got > 0) {
         done += static_cast<std::size_t>(got);
       } else if (errno != EINTR) {
-        fail_unreadable(path_, "ファイルを読み込めません", system_error_cause(errno));
+        throw unreadable_file(path_, file_step::read, errno_failure(errno));
       }
     }
     return done;
@@ -83,7 +83,7 @@ std::unique_ptr<byte_source> open_file(const std::string& path) {
 std::uint64_t file_size(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    fail_unreadable(path, "ファイルサイズを取得できません", system_error_cause(errno));
+    throw unreadable_file(path, file_step::size, errno_failure(errno));
   }
   return static_cast<std::uint64_t>(st.st_size);
 }

@@ -33,14 +33,16 @@ bool file_on_the_way(const std::wstring& path) {
   return false;
 }
 
-// The words Linux gives for the same cases: a folder is "a directory", a file on the way to
+// The causes Linux gives for the same cases: a folder is "a directory", a file on the way to
 // the path is "not a directory".
-std::string open_failure_cause(const std::wstring& path, DWORD error) {
-  if (error == ERROR_ACCESS_DENIED && is_directory(path)) return "ディレクトリです";
-  if (error == ERROR_PATH_NOT_FOUND && file_on_the_way(path)) {
-    return "パスの途中にディレクトリでないものがあります";
+system_failure open_failure(const std::wstring& path, DWORD error) {
+  if (error == ERROR_ACCESS_DENIED && is_directory(path)) {
+    return {failure_cause::is_a_directory, error};
   }
-  return windows_error_cause(error);
+  if (error == ERROR_PATH_NOT_FOUND && file_on_the_way(path)) {
+    return {failure_cause::not_a_directory_on_path, error};
+  }
+  return windows_failure(error);
 }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -65,7 +67,7 @@ class windows_file final : public byte_source {
                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
-      fail_unreadable(path, "ファイルを開けません", open_failure_cause(opened, error));
+      throw unreadable_file(path, file_step::open, open_failure(opened, error));
     }
     if (GetFileType(handle_) != FILE_TYPE_DISK) {
       CloseHandle(handle_);
@@ -75,7 +77,7 @@ class windows_file final : public byte_source {
     if (!GetFileInformationByHandle(handle_, &info)) {
       const DWORD error = GetLastError();
       CloseHandle(handle_);
-      fail_unreadable(path, "ファイルを開けません", windows_error_cause(error));
+      throw unreadable_file(path, file_step::open, windows_failure(error));
     }
     size_ = stamp_of(info).size;
   }
@@ -97,7 +99,7 @@ class windows_file final : public byte_source {
       if (!ReadFile(handle_, into + done, wanted, &got, &where)) {
         const DWORD error = GetLastError();
         if (error == ERROR_HANDLE_EOF) break;
-        fail_unreadable(path_, "ファイルを読み込めません", windows_error_cause(error));
+        throw unreadable_file(path_, file_step::read, windows_failure(error));
       }
       if (got == 0) break;
       done += got;
@@ -131,7 +133,7 @@ std::uint64_t file_size(const std::string& path) {
   const bool known = handle != INVALID_HANDLE_VALUE && GetFileSizeEx(handle, &size);
   const DWORD error = GetLastError();
   if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  if (!known) fail_unreadable(path, "ファイルサイズを取得できません", windows_error_cause(error));
+  if (!known) throw unreadable_file(path, file_step::size, windows_failure(error));
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 

@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "entry.h"
+#include "failure_words.h"
 #include "files.h"
 #include "load_error.h"
 #include "report.h"
@@ -68,16 +69,20 @@ int fail(const std::string& printable_path, const std::string& words, int status
   return status;
 }
 
+int fail(const habakazu::load_error& e, int status) {
+  return fail(habakazu::printable_path(e.path), habakazu::failure_words(e), status);
+}
+
 // Exit status 0 only when every byte of the output reached standard output.
 int finish_output() {
-  if (const std::optional<std::string> failure = habakazu::output_failure()) {
-    return fail("", "標準出力に書き込めません (" + *failure + ")", kExitOutputFailed);
+  if (const std::optional<habakazu::system_failure> failure = habakazu::output_failure()) {
+    return fail("", habakazu::output_failure_words(*failure), kExitOutputFailed);
   }
   return kExitOk;
 }
 
-int status_for(load_failure failure) {
-  switch (failure) {
+int status_for(load_failure kind) {
+  switch (kind) {
     case load_failure::unreadable:
       return kExitUnreadable;
     case load_failure::unsupported_encoding:
@@ -93,7 +98,7 @@ int measure(const std::string& filename) {
   try {
     measured = habakazu::measure_text(*habakazu::open_file(filename));  // closed once measured
   } catch (const habakazu::load_error& e) {
-    return fail(e.path, e.detail, status_for(e.failure));
+    return fail(e, status_for(e.kind));
   }
 
   for (const std::string& line : habakazu::report_counts(measured.label, measured.weight)) {
@@ -105,7 +110,7 @@ int measure(const std::string& filename) {
     size = habakazu::file_size(filename);
   } catch (const habakazu::load_error& e) {
     if (const int status = finish_output(); status != kExitOk) return status;
-    return fail(e.path, e.detail, kExitSizeUnknown);
+    return fail(e, kExitSizeUnknown);
   }
   for (const std::string& line : habakazu::report_size(size)) habakazu::print_line(line);
   return finish_output();
@@ -124,7 +129,7 @@ int run_program(const std::vector<std::string>& arguments) {
   try {
     return measure(arguments[0]);
   } catch (const std::bad_alloc&) {
-    return fail("", "メモリが足りません", kExitOutOfMemory);
+    return fail("", cause_words(failure_cause::out_of_memory, 0), kExitOutOfMemory);
   }
 }
 

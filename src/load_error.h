@@ -1,29 +1,47 @@
-// Why loading a file failed, in words for the user. Thrown by detection and reading; the entry
-// turns each failure into its exit status and prints the words.
+// Why loading a file failed, as values: what failed, its cause and where. Thrown by the platform's
+// files, detection and reading; the entries turn each failure into an exit status and, through
+// failure_words.h, into words.
 #pragma once
 
-#include <stdexcept>
+#include <cstdint>
+#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "failure_cause.h"
 
 namespace habakazu {
 
 enum class load_failure { unreadable, unsupported_encoding, invalid_bytes };
 
+// What was being done with the file when the system refused.
+enum class file_step { open, read, size };
+
+struct load_error : std::exception {
+  load_failure kind = load_failure::unreadable;
+  std::string path;  // as given; printable_path shows it
+  // For unreadable: what was being done, and why it failed.
+  file_step step = file_step::open;
+  failure_cause cause = failure_cause::none;
+  std::int64_t code = 0;  // the platform's own code behind the cause, 0 for habakazu's own causes
+  // For unsupported_encoding: the detector's verdict, nothing when it reached none. For
+  // invalid_bytes: the label whose decoder rejected the bytes.
+  std::optional<std::string> label;
+  // For invalid_bytes: where the first rejected bytes are, and (up to four of) them.
+  std::uint64_t line = 0;
+  std::uint64_t offset = 0;
+  std::string bytes;
+
+  const char* what() const noexcept override { return "habakazu::load_error"; }
+};
+
+load_error unreadable_file(std::string_view path, file_step step, system_failure why);
+load_error unsupported_encoding(std::string_view path, std::optional<std::string> verdict);
+load_error invalid_bytes(std::string_view path, std::string_view label, std::uint64_t line,
+                         std::uint64_t offset, std::string_view bytes);
+
 // Displays a path on one line: control bytes become \xNN.
 std::string printable_path(std::string_view path);
-
-// The path is kept apart from the program's own words: it is shown in the bytes the user gave,
-// while the words are converted to the locale's encoding.
-struct load_error : std::runtime_error {
-  load_error(load_failure failure, std::string_view path, const std::string& detail)
-      : std::runtime_error(printable_path(path) + ": " + detail),
-        failure(failure),
-        path(printable_path(path)),
-        detail(detail) {}
-  load_failure failure;
-  std::string path;    // as printable_path shows it
-  std::string detail;  // UTF-8
-};
 
 }  // namespace habakazu

@@ -1,12 +1,15 @@
-// The page's entry, called by its worker: measures the Blob in place and answers in the words the
-// console program would print.
+// The page's entry, called by its worker: measures the Blob in place and answers with the report
+// the console program would print, or the failure's fields and words.
 #include <emscripten.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "blob_file_browser.h"
+#include "failure_words.h"
 #include "load_error.h"
 #include "report.h"
 #include "text_measuring.h"
@@ -16,13 +19,36 @@ namespace {
 
 std::string answer;
 
+// The kinds as the page names them: it says in plain words what a writer can do about each.
+const char* kind_name(habakazu::load_failure kind) {
+  switch (kind) {
+    case habakazu::load_failure::unreadable:
+      return "unreadable";
+    case habakazu::load_failure::unsupported_encoding:
+      return "encoding";
+    case habakazu::load_failure::invalid_bytes:
+      return "bytes";
+  }
+  return "unreadable";
+}
+
+// "error", the failure's fields, each after a tab, then its words on a line of their own.
+std::string failure_answer(std::initializer_list<std::string_view> fields,
+                           const std::string& words) {
+  std::string out = "error";
+  for (const std::string_view field : fields) (out += '\t') += field;
+  return out + "\n" + words;
+}
+
 }  // namespace
 
 // Fields on the first line, tab-separated: "report", the label, the full-width and half-width
-// counts; then the report as standard output would hold it. Or "error" and the kind of failure
-// (unreadable, encoding, bytes or memory: the page says in plain words what a writer can do), then
-// its message: what the console program prints after "habakazu: PATH: ". Valid until the next
-// call.
+// counts; then the report as standard output would hold it. Or "error", the kind of failure
+// (unreadable, encoding, bytes or memory), its cause (cause_name: not_found, shrunk_while_read,
+// ...), the label (the detector's verdict for encoding, the label for bytes; control bytes as
+// printable_path shows them), the line, the byte offset and the rejected bytes in hex (for
+// bytes); a field that does not apply is empty. Then its message: what the console program prints
+// after "habakazu: PATH: ". Valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name) {
   try {
     const habakazu::blob_file file(name);
@@ -35,12 +61,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name) {
     }
     for (const std::string& line : habakazu::report_size(file.size())) answer += line + "\n";
   } catch (const habakazu::load_error& e) {
-    const char* kind = e.failure == habakazu::load_failure::unreadable             ? "unreadable"
-                       : e.failure == habakazu::load_failure::unsupported_encoding ? "encoding"
-                                                                                   : "bytes";
-    answer = std::string("error\t") + kind + "\n" + e.detail;
+    using habakazu::load_failure;
+    const bool bytes = e.kind == load_failure::invalid_bytes;
+    answer = failure_answer(
+        {kind_name(e.kind), habakazu::cause_name(e.cause),
+         habakazu::printable_path(e.label.value_or("")), bytes ? std::to_string(e.line) : "",
+         bytes ? std::to_string(e.offset) : "", habakazu::hex_bytes(e.bytes)},
+        habakazu::failure_words(e));
   } catch (const std::bad_alloc&) {
-    answer = "error\tmemory\nメモリが足りません";
+    const habakazu::failure_cause cause = habakazu::failure_cause::out_of_memory;
+    answer = failure_answer({"memory", habakazu::cause_name(cause), "", "", "", ""},
+                            habakazu::cause_words(cause, 0));
   }
   return answer.c_str();
 }

@@ -13,7 +13,9 @@
 #include "blocks.h"
 #include "byte_source.h"
 #include "decoders.h"
+#include "detection.h"
 #include "encodings.h"
+#include "text_reading.h"
 #include "weighed_span.h"
 
 namespace habakazu {
@@ -34,10 +36,6 @@ std::uint64_t len_fullwidth(std::u32string_view text);
 
 // detection.cpp: what detection learns from a file's bytes besides the detector's verdict, and
 // the LF-ended pieces it hands the detector, each in one call, in order.
-struct byte_findings {
-  bool starts_with_signature = false;  // EF BB BF
-  bool holds_cp932_only_code = false;  // as holds_cp932_only_code() says of the whole file
-};
 byte_findings read_pieces(const byte_source& source,
                           const std::function<void(std::string_view)>& piece);
 
@@ -45,12 +43,6 @@ byte_findings read_pieces(const byte_source& source,
 // equal shares of `size`. When any part rejects bytes, finds the source shorter than its share or
 // cannot see where its first character starts, one pass over the whole source settles exactly
 // what it holds.
-struct file_weighing {
-  std::uint64_t halfwidth = 0;  // of the characters before any rejected bytes
-  std::optional<rejection> rejected;
-  std::uint64_t bytes_read = 0;  // up to the rejected bytes, or to the end of the file
-  unsigned parts = 1;            // how many parts were weighed at once and joined
-};
 file_weighing weigh_file(const byte_source& source, decoder d, std::uint64_t size, unsigned parts);
 
 // text_measuring.cpp: the decoder that the source's first bytes suggest: utf-8-sig after a

@@ -92,13 +92,13 @@ namespace {
 measured_text measure_once(const byte_source& source) {
   const decoder guess = guess_decoder(source);
   weighing_by_guess weighing(guess);
-  const std::optional<std::string> label = check_encoding(source, weighing).encoding;
-  const decoder d = measurable_decoder(source.path(), label);
+  const decoder d = measurable_decoder(source.path(), check_encoding(source, weighing));
+  const std::string label(label_of(d));
   if (const std::optional<std::uint64_t> halfwidth = weighing.halfwidth();
       halfwidth && d == guess) {
-    return {*label, {*halfwidth}};
+    return {label, {*halfwidth}};
   }
-  return {*label, read_text(source, label)};
+  return {label, read_text(source, d)};
 }
 
 }  // namespace
@@ -116,15 +116,14 @@ measured_text measure_text(const byte_source& source) {
       measured = measure_once(source);
     } catch (const load_error& e) {
       // Bytes rejected, or a verdict, may be of no version either; a cut is a cut.
-      if (e.failure == load_failure::unreadable || source.stamp() == before) throw;
+      if (e.kind == load_failure::unreadable || source.stamp() == before) throw;
     }
     const std::optional<source_stamp> after = source.stamp();
     if (!after || after->size < source.size()) fail_shrunk(source);
     if (measured && (!before || after == before)) return *measured;
     if (measured && tries > 1 && after->size > before->size) return *measured;
     if (tries == kTries) {
-      throw load_error(load_failure::unreadable, source.path(),
-                       "読み込みの途中でファイルが書き換えられ続けています");
+      throw unreadable_file(source.path(), file_step::read, {failure_cause::rewritten_while_read});
     }
     before = after;
   }

@@ -1,7 +1,6 @@
 #include "text_reading.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "decoders.h"
+#include "detection.h"
 #include "load_error.h"
 #include "processors.h"
 #include "test_hooks.h"
@@ -120,17 +120,6 @@ std::uint64_t line_at(const byte_source& source, std::uint64_t offset) {
   return line;
 }
 
-std::string hex_bytes(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(c));
-    if (!out.empty()) out += ' ';
-    out += hex;
-  }
-  return out;
-}
-
 }  // namespace
 
 file_weighing weigh_file(const byte_source& source, decoder d, std::uint64_t size, unsigned parts) {
@@ -142,32 +131,20 @@ file_weighing weigh_file(const byte_source& source, decoder d, std::uint64_t siz
   return weighed_file(*weigh_range(source, d, 0, kToTheEnd), 1);
 }
 
-decoder measurable_decoder(const std::string& path, const std::optional<std::string>& label) {
-  if (!label) {
-    throw load_error(load_failure::unsupported_encoding, path, "文字コードを判定できませんでした");
-  }
-  const std::optional<decoder> d = decoder_for(*label);
-  if (!d) {
-    throw load_error(load_failure::unsupported_encoding, path,
-                     "測定できない文字コードです (判定結果: " + printable_path(*label) + ")");
-  }
-  return *d;
-}
-
-text_weight read_text(const byte_source& source, const std::optional<std::string>& label) {
-  const decoder d = measurable_decoder(source.path(), label);
+text_weight read_text(const byte_source& source, decoder d) {
   const file_weighing weighed =
       weigh_file(source, d, source.size(), threads_for(source.size(), 16));
   fail_if_shrunk(source);
   if (const std::optional<rejection>& r = weighed.rejected) {
-    throw load_error(
-        load_failure::invalid_bytes, source.path(),
-        *label + " として読めないバイト列があります (" +
-            std::to_string(line_at(source, r->offset)) + " 行目, バイトオフセット " +
-            std::to_string(r->offset) + ": " +
-            hex_bytes(std::string_view(r->bytes, std::min(r->length, sizeof r->bytes))) + ")");
+    throw invalid_bytes(source.path(), label_of(d), line_at(source, r->offset), r->offset,
+                        std::string_view(r->bytes, std::min(r->length, sizeof r->bytes)));
   }
   return {weighed.halfwidth};
+}
+
+text_weight read_text(const byte_source& source, const std::optional<std::string>& label) {
+  const detection_result named{label, label ? decoder_for(*label) : std::nullopt};
+  return read_text(source, measurable_decoder(source.path(), named));
 }
 
 }  // namespace habakazu

@@ -3,21 +3,31 @@
 // measure_text when the weighing done during detection cannot serve.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "byte_source.h"
 #include "encodings.h"
 #include "text_weight.h"
+#include "weighed_span.h"
 
 namespace habakazu {
 
-// The source weighed with the decoder that the label names, as far as it can be read. Throws
-// load_error when the label has no decoder, the source cannot be read, is smaller at the end of
-// reading than it was at open, or holds bytes the decoder rejects.
+// The source weighed with the decoder, as far as it can be read. Throws load_error when the
+// source cannot be read, is smaller at the end of reading than it was at open, or holds bytes the
+// decoder rejects.
+text_weight read_text(const byte_source& source, decoder d);
+
+// read_text with the decoder that the label names; also throws load_error when there is none.
 text_weight read_text(const byte_source& source, const std::optional<std::string>& label);
 
-// The decoder the label names; throws load_error, naming the path, when there is none.
-decoder measurable_decoder(const std::string& path, const std::optional<std::string>& label);
+// A whole source weighed: what weigh_file (test_hooks.h) gives and read_text acts on.
+struct file_weighing {
+  std::uint64_t halfwidth = 0;  // of the characters before any rejected bytes
+  std::optional<rejection> rejected;
+  std::uint64_t bytes_read = 0;  // up to the rejected bytes, or to the end of the file
+  unsigned parts = 1;            // how many parts were weighed at once and joined
+};
 
 }  // namespace habakazu

@@ -85,7 +85,9 @@ class failing_fourth_chunk : public memory_source {
  public:
   using memory_source::memory_source;
   std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
-    if (offset == 3 * kReadSize) throw load_error(load_failure::unreadable, path(), "cannot");
+    if (offset == 3 * kReadSize) {
+      throw unreadable_file(path(), file_step::read, {failure_cause::io_error});
+    }
     return memory_source::read_at(into, n, offset);
   }
 };

@@ -49,9 +49,12 @@ std::string label_case_name(const testing::TestParamInfo<label_case>& info) {
 
 class EncodingLabel : public testing::TestWithParam<label_case> {};
 
+// The decoder goes with the label: the one it names, or none.
 TEST_P(EncodingLabel, MapsTheVerdict) {
   const label_case& c = GetParam();
-  EXPECT_EQ(encoding_label(c.verdict, c.signature, c.cp932_only), c.label);
+  const detection_result got = judged(c.verdict, {c.signature, c.cp932_only});
+  EXPECT_EQ(got.encoding, c.label);
+  EXPECT_EQ(got.named, c.label ? decoder_for(*c.label) : std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, EncodingLabel,
@@ -239,13 +242,13 @@ TEST(CheckEncoding, FailsOnAFileCutWhileRead) {
     const struct {
       const char* name;
       std::function<void(const std::string&)> change;
-      const char* failure;  // nullptr: judged
+      bool cut;  // otherwise judged
     } cases[] = {
         {"cut", [&](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), size / 7), 0); },
-         "読み込みの途中でファイルが短くなりました"},
+         true},
         {"grown",
          [](const std::string& path) { std::ofstream(path, std::ios::app) << "\xE3\x81\x82\n"; },
-         nullptr},
+         false},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size >> 20) + " MiB");
@@ -253,10 +256,11 @@ TEST(CheckEncoding, FailsOnAFileCutWhileRead) {
       const changed_while_read changed(file.path, c.change);
       try {
         EXPECT_EQ(check_encoding(changed).encoding, "utf-8");
-        EXPECT_EQ(c.failure, nullptr) << "judged";
+        EXPECT_FALSE(c.cut) << "judged";
       } catch (const load_error& e) {
-        EXPECT_EQ(e.failure, load_failure::unreadable);
-        EXPECT_STREQ(e.detail.c_str(), c.failure);
+        EXPECT_EQ(fields(e), fields(unreadable_file(changed.path(), file_step::read,
+                                                    {failure_cause::shrunk_while_read})));
+        EXPECT_TRUE(c.cut);
       }
     }
   }

@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <string>
-
 namespace habakazu {
 namespace {
 
 // Whatever opening, examining or reading a file, or writing the output, can give on Windows
 // (local, network and cloud files), the user reads its cause in words, not as a number.
-TEST(WindowsErrorCause, EveryErrorOfOpeningReadingOrWritingHasWords) {
+TEST(WindowsFailure, EveryErrorOfOpeningReadingOrWritingHasACause) {
   for (const long error : {ERROR_FILE_NOT_FOUND,
                            ERROR_PATH_NOT_FOUND,
                            ERROR_INVALID_DRIVE,
@@ -52,31 +50,33 @@ TEST(WindowsErrorCause, EveryErrorOfOpeningReadingOrWritingHasWords) {
                            ERROR_INVALID_PARAMETER,
                            ERROR_INVALID_FUNCTION,
                            ERROR_NOT_SUPPORTED}) {
-    const std::string words = windows_error_cause(static_cast<unsigned long>(error));
-    EXPECT_EQ(words.find("エラー番号"), std::string::npos) << error << ": " << words;
-    EXPECT_NE(words, "") << error;
+    const system_failure got = windows_failure(static_cast<unsigned long>(error));
+    EXPECT_NE(got.cause, failure_cause::other) << error;
+    EXPECT_NE(got.cause, failure_cause::none) << error;
+    EXPECT_EQ(got.code, error);
   }
 }
 
-// The causes a user meets most, in the words Linux gives where it has the same case.
-TEST(WindowsErrorCause, CommonCauses) {
+// The causes a user meets most, the same as Linux gives where it has the same case.
+TEST(WindowsFailure, CommonCauses) {
   const struct {
     unsigned long error;
-    const char* words;
+    failure_cause cause;
   } cases[] = {
-      {ERROR_FILE_NOT_FOUND, "ファイルが見つかりません"},
-      {ERROR_ACCESS_DENIED, "読み取りの権限がありません"},
-      {ERROR_SHARING_VIOLATION, "ほかのプログラムが使用中で、読み取りを許していません"},
-      {ERROR_DISK_FULL, "デバイスに空きがありません"},
-      {ERROR_INVALID_HANDLE, "閉じられています"},
-      {ERROR_FILENAME_EXCED_RANGE, "パス名が長すぎます"},
+      {ERROR_FILE_NOT_FOUND, failure_cause::not_found},
+      {ERROR_ACCESS_DENIED, failure_cause::permission_denied},
+      {ERROR_SHARING_VIOLATION, failure_cause::sharing_violation},
+      {ERROR_DISK_FULL, failure_cause::no_space},
+      {ERROR_INVALID_HANDLE, failure_cause::closed},
+      {ERROR_FILENAME_EXCED_RANGE, failure_cause::name_too_long},
   };
-  for (const auto& c : cases) EXPECT_EQ(windows_error_cause(c.error), c.words) << c.error;
+  for (const auto& c : cases) EXPECT_EQ(windows_failure(c.error).cause, c.cause) << c.error;
 }
 
-TEST(WindowsErrorCause, AnyOtherErrorByItsNumber) {
-  EXPECT_EQ(windows_error_cause(ERROR_CALL_NOT_IMPLEMENTED),
-            "エラー番号 " + std::to_string(ERROR_CALL_NOT_IMPLEMENTED));
+TEST(WindowsFailure, AnyOtherErrorByItsNumber) {
+  const system_failure got = windows_failure(ERROR_CALL_NOT_IMPLEMENTED);
+  EXPECT_EQ(got.cause, failure_cause::other);
+  EXPECT_EQ(got.code, ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 }  // namespace

@@ -14,11 +14,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "failure_words.h"
 #include "files.h"
+#include "load_error.h"
 
 namespace habakazu {
 
@@ -30,6 +33,18 @@ inline std::string hex(const std::string& bytes) {
     out += ' ';
   }
   return out;
+}
+
+// Causes by name in test failures.
+inline void PrintTo(failure_cause cause, std::ostream* os) { *os << cause_name(cause); }
+
+// A failure's fields, to compare and show.
+inline std::string fields(const load_error& e) {
+  return "kind=" + std::to_string(static_cast<int>(e.kind)) +
+         " step=" + std::to_string(static_cast<int>(e.step)) +
+         " cause=" + std::string(cause_name(e.cause)) + " code=" + std::to_string(e.code) +
+         " label=" + (e.label ? "[" + *e.label + "]" : "none") + " line=" + std::to_string(e.line) +
+         " offset=" + std::to_string(e.offset) + " bytes=" + hex(e.bytes) + " path=" + e.path;
 }
 
 // A file of its own in the test's scratch folder, removed when the test ends.

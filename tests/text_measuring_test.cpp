@@ -41,7 +41,7 @@ class counted_source : public memory_source {
   mutable std::atomic<std::uint64_t> bytes_read{0};
 };
 
-// A label and a weight, or the failure and message that stopped the measuring.
+// A label and a weight, or the fields of the failure that stopped the measuring.
 struct outcome {
   std::string label;
   std::uint64_t halfwidth = 0;
@@ -53,9 +53,7 @@ struct outcome {
   }
 };
 
-outcome failed(const load_error& e) {
-  return {"", 0, std::to_string(static_cast<int>(e.failure)) + " " + e.path + ": " + e.detail};
-}
+outcome failed(const load_error& e) { return {"", 0, fields(e)}; }
 
 outcome detected_then_read(const byte_source& source) {
   try {
@@ -198,8 +196,8 @@ TEST(MeasureText, FileRewrittenWhileRead) {
     EXPECT_FALSE(weigh(*decoder_for(label), bytes, halfwidth).has_value()) << label;
     return outcome{label, halfwidth, ""};
   };
-  const outcome keeps_changing{
-      "", 0, "0 " + std::string("PATH") + ": 読み込みの途中でファイルが書き換えられ続けています"};
+  const outcome keeps_changing =
+      failed(unreadable_file("PATH", file_step::read, {failure_cause::rewritten_while_read}));
   std::vector<rewrite_case> cases = {
       {"Shift_JIS, one read", sjis_a, {sjis_b}, 512 * kKiB, 1, false, report("SHIFT_JIS", sjis_b)},
       {"code page 932, rewritten in the second read",

@@ -132,9 +132,9 @@ TEST(ReadText, FileChangedWhileRead) {
         EXPECT_FALSE(c.after.empty()) << "read";
         EXPECT_EQ(got, expected);
       } catch (const load_error& e) {
-        EXPECT_EQ(e.failure, load_failure::unreadable);
-        EXPECT_EQ(e.detail, "読み込みの途中でファイルが短くなりました");
-        EXPECT_TRUE(c.after.empty()) << e.what();
+        EXPECT_EQ(fields(e), fields(unreadable_file(changed.path(), file_step::read,
+                                                    {failure_cause::shrunk_while_read})));
+        EXPECT_TRUE(c.after.empty());
       }
     }
   }
@@ -186,7 +186,7 @@ TEST(FileChangedBetweenReads, CountsWhatIsDecodedOrFails) {
         read_text(*open_file(path), label);
         ADD_FAILURE() << "read_text accepted the changed file";
       } catch (const load_error& e) {
-        EXPECT_EQ(e.failure, *c.failure) << e.what();
+        EXPECT_EQ(e.kind, *c.failure) << fields(e);
       }
     } else {
       std::uint64_t expected = 0;

@@ -1,0 +1,120 @@
+#include "failure_words.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "load_error.h"
+
+namespace habakazu {
+namespace {
+
+using enum failure_cause;
+
+// What the console program prints after "habakazu: PATH: " and the page shows, for each kind of
+// failure.
+TEST(FailureWords, EachKind) {
+  const struct {
+    const char* name;
+    load_error failure;
+    const char* words;
+  } cases[] = {
+      {"not opened", unreadable_file("a.txt", file_step::open, {not_found, 2}),
+       "ファイルを開けません (ファイルが見つかりません)"},
+      {"not read", unreadable_file("a.txt", file_step::read, {io_error, 5}),
+       "ファイルを読み込めません (入出力エラーが起きました)"},
+      {"no size", unreadable_file("a.txt", file_step::size, {permission_denied, 13}),
+       "ファイルサイズを取得できません (読み取りの権限がありません)"},
+      {"a cause the list lacks", unreadable_file("a.txt", file_step::open, {other, 133}),
+       "ファイルを開けません (エラー番号 133)"},
+      {"not a regular file", unreadable_file("a.txt", file_step::open, {not_a_regular_file}),
+       "通常のファイルではありません (パイプ、デバイスなど)"},
+      {"shrunk", unreadable_file("a.txt", file_step::read, {shrunk_while_read}),
+       "読み込みの途中でファイルが短くなりました"},
+      {"rewritten", unreadable_file("a.txt", file_step::read, {rewritten_while_read}),
+       "読み込みの途中でファイルが書き換えられ続けています"},
+      {"no verdict", unsupported_encoding("a.txt", std::nullopt),
+       "文字コードを判定できませんでした"},
+      {"another encoding", unsupported_encoding("a.txt", "ASCII"),
+       "測定できない文字コードです (判定結果: ASCII)"},
+      {"a verdict with control bytes", unsupported_encoding("a.txt", "X\n\x1B"),
+       "測定できない文字コードです (判定結果: X\\x0A\\x1B)"},
+      {"invalid bytes", invalid_bytes("a.txt", "SHIFT_JIS", 3, 1234, "\x81\xFF"),
+       "SHIFT_JIS として読めないバイト列があります (3 行目, バイトオフセット 1234: 81 FF)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failure_words(c.failure), c.words) << c.name;
+}
+
+// Each cause the system can give, in the words both platforms share.
+TEST(FailureWords, EachCause) {
+  const struct {
+    failure_cause cause;
+    const char* words;
+  } cases[] = {
+      {not_found, "ファイルが見つかりません"},
+      {directory_on_path_not_found, "パスの途中のディレクトリが見つかりません"},
+      {drive_not_found, "ドライブが見つかりません"},
+      {permission_denied, "読み取りの権限がありません"},
+      {is_a_directory, "ディレクトリです"},
+      {not_a_directory_on_path, "パスの途中にディレクトリでないものがあります"},
+      {too_many_links, "シンボリックリンクが多すぎます"},
+      {name_too_long, "パス名が長すぎます"},
+      {bad_name, "ファイル名、ディレクトリ名またはドライブ名の書き方が正しくありません"},
+      {bad_directory_name, "ディレクトリ名が正しくありません"},
+      {network_path_not_found, "ネットワーク上の場所が見つかりません"},
+      {network_share_not_found, "ネットワーク上の共有名が見つかりません"},
+      {network_connection_lost, "ネットワークの接続が切れました"},
+      {network_logon_failed, "ネットワーク上の場所にログオンできません"},
+      {no_device, "デバイスがありません"},
+      {device_not_ready, "デバイスの準備ができていません"},
+      {cannot_open_this_kind, "開けない種類のファイルです"},
+      {io_error, "入出力エラーが起きました"},
+      {too_many_open_files, "開いているファイルが多すぎます"},
+      {out_of_memory, "メモリが足りません"},
+      {no_space, "デバイスに空きがありません"},
+      {quota_exceeded, "ディスク使用量の制限を超えています"},
+      {closed, "閉じられています"},
+      {reader_gone, "読み手がいなくなりました"},
+      {too_large_for_this_system, "ファイルが大きすぎて、このシステムでは扱えません"},
+      {too_large, "ファイルが大きすぎます"},
+      {interrupted, "シグナルで中断されました"},
+      {busy_for_now, "ほかのプログラムが使用中のため、今は読めません"},
+      {device_busy, "デバイスまたはファイルが使用中です"},
+      {program_running, "実行中のプログラムのファイルで、使用中です"},
+      {sharing_violation, "ほかのプログラムが使用中で、読み取りを許していません"},
+      {lock_violation, "ほかのプログラムがファイルの一部をロックしています"},
+      {already_exists, "ファイルがすでにあります"},
+      {bad_address, "不正なアドレスです"},
+      {not_readable_this_way, "この方法では読めないファイルです"},
+      {not_supported, "ファイルシステムが対応していない操作です"},
+      {read_only_file_system, "読み取り専用のファイルシステムです"},
+      {not_seekable, "位置を指定して読めないファイルです"},
+      {stale, "ファイルの参照が古くなりました (ネットワーク上のファイルシステム)"},
+      {delete_pending, "削除されるところです"},
+      {file_gone, "ファイルがなくなりました"},
+      {virus_found, "ウイルスが見つかったため開けません"},
+      {offline, "オフラインのファイルで、今は読めません"},
+      {aborted, "操作が中断されました"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cause_words(c.cause, 0), c.words) << cause_name(c.cause);
+  }
+  EXPECT_EQ(output_failure_words({no_space, 28}),
+            "標準出力に書き込めません (デバイスに空きがありません)");
+}
+
+// The page tells causes apart by name.
+TEST(CauseName, OneForEachCause) {
+  std::set<std::string_view> names;
+  for (int c = static_cast<int>(not_found); c <= static_cast<int>(other); ++c) {
+    const std::string_view name = cause_name(static_cast<failure_cause>(c));
+    EXPECT_NE(name, "") << c;
+    EXPECT_TRUE(names.insert(name).second) << name;
+  }
+  EXPECT_EQ(cause_name(none), "");
+  EXPECT_EQ(cause_name(shrunk_while_read), "shrunk_while_read");
+}
+
+}  // namespace
+}  // namespace habakazu
