@@ -92,11 +92,12 @@ const sectionsBody = `
     // The last words of the file's bar, kept once it is hidden: which read it showed.
     const bar = s.querySelector('.file-progress');
     const label = bar.querySelector('p').textContent;
-    const read = /^(\\d+) 回目|^Read (\\d+)/.exec(label);
+    const read = /^(\\d+) 回目|^Read (\\d+),/.exec(label);
     return {path: s.querySelector('h2').textContent, state: s.dataset.state,
             answer: report ? {report: report.textContent} : error ? {error: error.textContent} : {},
             why: why ? why.textContent : '', whyKey: why ? why.dataset.why : '',
-            passes: read ? Number(read[1] || read[2]) : label.startsWith('Second read') ? 2 : 1,
+            passes: read ? Number(read[1] || read[2]) : /^Second read/.test(label) ? 2
+                                                      : /^(読み込み中|Reading,)/.test(label) ? 1 : NaN,
             read: bar.querySelector('progress').value,
             counts: full ? [full.dataset.fullwidth, full.textContent, half.dataset.halfwidth,
                             half.textContent] : null};
