@@ -136,6 +136,7 @@ text_weight read_text(const byte_source& source, decoder d) {
       weigh_file(source, d, source.size(), threads_for(source.size(), 16));
   fail_if_shrunk(source);
   if (const std::optional<rejection>& r = weighed.rejected) {
+    source.begin(reading_pass::finding_line);
     throw invalid_bytes(source.path(), label_of(d), line_at(source, r->offset), r->offset,
                         std::string_view(r->bytes, std::min(r->length, sizeof r->bytes)));
   }
