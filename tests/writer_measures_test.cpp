@@ -53,6 +53,9 @@ struct measures_case {
   writer_measures expected;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const measures_case& c, std::ostream* out) { *out << c.name; }
+
 std::string case_name(const testing::TestParamInfo<measures_case>& info) {
   return test_name(info.param.name);
 }
