@@ -18,8 +18,10 @@ const protocol = {
   // pass: 1 for the first read of the file, then 2 and 3 (reading_pass in byte_source.h);
   // fraction: how far that pass has read, 0 to 1.
   progress: (pass, fraction) => ({progress: {pass, fraction}}),
-  // The core's answer, JSON: {report, label, fullwidth, halfwidth}, or {error, kind} where kind
-  // is unreadable, encoding, bytes or memory.
+  // The core's answer, JSON: {report, label, fullwidth, halfwidth, measures}, or {error, kind}
+  // where kind is unreadable, encoding, bytes or memory. measures: {characters,
+  // charactersWithoutSpaces, lines, paragraphs, manuscriptRows, manuscriptSheets (20 × 20),
+  // chosenRows, chosenSheets (the writer's grid)}.
   answer: (json) => ({answer: JSON.parse(json)}),
   fullwidth: (fullwidth) => ({fullwidth}),
 

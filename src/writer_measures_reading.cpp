@@ -47,6 +47,7 @@ void decode_source(const byte_source& source, decoder d,
 }  // namespace
 
 writer_measures measure_writing(const byte_source& source, decoder d, manuscript_grid chosen) {
+  source.begin(reading_pass::writer_measures);
   writer_measuring state = start_writer_measures(chosen);
   decode_source(source, d, [&](std::u32string_view piece) { measure_characters(state, piece); });
   return measures_of(state);

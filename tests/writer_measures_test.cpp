@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "byte_source.h"
 #include "decoders.h"
@@ -224,6 +225,19 @@ TEST(MeasureWriting, DoesNotDependOnWhereReadsEnd) {
           << label_of(e.d) << ", cut " << cut << " bytes into the text";
     }
   }
+}
+
+// The page shows this read as its own, not as a read of the measuring that came before it.
+TEST(MeasureWriting, TellsItsPass) {
+  class told_source : public memory_source {
+   public:
+    using memory_source::memory_source;
+    void begin(reading_pass pass) const override { passes.push_back(pass); }
+    mutable std::vector<reading_pass> passes;
+  };
+  const told_source source("text");
+  measure_writing(source, decoder::utf8, k20x20);
+  EXPECT_EQ(source.passes, std::vector<reading_pass>{reading_pass::writer_measures});
 }
 
 TEST(MeasureWriting, RejectsWhatTheDecoderRejects) {
