@@ -49,8 +49,8 @@ self.onmessage = async (event) => {
                                            [message.halfwidth])));
     return;
   }
-  // The writer's grid, for the measures beside manuscript paper's 20 × 20.
-  const {name, size, grid = {columns: 20, rows: 20}} = message.measure;
+  // With the writer's grid ({columns, rows}), the answer carries the writers' measures too.
+  const {name, size, grid = {columns: 0, rows: 0}} = message.measure;
   m.habakazuBlobSize = () => size;
   m.habakazuReadAt = slicedReader(size, askSlice);
   m.habakazuProgress = progressTeller();

@@ -20,20 +20,23 @@ namespace {
 
 std::string answer;
 
-// The grid the writer set; the page keeps its numbers at least 1, and anything less is taken as 1.
+// The grid the writer set: at least 1 × 1.
 habakazu::manuscript_grid grid_of(double columns, double rows) {
   return {static_cast<std::uint32_t>(std::max(1.0, columns)),
           static_cast<std::uint32_t>(std::max(1.0, rows))};
 }
 
-// The two counts and the measures: the fields a file and pasted text share.
-std::string counts_json(const habakazu::text_weight& text, const habakazu::writer_measures& m) {
-  const auto field = [](const char* name, std::uint64_t value) {
-    return std::string("\"") + name + "\":" + std::to_string(value);
-  };
+std::string field(const char* name, std::uint64_t value) {
+  return std::string("\"") + name + "\":" + std::to_string(value);
+}
+
+std::string counts_json(const habakazu::text_weight& text) {
   return field("fullwidth", habakazu::len_fullwidth(text)) + "," +
-         field("halfwidth", habakazu::len_halfwidth(text)) + ",\"measures\":{" +
-         field("characters", m.characters) + "," +
+         field("halfwidth", habakazu::len_halfwidth(text));
+}
+
+std::string measures_json(const habakazu::writer_measures& m) {
+  return ",\"measures\":{" + field("characters", m.characters) + "," +
          field("charactersWithoutSpaces", m.characters_without_spaces) + "," +
          field("lines", m.lines) + "," + field("paragraphs", m.paragraphs) + "," +
          field("manuscriptRows", m.manuscript_rows) + "," +
@@ -55,13 +58,13 @@ std::string memory_error_json() {
 
 }  // namespace
 
-// {"report", "label", "fullwidth", "halfwidth", "measures"}: the report as standard output would
-// hold it, its label and counts, and the writers' measures of the text ({"characters",
-// "charactersWithoutSpaces", "lines", "paragraphs", "manuscriptRows", "manuscriptSheets" (20 ×
-// 20), "chosenRows", "chosenSheets" (columns × rows)}), taken in one more read of the Blob. Or
-// {"error", "kind"}: the message the console program prints after "habakazu: PATH: ", and the
-// kind of failure (unreadable, encoding, bytes or memory: the page says in plain words what a
-// writer can do). Valid until the next call.
+// {"report", "label", "fullwidth", "halfwidth"}: the report as standard output would hold it, its
+// label and counts; with a grid (columns and rows not 0), also "measures", the writers' measures
+// of the text ({"characters", "charactersWithoutSpaces", "lines", "paragraphs", "manuscriptRows",
+// "manuscriptSheets" (20 × 20), "chosenRows", "chosenSheets" (columns × rows)}), taken in one
+// more read of the Blob. Or {"error", "kind"}: the message the console program prints after
+// "habakazu: PATH: ", and the kind of failure (unreadable, encoding, bytes or memory: the page
+// says in plain words what a writer can do). Valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, double columns,
                                                              double rows) {
   using habakazu::json_string;
@@ -74,10 +77,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, d
       report += line + "\n";
     }
     for (const std::string& line : habakazu::report_size(file.size())) report += line + "\n";
-    const habakazu::writer_measures measures = habakazu::measure_writing(
-        file, *habakazu::decoder_for(measured.label), grid_of(columns, rows));
     answer = "{\"report\":" + json_string(report) + ",\"label\":" + json_string(measured.label) +
-             "," + counts_json(text, measures) + "}";
+             "," + counts_json(text);
+    if (columns != 0 && rows != 0) {
+      answer += measures_json(habakazu::measure_writing(
+          file, *habakazu::decoder_for(measured.label), grid_of(columns, rows)));
+    }
+    answer += "}";
   } catch (const habakazu::load_error& e) {
     answer = error_json(e);
   } catch (const std::bad_alloc&) {
@@ -96,7 +102,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure_pasted(const char* 
     const habakazu::blob_file text(name);
     const habakazu::pasted_text_counts counts =
         habakazu::measure_pasted_text(text, grid_of(columns, rows));
-    answer = "{" + counts_json(counts.weight, counts.measures) + "}";
+    answer = "{" + counts_json(counts.weight) + measures_json(counts.measures) + "}";
   } catch (const habakazu::load_error& e) {
     answer = error_json(e);
   } catch (const std::bad_alloc&) {
