@@ -26,6 +26,7 @@ add_library(habakazu_core STATIC
   src/console_windows.cpp
   src/error_causes_windows.cpp
   src/files_windows.cpp
+  src/own_console_windows.cpp
   src/page_memory_copying.cpp
   src/paths_windows.cpp
   src/processors_windows.cpp
