@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr DWORD kPatience = 60000;  // milliseconds; nothing here takes more than a second or two
+constexpr ULONGLONG kPatience = 60000;  // ms; nothing here takes more than a second or two
 
 // The console's text up to its cursor, line by line, without the blanks that fill each line.
 std::wstring screen() {
@@ -107,21 +107,23 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   if (out_file != INVALID_HANDLE_VALUE) CloseHandle(out_file);
+  const ULONGLONG deadline = GetTickCount64() + kPatience;
   // Attached while the program runs, its console outlives it, to be read once it has ended. A
   // program that ends before is read as having shown nothing.
   if (console != 0) {
     FreeConsole();
     while (!AttachConsole(started.dwProcessId) &&
            WaitForSingleObject(started.hProcess, 10) == WAIT_TIMEOUT) {
+      if (GetTickCount64() > deadline) return give_up("cannot attach to its console", started);
     }
   }
 
   const std::wstring prompt = L"何かキーを押すと閉じます。";
   bool waited = false;
-  for (DWORD waiting = 0; WaitForSingleObject(started.hProcess, 20) == WAIT_TIMEOUT;
-       waiting += 20) {
-    if (waiting > kPatience)
+  while (WaitForSingleObject(started.hProcess, 20) == WAIT_TIMEOUT) {
+    if (GetTickCount64() > deadline) {
       return give_up("the program neither ended nor asked for a key", started);
+    }
     if (!waited && screen().find(prompt) != std::wstring::npos) {
       waited = true;
       press_key();
