@@ -21,7 +21,10 @@ const protocol = {
   // The core's answer, JSON: {report, label, fullwidth, halfwidth}, or {error, kind, cause} where
   // kind is unreadable, encoding, bytes or memory and cause a name such as not_found (both from
   // page_entry_browser.cpp), with label for encoding (the detector's verdict, absent when it
-  // reached none) and for bytes, and line, offset and bytes (in hex) for bytes.
+  // reached none) and for bytes, and line, offset and bytes (in hex) for bytes. When the measure
+  // message carries a grid ({columns, rows}; none yet), also measures: {characters,
+  // charactersWithoutSpaces, lines, paragraphs, manuscriptRows, manuscriptSheets (20 × 20),
+  // chosenRows, chosenSheets (the grid)}, read in a pass of its own (4).
   answer: (json) => ({answer: JSON.parse(json)}),
   fullwidth: (fullwidth) => ({fullwidth}),
 

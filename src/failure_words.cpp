@@ -132,10 +132,12 @@ std::string failure_words(const load_error& e) {
     case load_failure::unsupported_encoding:
       if (!e.label) return "文字コードを判定できませんでした";
       return "測定できない文字コードです (判定結果: " + printable_path(*e.label) + ")";
-    case load_failure::invalid_bytes:
-      return e.label.value_or("") + " として読めないバイト列があります (" + std::to_string(e.line) +
-             " 行目, バイトオフセット " + std::to_string(e.offset) + ": " + hex_bytes(e.bytes) +
-             ")";
+    case load_failure::invalid_bytes: {
+      const std::string rejected = e.label.value_or("") + " として読めないバイト列があります (";
+      if (e.line == 0) return rejected + "バイトオフセット " + std::to_string(e.offset) + ")";
+      return rejected + std::to_string(e.line) + " 行目, バイトオフセット " +
+             std::to_string(e.offset) + ": " + hex_bytes(e.bytes) + ")";
+    }
   }
   return "";
 }

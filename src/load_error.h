@@ -28,7 +28,8 @@ struct load_error : std::exception {
   // For unsupported_encoding: the detector's verdict, nothing when it reached none. For
   // invalid_bytes: the label whose decoder rejected the bytes.
   std::optional<std::string> label;
-  // For invalid_bytes: where the first rejected bytes are, and (up to four of) them.
+  // For invalid_bytes: where the first rejected bytes are, and (up to four of) them; line 0 and
+  // no bytes when only the offset was sought.
   std::uint64_t line = 0;
   std::uint64_t offset = 0;
   std::string bytes;

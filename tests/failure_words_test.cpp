@@ -42,6 +42,8 @@ TEST(FailureWords, EachKind) {
        "測定できない文字コードです (判定結果: X\\x0A\\x1B)"},
       {"invalid bytes", invalid_bytes("a.txt", "SHIFT_JIS", 3, 1234, "\x81\xFF"),
        "SHIFT_JIS として読めないバイト列があります (3 行目, バイトオフセット 1234: 81 FF)"},
+      {"invalid bytes, only their offset sought", invalid_bytes("a.txt", "utf-8", 0, 1234, ""),
+       "utf-8 として読めないバイト列があります (バイトオフセット 1234)"},
   };
   for (const auto& c : cases) EXPECT_EQ(failure_words(c.failure), c.words) << c.name;
 }
