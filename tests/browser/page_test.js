@@ -613,12 +613,12 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
     await measured(page, 2);
     // Past the folder chooser, the table's rows and the list's buttons: no file's result shows
     // until its row opens it.
-    const focused = async () => page.evaluate(() => document.activeElement.id || document.activeElement.className ||
+    const active = async () => page.evaluate(() => document.activeElement.id || document.activeElement.className ||
                                                      document.activeElement.localName);
     const order = [];
     for (let k = 0; k < 8; ++k) {
       await page.keyboard.press('Tab');
-      order.push(await focused());
+      order.push(await active());
     }
     assert.deepEqual(order, ['folder', 'open', 'open', 'summary', 'copy-tsv', 'save-csv', 'clear',
                              'paste-text']);
