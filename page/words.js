@@ -188,5 +188,5 @@ function why(say, result, size) {
 function encodingWords(say, result, size) {
   if (result.report !== undefined) return say.labels[result.label] || result.label;
   const key = whyKey(say, result, size);
-  return key === 'encoding' ? say.reason.encoding(verdictOf(result)) : say.reason[key];
+  return key === 'encoding' ? say.reason.encoding(result.label) : say.reason[key];
 }
