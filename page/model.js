@@ -86,7 +86,9 @@ class FileList {
 // file's field (blank when it failed) and the total's.
 const listColumns = [
   {word: 'file', of: (e) => e.path, total: (say) => say.total},
-  {word: 'encoding', of: (e, say) => (e.state === 'done' ? e.result.label : `${say.failed}: ${e.result.error}`),
+  {word: 'encoding', of: (e, say) => (e.state === 'done' ? e.result.label
+                                      : e.result.error === undefined ? say.failed
+                                      : `${say.failed}: ${e.result.error}`),
    total: () => ''},
   {word: 'fullwidth', of: (e) => (e.state === 'done' ? e.result.fullwidth : ''),
    total: (say, total) => total.fullwidth},
