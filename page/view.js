@@ -144,24 +144,21 @@ function showResult(entry) {
              make('dd', {'data-halfwidth': String(result.halfwidth)}, group(result.halfwidth))),
         make('div', {}, make('dt', {}, say.encoding), make('dd', {}, result.label)),
         make('div', {}, make('dt', {}, say.size), make('dd', {}, say.bytes(group(entry.file.size)))));
-    v.body.append(counts);
+    const pre = make('pre', {'data-report': ''}, result.report);
+    const copy = make('button', {type: 'button', className: 'small copy', textContent: say.copy,
+                                 'data-copy': '', 'aria-describedby': `name-${entry.id}`});
+    copy.addEventListener('click', () => copyText(result.report, () => {
+      copy.textContent = say.copied;
+      copy.dataset.copied = '';
+      setTimeout(() => {
+        copy.textContent = say.copy;
+        delete copy.dataset.copied;
+      }, 1500);
+    }));
     // The console program reads no Word file: there is no report of its to show.
-    if (result.word) {
-      v.body.append(make('p', {className: 'note'}, say['word-note']));
-    } else {
-      const copy = make('button', {type: 'button', className: 'small copy', textContent: say.copy,
-                                   'data-copy': '', 'aria-describedby': `name-${entry.id}`});
-      copy.addEventListener('click', () => copyText(result.report, () => {
-        copy.textContent = say.copied;
-        copy.dataset.copied = '';
-        setTimeout(() => {
-          copy.textContent = say.copy;
-          delete copy.dataset.copied;
-        }, 1500);
-      }));
-      v.body.append(make('pre', {'data-report': ''}, result.report), copy);
-    }
-    v.body.append(make('p', {className: 'made-with', 'data-made-with': ''}, say['made-with']));
+    v.body.append(counts, ...(result.word ? [make('p', {className: 'note'}, say['word-note'])]
+                                          : [pre, copy]),
+                  make('p', {className: 'made-with', 'data-made-with': ''}, say['made-with']));
     showState(entry);
     announce(say.announceDone(entry.path, group(result.fullwidth), group(result.halfwidth)));
   } else {

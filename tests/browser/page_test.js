@@ -316,13 +316,10 @@ async function common(d, origin, pageUrl) {
       }
       // No report, copy button or program's message: the program reads no Word file.
       assert.deepEqual(await d.run(label), [[failure ? null : 'Word (.docx)', false]], file);
-      if (file === 'paragraphs.docx') {
-        await shot('word');
-        await axe('a Word document');
-      }
-      if (file === 'protected.docx') {
-        await shot('word-protected');
-        await axe('a protected Word document');
+      const state = {'paragraphs.docx': 'word', 'protected.docx': 'word-protected'}[file];
+      if (state) {
+        await shot(state);
+        await axe(state);
       }
     }
     // In the table beside a text file.
