@@ -27,7 +27,8 @@ function xmldom() {
 const dom = xmldom();
 const maker = path.join(__dirname, 'word_documents.py');
 const canMake = spawnSync('/usr/bin/python3', ['-c', 'import docx']).status === 0;
-const skip = !dom ? 'node-xmldom is not installed' : !canMake ? 'python3-docx is not installed' : false;
+const noParser = dom ? false : 'node-xmldom is not installed';
+const skip = noParser || (canMake ? false : 'python3-docx is not installed');
 
 // As the page's parser: a Document, or null for text that is not well-formed.
 function parseXml(text) {
@@ -56,7 +57,7 @@ test('Word documents: their body text, or why there is none', {skip}, async (t) 
   }
 });
 
-test('a body that is not well-formed XML is broken', {skip}, async () => {
+test('a body that is not well-formed XML is broken', {skip: noParser}, async () => {
   // A zip of one stored entry, made by hand: the smallest that reaches the parser.
   const name = Buffer.from('word/document.xml');
   const body = Buffer.from('<w:document><w:body>');
