@@ -5,6 +5,7 @@
 'use strict';
 
 const wordNamespace = 'http://schemas.openxmlformats.org/wordprocessingml/2006/main';
+const compatibilityNamespace = 'http://schemas.openxmlformats.org/markup-compatibility/2006';
 
 // Why a file gives no text: protected (a password, or the old .doc format: both are OLE compound
 // files), not-zip, no-document (a zip without Word's body) or broken.
@@ -76,7 +77,8 @@ async function entryText(blob, entry) {
 // paragraph's properties hold (a tab stop is no tab), ruby text (its base stays), deleted or
 // moved-away revisions (whose text is w:t). Deleted text and fields' instructions (whose
 // results stay) are elements of their own, not w:t. A paragraph whose end was deleted runs on
-// into the next.
+// into the next. A text box is written twice, for new readers and as a fallback for old ones:
+// its text is read once.
 function bodyText(document) {
   const parts = [];
   const elements = function* (parent) {
@@ -93,7 +95,8 @@ function bodyText(document) {
   };
   const walk = (element) => {
     for (const node of elements(element)) {
-      const name = node.namespaceURI === wordNamespace ? node.localName : '';
+      const name = node.namespaceURI === wordNamespace ? node.localName
+                 : node.namespaceURI === compatibilityNamespace ? `mc:${node.localName}` : '';
       if (name === 't') {
         parts.push(node.textContent);
       } else if (name === 'tab') {
@@ -103,7 +106,7 @@ function bodyText(document) {
       } else if (name === 'p') {
         walk(node);
         if (!endDeleted(node)) parts.push('\n');
-      } else if (!['pPr', 'rPr', 'rt', 'del', 'moveFrom'].includes(name)) {
+      } else if (!['pPr', 'rPr', 'rt', 'del', 'moveFrom', 'mc:Fallback'].includes(name)) {
         walk(node);
       }
     }

@@ -74,6 +74,23 @@ def revisions(document):
     return '名前はもうある。\n前半後半\n1ページ移した'
 
 
+def text_box(document):
+    # As Word writes a text box: a drawing, and the same box in VML for older readers. The shapes'
+    # own elements are left out; what is read is where the text sits.
+    p = document.add_paragraph('本文')
+    box = ('<w:txbxContent><w:p><w:r><w:t>枠の中</w:t></w:r></w:p></w:txbxContent>')
+    p._p.append(parse_xml(
+        f'<w:r {nsdecls("w")} xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"'
+        ' xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"'
+        ' xmlns:v="urn:schemas-microsoft-com:vml"><mc:AlternateContent>'
+        f'<mc:Choice Requires="wps"><w:drawing><wps:txbx>{box}</wps:txbx></w:drawing></mc:Choice>'
+        f'<mc:Fallback><w:pict><v:shape><v:textbox>{box}</v:textbox></v:shape></w:pict></mc:Fallback>'
+        '</mc:AlternateContent></w:r>'))
+    p.add_run('続き')
+    # The box's paragraph is a line of its own, within the one it is anchored in.
+    return '本文枠の中\n続き'
+
+
 def english(document):
     document.add_paragraph('Only English here.')
     return 'Only English here.'
@@ -91,7 +108,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     at = lambda name: os.path.join(out, name)
     cases = []
-    for make in (paragraphs, ruby, revisions, english):
+    for make in (paragraphs, ruby, revisions, text_box, english):
         name = f'{make.__name__}.docx'
         cases.append({'file': name, 'text': saved(at(name), make)})
 
