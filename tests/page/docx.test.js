@@ -27,8 +27,7 @@ function xmldom() {
 const dom = xmldom();
 const maker = path.join(__dirname, 'word_documents.py');
 const canMake = spawnSync('/usr/bin/python3', ['-c', 'import docx']).status === 0;
-const noParser = dom ? false : 'node-xmldom is not installed';
-const skip = noParser || (canMake ? false : 'python3-docx is not installed');
+const skip = !dom ? 'node-xmldom is not installed' : !canMake ? 'python3-docx is not installed' : false;
 
 // As the page's parser: a Document, or null for text that is not well-formed.
 function parseXml(text) {
@@ -55,26 +54,4 @@ test('Word documents: their body text, or why there is none', {skip}, async (t) 
       assert.equal(await wordText(blob, parseXml), text, file);
     }
   }
-});
-
-test('a body that is not well-formed XML is broken', {skip: noParser}, async () => {
-  // A zip of one stored entry, made by hand: the smallest that reaches the parser.
-  const name = Buffer.from('word/document.xml');
-  const body = Buffer.from('<w:document><w:body>');
-  const local = Buffer.alloc(30);
-  local.writeUInt32LE(0x04034b50, 0);
-  local.writeUInt32LE(body.length, 18);
-  local.writeUInt32LE(body.length, 22);
-  local.writeUInt16LE(name.length, 26);
-  const central = Buffer.alloc(46);
-  central.writeUInt32LE(0x02014b50, 0);
-  central.writeUInt32LE(body.length, 20);
-  central.writeUInt32LE(body.length, 24);
-  central.writeUInt16LE(name.length, 28);
-  const end = Buffer.alloc(22);
-  end.writeUInt32LE(0x06054b50, 0);
-  end.writeUInt32LE(46 + name.length, 12);
-  end.writeUInt32LE(30 + name.length + body.length, 16);
-  const zip = new Blob([local, name, body, central, name, end]);
-  await assert.rejects(wordText(zip, parseXml), (e) => e.kind === 'broken');
 });

@@ -134,6 +134,10 @@ def main():
     with open(at('spoilt.docx'), 'wb') as f:
         f.write(spoilt)
     cases.append({'file': 'spoilt.docx', 'failure': 'broken'})
+    # A body that is not well-formed XML.
+    with zipfile.ZipFile(at('malformed.docx'), 'w') as z:
+        z.writestr('word/document.xml', f'<w:document {nsdecls("w")}><w:body>')
+    cases.append({'file': 'malformed.docx', 'failure': 'broken'})
     # A zip that is not a Word document.
     with zipfile.ZipFile(at('other.docx'), 'w') as z:
         z.writestr('content.xml', '<office:document/>')
