@@ -2,9 +2,9 @@
 # What the scripts in tools/ share, so that each says a thing once: sourced by install-deps,
 # readme-commands, build-page, build-windows, upstream-tarball, fresh-check, debian-check,
 # deep-check, cross-check, windows-check and release, in sh or bash alike (hence plain sh). Sets
-# $repo, the checkout's root; defines die and logged, the version, the documents' commands, the Debian
-# archive this machine installs from, work folders that hold whole systems, and the checks of a
-# package that cpack made.
+# $repo, the checkout's root; defines die and logged, the version, the documents' commands, the
+# Debian archive this machine installs from, work folders that hold whole systems, and the checks of
+# a package that cpack made.
 # shellcheck disable=SC3043  # local: dash and bash both have it
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
