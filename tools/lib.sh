@@ -270,7 +270,7 @@ run_in_system() {  # ROOT USER SCRIPT
     /usr/sbin/runuser -l "$2" -c "$3" < /dev/null
 }
 
-# ---- The sample ----
+# ---- What a run shows ----
 
 # What habakazu reports on examples/sample.txt.
 sample_report() {
@@ -286,6 +286,11 @@ holds_sample_report() {
     *"$report"*) printf '%s\n' "$report" ;;
     *) return 1 ;;
   esac
+}
+
+# Whether the LOG of a build shows ctest's summary of every test passed, and at least one test.
+tests_passed() {  # LOG
+  grep -E "^100% tests passed, 0 tests failed out of [1-9]" "$1"
 }
 
 # ---- Debian packages ----
