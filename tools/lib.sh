@@ -1,10 +1,10 @@
 # shellcheck shell=sh
 # What the scripts in tools/ share, so that each says a thing once: sourced by every script in
 # tools/, in sh or bash alike (hence plain sh); it runs none of them. Sets $repo, the checkout's
-# root; defines die, logged and step, the version, a clone of a commit, README's commands, the
-# Debian archive this machine installs from, uchardet built from its source package, work folders
-# that hold whole systems, the minimal systems and running in them, the sample's report and the
-# checks of a Debian package.
+# root; defines die, logged and step, the version, a clone of a commit, the commands README and
+# doc/ show, the Debian archive this machine installs from, uchardet built from its source
+# package, work folders that hold whole systems, the minimal systems and running in them, the
+# sample's report and the checks of a Debian package.
 # shellcheck disable=SC3043  # local: dash and bash both have it
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,7 +45,7 @@ cross_architecture() {  # ARCH: whether it is one
   case $1 in arm64 | armhf | i386) return 0 ;; *) return 1 ;; esac
 }
 
-# ---- README's commands: scripts run what README says rather than a copy of it ----
+# ---- The commands README and doc/ show: scripts run what they say rather than a copy of it ----
 
 # The lines of the ```sh blocks in the section whose "## " heading starts with HEADING, block
 # after block.
@@ -59,16 +59,17 @@ readme_commands() {  # HEADING [FILE]   (FILE: standard input by default)
 
 without_comments() { sed 's/[[:space:]]*#.*$//'; }
 
-# The commands under HEADING in README as committed at REV (as a clone of it has them), once sure
-# that those under ENGLISH, the English section, are the same but for comments.
-committed_readme_commands() {  # REV HEADING ENGLISH
+# The commands under HEADING in FILE (README.md or a file in doc/) as committed at REV (as a clone
+# of it has them), once sure that those under ENGLISH, the English section, are the same but for
+# comments.
+committed_readme_commands() {  # REV FILE HEADING ENGLISH
   local japanese english
-  japanese=$(git -C "$repo" show "$1:README.md" | readme_commands "$2")
-  english=$(git -C "$repo" show "$1:README.md" | readme_commands "$3")
-  [ -n "$japanese" ] || die "README has no commands under $2"
+  japanese=$(git -C "$repo" show "$1:$2" | readme_commands "$3")
+  english=$(git -C "$repo" show "$1:$2" | readme_commands "$4")
+  [ -n "$japanese" ] || die "$2 has no commands under $3"
   [ "$(printf '%s\n' "$japanese" | without_comments)" = \
     "$(printf '%s\n' "$english" | without_comments)" ] ||
-    die "README's commands under $2 and under $3 differ"
+    die "$2's commands under $3 and under $4 differ"
   printf '%s\n' "$japanese"
 }
 
