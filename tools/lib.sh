@@ -119,11 +119,8 @@ debian_mirror() {  # [APT_DIR]   (default: /etc/apt)
 # The .dsc of uchardet's source package that `tools/install-deps` fetched for BUILD (build-page or
 # build-windows) into BUILD/uchardet-source; nothing when there is none.
 uchardet_dsc() {  # BUILD
-  local dsc
-  for dsc in "$repo/$1"/uchardet-source/uchardet_*.dsc; do
-    if [ -f "$dsc" ]; then echo "$dsc"; fi
-    return 0
-  done
+  set -- "$repo/$1"/uchardet-source/uchardet_*.dsc
+  if [ -f "$1" ]; then echo "$1"; fi
 }
 
 # uchardet as a static library in OUT/uchardet, built once from DSC with CMAKE (the cmake command
