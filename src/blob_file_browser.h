@@ -20,10 +20,13 @@ class blob_file : public byte_source {
   std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override;
   // A Blob is a snapshot: a file changed under it fails to read instead.
   std::optional<source_stamp> stamp() const override { return source_stamp{size_, 0}; }
+  // Each read then tells the worker this pass and how far into the Blob it reached.
+  void begin(reading_pass pass) const override { pass_ = pass; }
 
  private:
   std::string name_;
   std::uint64_t size_ = 0;
+  mutable reading_pass pass_ = reading_pass::detecting;
 };
 
 }  // namespace habakazu

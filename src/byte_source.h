@@ -24,6 +24,11 @@ struct source_stamp {
   bool operator==(const source_stamp&) const = default;
 };
 
+// The reads of the whole source that measuring makes, in this order, each only when the one
+// before could not settle the answer: the detector's read, weighed as it goes; the weighing again
+// with the decoder the label names; the search for the line of a rejected byte.
+enum class reading_pass : unsigned { detecting = 1, weighing_again = 2, finding_line = 3 };
+
 class byte_source {
  public:
   byte_source() = default;
@@ -41,6 +46,8 @@ class byte_source {
   virtual std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const = 0;
   // Its stamp now; nothing when it can no longer be had.
   virtual std::optional<source_stamp> stamp() const = 0;
+  // Told as each pass begins, for a source that shows how far measuring has gone (the page's).
+  virtual void begin(reading_pass) const {}
 
   // Whether it is now smaller than size() said, or its size can no longer be learnt.
   bool shrunk() const {

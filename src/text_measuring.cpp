@@ -90,6 +90,7 @@ decoder guess_decoder(const byte_source& source) {
 namespace {
 
 measured_text measure_once(const byte_source& source) {
+  source.begin(reading_pass::detecting);
   const decoder guess = guess_decoder(source);
   weighing_by_guess weighing(guess);
   const std::optional<std::string> label = check_encoding(source, weighing).encoding;
@@ -98,6 +99,7 @@ measured_text measure_once(const byte_source& source) {
       halfwidth && d == guess) {
     return {*label, {*halfwidth}};
   }
+  source.begin(reading_pass::weighing_again);
   return {*label, read_text(source, label)};
 }
 
