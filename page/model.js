@@ -17,12 +17,14 @@ class FileList {
   startBatch() {
     this.batch = {count: 0, bytes: 0, settledBytes: 0, settled: 0};
   }
-  // A new waiting row; a row of the same path is cancelled and gives its place. Gives
+  // A new waiting row; a row of the same path is cancelled and gives its place, kept as the new
+  // row's `earlier` so that the row can say what it replaced and put it back. Gives
   // {entry, replaced, stop}: stop when the replaced row was being measured.
   add(file, path) {
     const replaced = this.entries.find((e) => e.path === path);
     const stop = replaced ? this.cancel(replaced) : false;
-    const entry = {id: ++this.serial, file, path, state: 'waiting', result: null, counted: true};
+    const entry = {id: ++this.serial, file, path, state: 'waiting', result: null, counted: true,
+                   earlier: replaced || null};
     if (replaced) {
       this.entries.splice(this.entries.indexOf(replaced), 1, entry);
     } else {
@@ -31,6 +33,14 @@ class FileList {
     this.batch.count += 1;
     this.batch.bytes += file.size;
     return {entry, replaced, stop};
+  }
+  // Puts back the row that entry replaced, as it was; entry is cancelled. Gives
+  // {restored, stop}: stop when entry was being measured.
+  undo(entry) {
+    const restored = entry.earlier;
+    const stop = this.cancel(entry);
+    this.entries.splice(this.entries.indexOf(entry), 1, restored);
+    return {restored, stop};
   }
   next() {
     return this.entries.find((e) => e.state === 'waiting');
@@ -82,11 +92,15 @@ class FileList {
   }
 }
 
+// Paths in the order a writer numbers them: 第2話 before 第10話, whatever the folders hold.
+const pathOrder = new Intl.Collator('ja', {numeric: true}).compare;
+
 // The list's columns as a table copy and the CSV carry them: the heading's word, a measured
 // file's field (blank when it failed) and the total's.
 const listColumns = [
   {word: 'file', of: (e) => e.path, total: (say) => say.total},
-  {word: 'encoding', of: (e, say) => (e.state === 'done' ? e.result.label : `${say.failed}: ${e.result.error}`),
+  {word: 'encoding', of: (e, say) => (e.state === 'done' ? encodingWords(say, e.result, e.file.size)
+                                                          : `${say.failed}: ${e.result.error}`),
    total: () => ''},
   {word: 'fullwidth', of: (e) => (e.state === 'done' ? e.result.fullwidth : ''),
    total: (say, total) => total.fullwidth},

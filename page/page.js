@@ -33,6 +33,15 @@ const rowActions = {
     refreshTotal();
     focusRow(list.entries[Math.min(at, list.entries.length - 1)]);
   },
+  onUndo: (entry) => {
+    const {restored, stop} = list.undo(entry);
+    if (stop) measurer.stop();
+    showEntry(restored, entry, rowActions);
+    if (restored.result) showResult(restored);
+    showSummary(list);
+    refreshTotal();
+    focusRow(restored);
+  },
 };
 
 $('cancel').addEventListener('click', () => {
@@ -119,7 +128,7 @@ $('files').addEventListener('change', () => {
 $('folder').addEventListener('change', () => {
   const files = [...$('folder').files];
   $('folder').value = '';
-  files.sort((a, b) => (a.webkitRelativePath < b.webkitRelativePath ? -1 : 1));
+  files.sort((a, b) => pathOrder(a.webkitRelativePath, b.webkitRelativePath));
   add(files.map((file) => ({file, path: file.webkitRelativePath || file.name})));
 });
 
@@ -136,7 +145,7 @@ async function dropped(entry, path) {
     if (some.length === 0) break;
     children.push(...some);
   }
-  children.sort((a, b) => (a.name < b.name ? -1 : 1));
+  children.sort((a, b) => pathOrder(a.name, b.name));
   const files = [];
   for (const child of children) files.push(...await dropped(child, `${path}/${child.name}`));
   return files;

@@ -26,6 +26,21 @@ function fill(element, text) {
   text.split(/(\{[^}]*\})/).forEach((part) => {
     element.append(part.startsWith('{') ? make('span', {className: 'term'}, part.slice(1, -1)) : part);
   });
+  return element;
+}
+
+// How the numbers beside it are counted, closed until asked: the words' keys, a line each.
+function about(keys) {
+  return make('details', {className: 'about'}, make('summary', {}, say.about),
+              ...keys.map((key) => fill(make('p'), say[key])));
+}
+for (const element of document.querySelectorAll('[data-about]')) {
+  element.replaceWith(about(element.dataset.about.split(' ')));
+}
+// Only where the browser can choose a folder: not a phone's, which has the input but no way.
+if (!('webkitdirectory' in document.createElement('input')) ||
+    matchMedia('(hover: none) and (pointer: coarse)').matches) {
+  $('folder').closest('label').hidden = true;
 }
 for (const element of document.querySelectorAll('[data-text-heading]')) {
   element.dataset.heading = say[element.dataset.textHeading];
@@ -60,12 +75,31 @@ function copyText(text, shown) {
 }
 
 const shown = new Map();  // entry -> its section's elements
+// The file whose result shows below the table; with no table, every file's does.
+let opened = null;
+
+// What a replaced row held, in a few words.
+function earlierWords(earlier) {
+  if (earlier.state === 'done') {
+    return say['earlier-done'](group(earlier.result.fullwidth), group(earlier.result.halfwidth));
+  }
+  return earlier.state === 'failed' ? encodingWords(say, earlier.result, earlier.file.size)
+                                    : say['earlier-none'];
+}
+// That the row replaced another, with its numbers and a button that puts it back.
+function replacedNote(entry, onUndo) {
+  const undo = make('button', {type: 'button', className: 'small undo', textContent: say.undo,
+                               'aria-describedby': `name-${entry.id}`});
+  undo.addEventListener('click', () => onUndo(entry));
+  return make('p', {className: 'replaced', 'data-replaced': ''},
+              make('span', {}, say.replaced(earlierWords(entry.earlier))), ' ', undo);
+}
 
 // A new section for the entry, in place of the replaced one's or at the end.
-function showEntry(entry, replaced, {onCancel, onRemove}) {
+function showEntry(entry, replaced, {onCancel, onRemove, onUndo}) {
   const id = entry.id;
   const heading = make('h2', {id: `name-${id}`}, entry.path);
-  const v = {};
+  const v = {onUndo};
   v.stateBadge = make('span', {className: 'state'});
   v.cancelButton = make('button', {type: 'button', className: 'small cancel-one',
                                    textContent: say['cancel-one'], 'aria-describedby': `name-${id}`});
@@ -77,10 +111,10 @@ function showEntry(entry, replaced, {onCancel, onRemove}) {
   v.progress = make('progress', {max: 1, value: 0, 'aria-labelledby': `name-${id} pass-${id}`});
   v.progressBox = make('div', {className: 'file-progress'}, v.progress, v.progressLabel);
   v.body = make('div', {className: 'file-body'});
-  v.section = make('section', {className: 'file', 'aria-labelledby': `name-${id}`},
+  v.section = make('section', {className: 'file', id: `file-${id}`, 'aria-labelledby': `name-${id}`},
                    make('div', {className: 'file-head'}, heading, v.stateBadge, v.cancelButton,
                         remove),
-                   v.progressBox, v.body);
+                   ...(entry.earlier ? [replacedNote(entry, onUndo)] : []), v.progressBox, v.body);
   if (replaced) {
     shown.get(replaced).section.replaceWith(v.section);
     shown.delete(replaced);
@@ -105,13 +139,19 @@ function showState(entry) {
 }
 
 function forget(entry) {
+  if (opened === entry) opened = null;
   shown.get(entry).section.remove();
   shown.delete(entry);
 }
 
 // The focus goes where a removed row was, not back to the top of the page.
 function focusRow(entry) {
-  (entry ? shown.get(entry).section.querySelector('.remove') : $('files')).focus();
+  if (!entry) {
+    $('files').focus();
+    return;
+  }
+  const v = shown.get(entry);
+  (v.section.hidden ? v.open : v.section.querySelector('.remove')).focus();
 }
 
 function showWorking(working) {
@@ -142,7 +182,8 @@ function showResult(entry) {
              make('dd', {'data-fullwidth': String(result.fullwidth)}, group(result.fullwidth))),
         make('div', {className: 'big'}, make('dt', {}, say.halfwidth),
              make('dd', {'data-halfwidth': String(result.halfwidth)}, group(result.halfwidth))),
-        make('div', {}, make('dt', {}, say.encoding), make('dd', {}, result.label)),
+        make('div', {}, make('dt', {}, say.encoding),
+             make('dd', {}, encodingWords(say, result, entry.file.size))),
         make('div', {}, make('dt', {}, say.size), make('dd', {}, say.bytes(group(entry.file.size)))));
     const pre = make('pre', {'data-report': ''}, result.report);
     const copy = make('button', {type: 'button', className: 'small copy', textContent: say.copy,
@@ -155,7 +196,7 @@ function showResult(entry) {
         delete copy.dataset.copied;
       }, 1500);
     }));
-    v.body.append(counts, pre, copy,
+    v.body.append(counts, about(['about-fullwidth', 'about-halfwidth', 'about-size']), pre, copy,
                   make('p', {className: 'made-with', 'data-made-with': ''}, say['made-with']));
     showState(entry);
     announce(say.announceDone(entry.path, group(result.fullwidth), group(result.halfwidth)));
@@ -175,18 +216,28 @@ function cell(text, className, heading) {
   return td;
 }
 
-// The table of the measured files and their total; shown for two or more.
+// The table of the measured files and their total; shown for two or more, it is their summary:
+// a row's name opens that file's result below it, the others' stay closed.
 function showSummary(list) {
   const measured = list.measured();
   const body = $('summary').querySelector('tbody');
   body.textContent = '';
   for (const entry of measured) {
     const r = entry.result;
-    const row = entry.state === 'done'
-        ? [cell(entry.path), cell(r.label, '', say.encoding),
-           cell(group(r.fullwidth), 'number', say.fullwidth),
-           cell(group(r.halfwidth), 'number', say.halfwidth)]
-        : [cell(entry.path), cell(say.failed, '', say.encoding), cell('', 'number'), cell('', 'number')];
+    const v = shown.get(entry);
+    v.open = make('button', {type: 'button', className: 'open', textContent: entry.path,
+                             'aria-controls': v.section.id, 'aria-expanded': 'false'});
+    v.open.addEventListener('click', () => {
+      opened = opened === entry ? null : entry;
+      showViews();
+      if (opened) v.section.scrollIntoView({block: 'nearest'});
+    });
+    const name = make('td', {}, v.open, ...(entry.earlier ? [replacedNote(entry, v.onUndo)] : []));
+    const row = [name, cell(encodingWords(say, r, entry.file.size), '', say.encoding),
+                 ...(entry.state === 'done'
+                     ? [cell(group(r.fullwidth), 'number', say.fullwidth),
+                        cell(group(r.halfwidth), 'number', say.halfwidth)]
+                     : [cell('', 'number'), cell('', 'number')])];
     if (entry.state === 'done') {
       row[2].dataset.value = String(r.fullwidth);
       row[3].dataset.value = String(r.halfwidth);
@@ -195,6 +246,18 @@ function showSummary(list) {
   }
   $('summary').hidden = measured.length < 2;
   $('list-buttons').hidden = list.entries.length === 0;
+  $('copy-tsv').hidden = $('summary').hidden;
+  $('save-csv').hidden = $('summary').hidden;
+  showViews();
+}
+
+function showViews() {
+  const table = !$('summary').hidden;
+  for (const [entry, v] of shown) {
+    const measured = entry.state === 'done' || entry.state === 'failed';
+    v.section.hidden = table && measured && entry !== opened;
+    if (v.open) v.open.setAttribute('aria-expanded', String(!v.section.hidden));
+  }
 }
 
 function showTotal({halfwidth, fullwidth}) {
@@ -202,7 +265,7 @@ function showTotal({halfwidth, fullwidth}) {
   $('total-halfwidth').dataset.value = String(halfwidth);
   $('total-fullwidth').textContent = group(fullwidth);
   $('total-fullwidth').dataset.value = String(fullwidth);
-  $('total-rule').textContent = say.rule(group(halfwidth));
+  fill($('total-rule'), say.rule(group(halfwidth)));
 }
 
 // A batch ends with its total said, a lone file's result stays the last thing said.

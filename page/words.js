@@ -21,7 +21,7 @@ const words = {
     bytes: (n) => `${n} バイト`,
     total: '合計',
     'total-halfwidth-rule': '各ファイルの和',
-    rule: (h) => `= ${h} ÷ 2 (切り上げ)`,
+    rule: (h) => `= ${h} ÷ 2 {(切り上げ)}`,
     'total-note': '合計の{全角文字数}は、プログラムと同じく、合計の{半角バイト数}を 2 で割って切り上げたものです。そのため、各ファイルの{全角文字数}の和とは 1 ずつ違うことがあります。測定できなかったファイルは合計に含みません。',
     'copy-tsv': '表をコピー (タブ区切り)',
     'save-csv': 'CSV で保存',
@@ -40,7 +40,8 @@ const words = {
     working: (name, k, n) => `測定中: ${name} (${k}/${n})`,
     pass: (pass, percent) => pass === 1 ? `読み込み中 ${percent}%`
         : pass === 2 ? `2 回目の読み込み中 ${percent}% (1 回目の読み込みで数えきれなかったため、文字コードを確かめながら読み直しています)`
-        : `${pass} 回目の読み込み中 ${percent}% (読めないバイトが何行目にあるかを数えています)`,
+        : pass === 3 ? `${pass} 回目の読み込み中 ${percent}% (読めないバイトが何行目にあるかを数えています)`
+        : `文字数、行数、原稿用紙の枚数を数えています ${percent}%`,
     announceDone: (name, f, h) => `${name}: 全角文字数 ${f}、半角バイト数 ${h}`,
     announceFailed: (name) => `${name}: 測定できません`,
     announceIdle: (n, f, h) => `${n} ファイルを測定しました。合計: 全角文字数 ${f}、半角バイト数 ${h}`,
@@ -53,6 +54,27 @@ const words = {
       unreadable: 'ファイルを読み込めませんでした。移動、削除、変更されていないか確かめて、もう一度選んでください。',
       memory: 'メモリが足りません。ほかのタブやアプリを閉じてから、もう一度試してください。',
     },
+    // What the 文字コード column and a result say of the encoding: the program's label in a
+    // writer's words; the report keeps the program's own.
+    labels: {'utf-8': 'UTF-8', 'utf-8-sig': 'UTF-8 (BOM 付き)', SHIFT_JIS: 'Shift_JIS', CP932: 'CP932 (Windows)'},
+    // A failure in that column, in a few words.
+    reason: {
+      ascii: '英数字と記号だけ',
+      encoding: (label) => `${label} (数えられない文字コード)`,
+      empty: '空のファイル',
+      unknown: '文字コードが分からない',
+      bytes: '読めないバイトがある',
+      unreadable: '読み込めない',
+      memory: 'メモリ不足',
+    },
+    about: '数え方',
+    'about-fullwidth': '{全角文字数} = {半角バイト数} ÷ 2 {(切り上げ)}。半角の文字は 2 つで 1 文字と数えます。例: 「あいうABCD」は 3 + 4 ÷ 2 = 5 で、7 ではありません。',
+    'about-halfwidth': '{半角バイト数}: 全角の文字 (Unicode 12.1.0 の East Asian Width が W、F、A の文字) を 2、ほかの文字を 1 として足したもの。改行 (CR、LF) は数えません。',
+    'about-size': '{ファイルサイズ}: ファイルのバイト数。同じ文章でも文字コードによって変わります。',
+    replaced: (before) => `同じ名前のファイルを置き換えました。前の結果: ${before}`,
+    'earlier-done': (f, h) => `全角文字数 ${f}、半角バイト数 ${h}`,
+    'earlier-none': '(まだ測定していませんでした)',
+    undo: '元に戻す',
     'paste-heading': 'テキストを貼り付けて数える',
     'paste-label': 'ここに入力または貼り付けたテキストを、{UTF-8} で保存したファイルとして数えます。',
     'paste-empty': 'テキストを入力すると数えます。',
@@ -77,7 +99,7 @@ const words = {
     bytes: (n) => `${n} bytes`,
     total: 'Total',
     'total-halfwidth-rule': 'sum of the files',
-    rule: (h) => `= ${h} ÷ 2, rounded up`,
+    rule: (h) => `= ${h} ÷ 2, {rounded up}`,
     'total-note': 'As in the program, the total full-width characters are the total half-width bytes halved and rounded up, so they may differ by one per file from the sum of the files\' full-width counts. Files that could not be measured are left out of the total.',
     'copy-tsv': 'Copy table (tab-separated)',
     'save-csv': 'Save as CSV',
@@ -96,7 +118,8 @@ const words = {
     working: (name, k, n) => `Measuring ${name} (${k} of ${n})`,
     pass: (pass, percent) => pass === 1 ? `Reading, ${percent}%`
         : pass === 2 ? `Second read, ${percent}% (the first read could not settle the counts, so the file is read again, checking its encoding)`
-        : `Read ${pass}, ${percent}% (finding the line of the unreadable bytes)`,
+        : pass === 3 ? `Read ${pass}, ${percent}% (finding the line of the unreadable bytes)`
+        : `Counting characters, lines and manuscript sheets, ${percent}%`,
     announceDone: (name, f, h) => `${name}: ${f} full-width characters, ${h} half-width bytes`,
     announceFailed: (name) => `${name}: not measured`,
     announceIdle: (n, f, h) => `${n} files measured. Total: ${f} full-width characters, ${h} half-width bytes`,
@@ -109,6 +132,24 @@ const words = {
       unreadable: 'The file could not be read. Check that it has not been moved, deleted or changed, and choose it again.',
       memory: 'There is not enough memory. Close other tabs or apps and try again.',
     },
+    labels: {'utf-8': 'UTF-8', 'utf-8-sig': 'UTF-8 (with BOM)', SHIFT_JIS: 'Shift_JIS', CP932: 'CP932 (Windows)'},
+    reason: {
+      ascii: 'ASCII only',
+      encoding: (label) => `${label} (an encoding not counted)`,
+      empty: 'empty file',
+      unknown: 'encoding not told',
+      bytes: 'unreadable bytes',
+      unreadable: 'could not be read',
+      memory: 'out of memory',
+    },
+    about: 'How these are counted',
+    'about-fullwidth': 'Full-width characters = half-width bytes ÷ 2, rounded up: two half-width characters count as one. For example, 「あいうABCD」 is 3 + 4 ÷ 2 = 5, not 7.',
+    'about-halfwidth': 'Half-width bytes: each full-width character (East Asian Width W, F or A in Unicode 12.1.0) counts 2, any other 1. Line ends (CR, LF) are not counted.',
+    'about-size': 'File size: the file\'s bytes; the same text takes more or fewer in another encoding.',
+    replaced: (before) => `Replaced a file of the same name. Its earlier result: ${before}`,
+    'earlier-done': (f, h) => `${f} full-width characters, ${h} half-width bytes`,
+    'earlier-none': '(not measured yet)',
+    undo: 'Undo',
     'paste-heading': 'Count pasted text',
     'paste-label': 'Text typed or pasted here is counted as a file saved as UTF-8.',
     'paste-empty': 'Type some text to count it.',
@@ -144,4 +185,11 @@ function whyKey(say, result, size) {
 function why(say, result, size) {
   const key = whyKey(say, result, size);
   return key === 'encoding' ? say.why.encoding(verdictOf(result)) : say.why[key];
+}
+
+// The encoding as a writer reads it, or for a failure why, in a few words.
+function encodingWords(say, result, size) {
+  if (result.report !== undefined) return say.labels[result.label] || result.label;
+  const key = whyKey(say, result, size);
+  return key === 'encoding' ? say.reason.encoding(verdictOf(result)) : say.reason[key];
 }

@@ -17,7 +17,7 @@ namespace {
 
 using habakazu::load_failure;
 
-// Exit statuses; the README lists them.
+// Exit statuses; doc/usage.md lists them.
 enum exit_status : int {
   kExitOk = 0,
   kExitUnreadable = 1,

@@ -1,8 +1,9 @@
 # The figures that README.md, doc/*.md and the manual pages quote about the code are the code's:
-# the read size, the page's slice size, the sizes from which a second thread and a part are worth
-# it, the guess's bytes and the tries at a file that changes while read. Each sentence that quotes
-# one is found by its wording below; the test fails when a figure differs from the code's or when
-# a sentence is gone (reworded: update its pattern here). Run by ctest:
+# the read size, the page's slices and how many are read ahead, the sizes from which a second
+# thread and a part are worth it, the guess's bytes and the tries at a file that changes while
+# read. Each sentence that quotes one is found by its wording below; the test fails when a figure
+# differs from the code's or when a sentence is gone (reworded: update its pattern here). Run by
+# ctest:
 #   cmake -DROOT=checkout -P doc_figures.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -42,6 +43,17 @@ function(quoted_size bytes out)
   endif()
 endfunction()
 
+# Small counts as the documents write them: "three", 二.
+function(count_words count english japanese)
+  set(words one two three four five six seven eight nine)
+  set(kanji 一 二 三 四 五 六 七 八 九)
+  math(EXPR at "${count} - 1")
+  list(GET words ${at} word)
+  list(GET kanji ${at} numeral)
+  set(${english} ${word} PARENT_SCOPE)
+  set(${japanese} ${numeral} PARENT_SCOPE)
+endfunction()
+
 # Each PATTERN (its first group the figure) must match somewhere, and every match must quote WANT.
 function(quoted_as what want)
   string(REPLACE " " "" want "${want}")
@@ -76,8 +88,9 @@ quoted_as("the read size (kReadSize)" "${read}"
 code_value(kSlice slice)
 quoted_size(${slice} slice)
 quoted_as("the page's slices (kSlice)" "${slice}"
-  "reads the file in ${size} slices" "slices of ${size}" "[Ss]lices of ${size} read"
-  "ファイルを ${size} ずつ読んで" "${size} ずつのスライス" "${size} のスライス")
+  "reads the file in ${size} slices" "served from ${size} slices" "slices of ${size}"
+  "[Ss]lices of ${size} read" "ファイルを ${size} ずつ読んで" "${size} ずつのスライス"
+  "${size} のスライス" "${size} の切れ端")
 
 code_value(kBytesPerThread per_thread)
 quoted_size(${per_thread} part)
@@ -93,10 +106,15 @@ quoted_size(${guess} guess)
 quoted_as("the guess's bytes (kGuessBytes)" "${guess}"
   "the file's first ${size} suggest" "ファイルの最初の ${size} から見当")
 
+code_value(kAhead ahead)
+count_words(${ahead} ahead_word ahead_kanji)
+quoted_as("the slices asked for ahead (kAhead)" "${ahead_word}"
+  "slices of [0-9]+ MiB, ([a-z]+) in flight" "[0-9]+ MiB read ([a-z]+) ahead")
+quoted_as("the slices asked for ahead (kAhead)" "${ahead_kanji}"
+  "のスライスを(一|二|三|四|五|六|七|八|九)つ先まで")
+
 code_value(kTries tries)
-set(words one two three four five six seven eight nine)
-math(EXPR at "${tries} - 1")
-list(GET words ${at} tries_word)
+count_words(${tries} tries_word tries_kanji)
 quoted_as("the tries at a file written while read (kTries)" "${tries}"
   "([0-9]+) 回続けて書き換えられた")
 quoted_as("the tries at a file written while read (kTries)" "${tries_word}"

@@ -55,6 +55,11 @@ function reportCounts(report) {
           halfwidth: Number(lines[3].replace('半角バイト数: ', ''))};
 }
 const grouped = (n) => n.toLocaleString('en-US');
+// The encoding column's words for each label the program prints, in the page's language.
+const writerLabels = {
+  ja: {'utf-8': 'UTF-8', 'utf-8-sig': 'UTF-8 (BOM 付き)', SHIFT_JIS: 'Shift_JIS', CP932: 'CP932 (Windows)'},
+  en: {'utf-8': 'UTF-8', 'utf-8-sig': 'UTF-8 (with BOM)', SHIFT_JIS: 'Shift_JIS', CP932: 'CP932 (Windows)'},
+};
 
 let checks = 0;
 let failures = 0;
@@ -104,7 +109,12 @@ const sectionsBody = `
   });`;
 const tableBody = `
   return [...document.querySelectorAll('#summary tbody tr')].map(
-      (r) => [...r.cells].map((c) => [c.textContent, c.dataset.value || '']));`;
+      (r) => [...r.cells].map((c) => [c.querySelector('.open') ? c.querySelector('.open').textContent
+                                                               : c.textContent, c.dataset.value || '']));`;
+// Which files' results show: the sections not hidden, by their headings.
+const openBody = `
+  return [...document.querySelectorAll('#results section')].filter((s) => !s.hidden)
+      .map((s) => s.querySelector('h2').textContent);`;
 const totalBody = `
   const value = (id) => document.getElementById(id).dataset.value;
   const text = (id) => document.getElementById(id).textContent;
@@ -259,6 +269,7 @@ async function common(d, origin, pageUrl) {
     const shown = await d.run(sectionsBody);
     assert.equal(shown.length, files.length);
     const rows = await d.run(tableBody);
+    const labels = writerLabels[await d.run(`return document.documentElement.lang;`)];
     let halfwidth = 0;
     files.forEach((file, k) => {
       const expected = consoleAnswer(file);
@@ -266,14 +277,24 @@ async function common(d, origin, pageUrl) {
       assert.equal(rows[k][0][0], path.basename(file));
       if (expected.report) {
         const counts = reportCounts(expected.report);
-        assert.deepEqual(rows[k].slice(1), [[counts.label, ''],
+        assert.deepEqual(rows[k].slice(1), [[labels[counts.label], ''],
                                             [grouped(counts.fullwidth), String(counts.fullwidth)],
                                             [grouped(counts.halfwidth), String(counts.halfwidth)]]);
         halfwidth += counts.halfwidth;
       } else {
         assert.deepEqual(rows[k].slice(2), [['', ''], ['', '']]);
+        // A reason in a few words, not the state's.
+        assert.ok(rows[k][1][0] !== '' && !/測定できません|Not measured/.test(rows[k][1][0]), rows[k][1][0]);
       }
     });
+    // The table is the summary: no file's result shows below it until its row opens it.
+    assert.deepEqual(await d.run(openBody), []);
+    await d.run(`document.querySelectorAll('#summary .open')[1].click();`);
+    assert.deepEqual(await d.run(openBody), [path.basename(files[1])]);
+    await shot('several-opened');
+    await axe('a row opened');
+    await d.run(`document.querySelectorAll('#summary .open')[1].click();`);
+    assert.deepEqual(await d.run(openBody), []);
     const total = await d.run(totalBody);
     assert.deepEqual(total, {
       shown: true,
@@ -298,6 +319,32 @@ async function common(d, origin, pageUrl) {
     await choose([b]);
     shown = await d.run(sectionsBody);
     assert.deepEqual(shown.map((s) => s.path), ['utf8_novel.txt', 'sjis_crlf_kana.txt', 'ascii.txt']);
+    // A changed file of the same name: its row says what it replaced, with the earlier
+    // numbers, and can put them back.
+    const draft = path.join(output, 'draft.txt');
+    fs.writeFileSync(draft, '第一稿の原稿です。\n');
+    const first = consoleAnswer(draft);
+    await choose([draft]);
+    const ids = await d.run(`return [...document.querySelectorAll('#results section')].map((s) => s.id);`);
+    fs.writeFileSync(draft, '第二稿。ずっと長くなった原稿です。ABC\n');
+    await choose([draft]);
+    shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.map((s) => s.path), ['utf8_novel.txt', 'sjis_crlf_kana.txt', 'ascii.txt', 'draft.txt']);
+    assert.deepEqual(shown[3].answer, consoleAnswer(draft));
+    const earlier = reportCounts(first.report);
+    const draftRow = `document.querySelectorAll('#summary tbody tr')[3]`;
+    const note = await d.run(`return ${draftRow}.querySelector('[data-replaced]').textContent;`);
+    assert.match(note, new RegExp(`\\b${earlier.fullwidth}\\b.*\\b${earlier.halfwidth}\\b`));
+    await shot('replaced');
+    await axe('a row replaced');
+    await d.run(`${draftRow}.querySelector('.undo').click();`);
+    shown = await d.run(sectionsBody);
+    assert.deepEqual(shown[3].answer, first);
+    assert.deepEqual(await d.run(`return [...document.querySelectorAll('#results section')].map((s) => s.id);`),
+                     ids, 'the earlier row is not back in its place');
+    assert.equal(await d.run(`return ${draftRow}.querySelector('[data-replaced]');`), null);
+    await d.run(`document.querySelectorAll('#results section')[3].querySelector('.remove').click();`);
+    fs.rmSync(draft);
     assert.deepEqual(shown[1].answer, consoleAnswer(b));
     await d.run(`document.querySelectorAll('#results section')[1].querySelector('.remove').click();`);
     shown = await d.run(sectionsBody);
@@ -477,6 +524,7 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
     const files = ['utf8_novel.txt', 'eucjp.txt', 'sjis_crlf_kana.txt'].map((n) => path.join(fixtures, n));
     await page.setInputFiles('#files', files);
     await measured(page, 3);
+    await page.click('#summary .open');
     await page.click('button.copy');
     await page.waitForSelector('button.copy[data-copied]');
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
@@ -488,9 +536,9 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
     const sizes = files.map((f) => fs.statSync(f).size);
     assert.equal(tsv, [
       ['ファイル', '文字コード', '全角文字数', '半角バイト数', 'ファイルサイズ'],
-      ['utf8_novel.txt', a.label, a.fullwidth, a.halfwidth, sizes[0]],
+      ['utf8_novel.txt', writerLabels.ja[a.label], a.fullwidth, a.halfwidth, sizes[0]],
       ['eucjp.txt', `測定できません: ${consoleAnswer(files[1]).error}`, '', '', sizes[1]],
-      ['sjis_crlf_kana.txt', c.label, c.fullwidth, c.halfwidth, sizes[2]],
+      ['sjis_crlf_kana.txt', writerLabels.ja[c.label], c.fullwidth, c.halfwidth, sizes[2]],
       ['合計', '', Math.ceil((a.halfwidth + c.halfwidth) / 2), a.halfwidth + c.halfwidth, ''],
     ].map((row) => row.join('\t')).join('\n') + '\n');
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-csv')]);
@@ -530,6 +578,27 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
     shown.forEach((s, k) => assert.deepEqual(s.answer, consoleAnswer(path.join(fixtures, names[k]))));
   });
 
+  await check('chromium: folders in natural order; the same name in another folder is a row of its own',
+              async () => {
+    await page.goto(fileUrl);
+    const folders = path.join(output, 'folders');
+    const chapters = ['第1話.txt', '第2話.txt', '第10話.txt'];
+    for (const [folder, text] of [['作品', '春の話。\n'], ['別の作品', '秋の長い長い話です。\n']]) {
+      fs.mkdirSync(path.join(folders, folder), {recursive: true});
+      for (const name of chapters) fs.writeFileSync(path.join(folders, folder, name), text);
+    }
+    await page.setInputFiles('#folder', path.join(folders, '作品'));
+    await measured(page, 3);
+    await page.setInputFiles('#folder', path.join(folders, '別の作品'));
+    await measured(page, 6);
+    const shown = await page.evaluate(new Function(sectionsBody));
+    assert.deepEqual(shown.map((s) => s.path), ['作品', '別の作品'].flatMap((f) => chapters.map((n) => `${f}/${n}`)));
+    shown.forEach((s) => assert.deepEqual(
+        s.answer, consoleAnswer(path.join(folders, s.path.replace(/\//g, path.sep)))));
+    assert.equal(await page.locator('[data-replaced]').count(), 0);
+    fs.rmSync(folders, {recursive: true});
+  });
+
   await check('chromium: everything from the keyboard, focus plainly visible', async () => {
     // Listened for before the page opens: playwright takes over the chooser only once the
     // browser has answered, and a chooser opened before that is a real one, never seen.
@@ -542,16 +611,24 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
     await page.keyboard.press('Space');
     await (await chooser).setFiles([path.join(fixtures, 'utf8_novel.txt'), path.join(fixtures, 'ascii.txt')]);
     await measured(page, 2);
-    // To the first file's remove button, past the folder chooser and the list's buttons.
+    // Past the folder chooser, the table's rows and the list's buttons: no file's result shows
+    // until its row opens it.
+    const active = async () => page.evaluate(() => document.activeElement.id || document.activeElement.className ||
+                                                     document.activeElement.localName);
     const order = [];
     for (let k = 0; k < 8; ++k) {
       await page.keyboard.press('Tab');
-      order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.className));
+      order.push(await active());
     }
-    assert.deepEqual(order, ['folder', 'copy-tsv', 'save-csv', 'clear', 'small remove', 'small copy',
-                             'small remove', 'paste-text']);
+    assert.deepEqual(order, ['folder', 'open', 'open', 'summary', 'copy-tsv', 'save-csv', 'clear',
+                             'paste-text']);
     assert.match(await page.textContent('#status'), /^2 ファイルを測定しました。合計: 全角文字数 89、/);
-    await page.keyboard.press('Shift+Tab');
+    for (let k = 0; k < 5; ++k) await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Enter');  // opens ascii.txt's result, below the list's buttons
+    for (let k = 0; k < 5; ++k) await page.keyboard.press('Tab');
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.className,
+                                                document.activeElement.closest('section').querySelector('h2').textContent]),
+                     ['small remove', 'ascii.txt']);
     await page.keyboard.press('Enter');  // removes ascii.txt
     assert.equal(await page.locator('#results section').count(), 1);
     assert.deepEqual(await page.evaluate(() => [document.activeElement.className,
@@ -621,6 +698,14 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
       await other.setInputFiles('#files', files);
       await measured(other, files.length);
       await shots('results');
+      await other.click('#summary .open');
+      await shots('opened');
+      await other.click('#summary .open');
+      await other.evaluate(() => { for (const s of document.querySelectorAll('#results section')) s.dataset.seen = ''; });
+      await other.setInputFiles('#files', files[0]);
+      await measured(other, 1);
+      await shots('replaced');
+      await other.evaluate(() => { for (const s of document.querySelectorAll('#results section')) delete s.dataset.seen; });
       await other.setInputFiles('#files', path.join(output, 'large.txt'));
       await other.waitForSelector('[data-state="measuring"]');
       await shots('measuring');
@@ -641,6 +726,8 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
       await touch.setViewportSize({width: 390, height: 900});
       await touch.goto(fileUrl);
       assert.ok(await touch.isHidden('.drop-hint'), 'a touch screen is told to drop files');
+      assert.ok(await touch.evaluate(() => document.getElementById('folder').closest('label').hidden),
+                'a phone is offered a folder');
       await touch.screenshot({path: path.join(output, `${lang}-390-touch.png`), fullPage: true});
       await touch.close();
     }

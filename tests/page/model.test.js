@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const test = require('node:test');
 const {load} = require('./load.js');
 
-const {FileList} = load(['model.js'], ['FileList']);
+const {FileList, pathOrder} = load(['model.js'], ['FileList', 'pathOrder']);
 
 const file = (size) => ({size});
 const done = (halfwidth) => ({report: 'r', label: 'UTF-8', fullwidth: Math.ceil(halfwidth / 2), halfwidth});
@@ -95,4 +95,51 @@ test('the batch\'s bar counts the files settled and how far the current one was 
   const empty = new FileList();
   empty.current = {file: file(0)};
   assert.equal(empty.batchFraction({pass: 1, fraction: 1}), 0);
+});
+
+test('a file of the same name in another folder is a new row; the same path replaces and keeps the earlier', () => {
+  const list = new FileList();
+  const first = list.add(file(1), '作品/第1話.txt').entry;
+  list.begin(first);
+  list.finish(first, done(10));
+  assert.equal(list.add(file(2), '別の作品/第1話.txt').replaced, undefined);
+  assert.equal(list.add(file(3), '第1話.txt').replaced, undefined);
+  const again = list.add(file(4), '作品/第1話.txt');
+  assert.equal(again.entry.earlier, first);
+  assert.equal(first.state, 'done');  // its numbers stay to be shown and put back
+  assert.equal(list.entries.length, 3);
+  assert.equal(list.halfwidth(), 0);
+});
+
+test('undo puts the earlier row back in its place, as it was, and stops the new one', () => {
+  const list = new FileList();
+  const a = list.add(file(1), 'a').entry;
+  list.add(file(1), 'b');
+  list.begin(a);
+  list.finish(a, done(10));
+  const {entry} = list.add(file(5), 'a');
+  list.begin(entry);
+  const undone = list.undo(entry);
+  assert.deepEqual([undone.restored, undone.stop], [a, true]);
+  assert.equal(entry.state, 'cancelled');
+  assert.equal(list.finish(entry, done(99)), false);
+  assert.deepEqual(list.entries.map((e) => e.path), ['a', 'b']);
+  assert.equal(list.entries[0], a);
+  assert.equal(list.halfwidth(), 10);
+  // A row undone after it was measured: nothing to stop; replaced twice, undone twice.
+  const second = list.add(file(6), 'a').entry;
+  list.begin(second);
+  list.finish(second, done(20));
+  const third = list.add(file(7), 'a').entry;
+  assert.equal(third.earlier, second);
+  assert.deepEqual(list.undo(third), {restored: second, stop: false});
+  assert.equal(list.halfwidth(), 20);
+  assert.equal(list.undo(second).restored, a);
+  assert.equal(list.halfwidth(), 10);
+});
+
+test('folders in natural order: numbers by their value, in any script', () => {
+  const paths = ['第10話.txt', '第2話.txt', '第1話.txt', 'b/10.txt', 'b/9.txt', 'a/1.txt', '第１１話.txt'];
+  assert.deepEqual([...paths].sort(pathOrder),
+                   ['a/1.txt', 'b/9.txt', 'b/10.txt', '第1話.txt', '第2話.txt', '第10話.txt', '第１１話.txt']);
 });

@@ -4,8 +4,8 @@ const assert = require('node:assert/strict');
 const test = require('node:test');
 const {load} = require('./load.js');
 
-const {words, wordsFor, grouping, whyKey, why} =
-    load(['words.js'], ['words', 'wordsFor', 'grouping', 'whyKey', 'why']);
+const {words, wordsFor, grouping, whyKey, why, encodingWords} =
+    load(['words.js'], ['words', 'wordsFor', 'grouping', 'whyKey', 'why', 'encodingWords']);
 
 // Each key with the kind of its value, nested ones too.
 const shape = (o) => Object.entries(o).map(([k, v]) => [k, typeof v === 'object' ? shape(v) : typeof v]);
@@ -47,4 +47,26 @@ test('each failure takes the plain words of its kind, its verdict and its size',
     }
   }
   assert.match(why(words.ja, cases[1][0], 10), /\(EUC-JP\)/);
+});
+
+test('the encoding column in a writer\'s words: each label the program prints, a failure\'s reason', () => {
+  const done = (label) => ({report: 'r', label});
+  const cases = [
+    [done('utf-8'), 'UTF-8', 'UTF-8'],
+    [done('utf-8-sig'), 'UTF-8 (BOM 付き)', 'UTF-8 (with BOM)'],
+    [done('SHIFT_JIS'), 'Shift_JIS', 'Shift_JIS'],
+    [done('CP932'), 'CP932 (Windows)', 'CP932 (Windows)'],
+    [done('something new'), 'something new', 'something new'],
+    [{kind: 'encoding', error: '測定できない文字コードです (判定結果: EUC-JP)'}, 'EUC-JP (数えられない文字コード)',
+     'EUC-JP (an encoding not counted)'],
+    [{kind: 'encoding', error: '文字コードを判定できませんでした'}, '文字コードが分からない', 'encoding not told'],
+    [{kind: 'bytes', error: '…'}, '読めないバイトがある', 'unreadable bytes'],
+  ];
+  for (const [result, ja, en] of cases) {
+    assert.deepEqual([encodingWords(words.ja, result, 10), encodingWords(words.en, result, 10)], [ja, en]);
+  }
+  // Every failure has its few words, never the state's 測定できません.
+  for (const say of [words.ja, words.en]) {
+    assert.deepEqual(Object.keys(say.reason).sort(), Object.keys(say.why).sort());
+  }
 });
