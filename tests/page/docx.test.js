@@ -12,7 +12,20 @@ const path = require('node:path');
 const test = require('node:test');
 const {load} = require('./load.js');
 
-const {wordText, WordFailure} = load(['docx.js'], ['wordText', 'WordFailure']);
+// Debian 12's node (18) inflates no 'deflate-raw'; there node's own zlib stands in for the
+// browser's, behind the same stream interface.
+function decompressionStream() {
+  try {
+    new DecompressionStream('deflate-raw');
+    return DecompressionStream;
+  } catch {
+    const {Duplex} = require('node:stream');
+    const zlib = require('node:zlib');
+    return function InflateRaw() { return Duplex.toWeb(zlib.createInflateRaw()); };
+  }
+}
+const {wordText, WordFailure} = load(['docx.js'], ['wordText', 'WordFailure'],
+                                     {DecompressionStream: decompressionStream()});
 
 function xmldom() {
   for (const name of ['@xmldom/xmldom', '/usr/share/nodejs/@xmldom/xmldom']) {
