@@ -25,7 +25,7 @@ std::string answer;
 // call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name) {
   try {
-    const habakazu::blob_file file(name);
+    habakazu::blob_file file(name);
     const habakazu::measured_text measured = habakazu::measure_text(file);
     const habakazu::text_weight& text = measured.weight;
     answer = "report\t" + measured.label + "\t" + std::to_string(habakazu::len_fullwidth(text)) +
@@ -33,7 +33,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name) {
     for (const std::string& line : habakazu::report_counts(measured.label, text)) {
       answer += line + "\n";
     }
-    for (const std::string& line : habakazu::report_size(file.size())) answer += line + "\n";
+    for (const std::string& line : habakazu::report_size(measured.size)) answer += line + "\n";
   } catch (const habakazu::load_error& e) {
     const char* kind = e.failure == habakazu::load_failure::unreadable             ? "unreadable"
                        : e.failure == habakazu::load_failure::unsupported_encoding ? "encoding"
