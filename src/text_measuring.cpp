@@ -111,6 +111,25 @@ decoder guess_decoder(const byte_source& source) {
 
 namespace {
 
+// The first `size` bytes of a source.
+class first_bytes final : public byte_source {
+ public:
+  first_bytes(const byte_source& whole, std::uint64_t size) : whole_(whole), size_(size) {}
+
+  const std::string& path() const override { return whole_.path(); }
+  std::uint64_t size() const override { return std::min(whole_.size(), size_); }
+  std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
+    if (offset >= size_) return 0;
+    return whole_.read_at(
+        into, static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset)), offset);
+  }
+  std::optional<source_stamp> stamp() const override { return whole_.stamp(); }
+
+ private:
+  const byte_source& whole_;
+  const std::uint64_t size_;
+};
+
 // What one read of the source in chunks gives: the detector's verdict and, when every byte was
 // valid, the weight by the decoder guessed; with the sum of the bytes when asked.
 struct chunked_reading {
@@ -136,8 +155,8 @@ measured_text measure_once(const byte_source& source, std::optional<bytes_sum>* 
     return {*read.label, {*read.halfwidth}};
   }
   if (summed) {
-    // Read again as detection reads, so that both reads are summed alike.
-    const chunked_reading again = detect_and_weigh(source, d, true);
+    // Read again as detection reads, as far as it read, so that both reads are summed alike.
+    const chunked_reading again = detect_and_weigh(first_bytes(source, read.sum.size), d, true);
     if (again.halfwidth && again.label == read.label && again.sum == read.sum) {
       *summed = read.sum;
       return {*read.label, {*again.halfwidth}};
@@ -145,25 +164,6 @@ measured_text measure_once(const byte_source& source, std::optional<bytes_sum>* 
   }
   return {*read.label, read_text(source, read.label)};
 }
-
-// The first `size` bytes of a source.
-class first_bytes final : public byte_source {
- public:
-  first_bytes(const byte_source& whole, std::uint64_t size) : whole_(whole), size_(size) {}
-
-  const std::string& path() const override { return whole_.path(); }
-  std::uint64_t size() const override { return std::min(whole_.size(), size_); }
-  std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
-    if (offset >= size_) return 0;
-    return whole_.read_at(
-        into, static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset)), offset);
-  }
-  std::optional<source_stamp> stamp() const override { return whole_.stamp(); }
-
- private:
-  const byte_source& whole_;
-  const std::uint64_t size_;
-};
 
 // The sum of the source's first bytes now, as many as `of` was taken of.
 bytes_sum sum_now(const byte_source& source, const bytes_sum& of) {

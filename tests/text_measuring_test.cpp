@@ -191,9 +191,11 @@ void write_file(const std::string& path, const std::string& bytes,
 void wait_for_a_later_change_time(const std::string& path) {
   const std::int64_t changed = open_file(path)->stamp()->changed;
   const scratch_file probe("");
+  std::int64_t now = 0;
   do {
     write_file(probe.path, "x");
-  } while (open_file(probe.path)->stamp()->changed <= changed);
+    now = open_file(probe.path)->stamp()->changed;
+  } while (now != 0 && now <= changed);  // 0: no change time to wait for
 }
 
 // A file written while it is read: the report is of one version of it, or the run fails.
@@ -217,6 +219,8 @@ TEST(MeasureText, FileRewrittenWhileRead) {
   }
   const std::string log_line = "\xE3\x81\x82 log\n";
   const std::string log = repeated_to(log_line, 1 * kMiB);
+  const std::string cp932_line = "\x87\x40\x82\xA0\x82\xA2 log\r\n";  // ①あい log
+  const std::string cp932_log = copies(cp932_line, 1 * kMiB);
   struct rewrite_case {
     const char* name;
     std::string before;
@@ -234,8 +238,8 @@ TEST(MeasureText, FileRewrittenWhileRead) {
   const outcome keeps_changing{
       "", 0, 0,
       "0 " + std::string("PATH") + ": 読み込みの途中でファイルが書き換えられ続けています"};
-  // A measuring reads at `at` in detection; a measuring again first sums the bytes there, then
-  // detects, then sums them again when the stamp changed.
+  // A measuring reads at `at` in detection, and once more when the label's decoder is not the
+  // one guessed; a measuring again whose stamp changed then reads there to sum the bytes again.
   std::vector<rewrite_case> cases = {
       {"Shift_JIS, one read",
        sjis_a,
@@ -290,6 +294,11 @@ TEST(MeasureText, FileRewrittenWhileRead) {
        1,
        written_by::appending,
        report("utf-8", log + log_line + log_line)},
+      // Read twice in each measuring: the lines added in the second read and later are not
+      // counted, nor is the size then taken.
+      {"a code page 932 log written on every read", cp932_log,
+       std::vector<std::string>(5, cp932_line), kReadSize, 1, written_by::appending,
+       report("CP932", cp932_log + cp932_line + cp932_line + cp932_line)},
       // Written over while the measuring again detects: longer, but not the first bytes grown.
       {"rewritten longer while measured again",
        sjis_a,
