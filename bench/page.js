@@ -72,7 +72,6 @@ async function main() {
   });
   const page = context.pages()[0] || await context.newPage();
   await page.goto('file://' + path.resolve(process.env.HABAKAZU_PAGE));
-  let done = 0;
   console.log(`${'file'.padEnd(22)} ${'console'.padStart(9)} ${'page'.padStart(9)}  ratio  same` +
               `  ${'read only'.padStart(9)}  ratio`);
   for (const file of files) {
@@ -88,7 +87,8 @@ async function main() {
       await page.evaluate(() => document.getElementById('clear').click());
       const started = process.hrtime.bigint();
       await page.setInputFiles('#files', file);
-      await page.waitForSelector(`body[data-done="${++done}"]`, {timeout: 600000});
+      await page.waitForSelector('#results section:is([data-state="done"], [data-state="failed"])',
+                                  {timeout: 600000});
       pageRuns.push(Number(process.hrtime.bigint() - started) / 1e9);
       readRuns.push(await read_only(page, file));
       const reports = await page.$$eval('[data-report]', (all) => all.map((r) => r.textContent));

@@ -1,21 +1,39 @@
-# Writes the page: the template with the worker's script (emscripten's runtime, the WebAssembly
-# inside it, then worker.js) put in place of @WORKER@, the licences section (licences.py) in place
-# of @LICENCES@ and project()'s version in place of @VERSION@. Run by the page's build with
-# TEMPLATE, WORKER, RUNTIME, LICENCES, VERSION and OUTPUT set.
+# Writes the page, one HTML file with everything inside: the template (page.html) with style.css
+# in place of @STYLE@, the page's scripts in place of @SCRIPT@, the worker's script (emscripten's
+# runtime with the WebAssembly inside it, then the worker's scripts) in place of @WORKER@, the
+# licences section (licences.py) in place of @LICENCES@ and project()'s version in place of
+# @VERSION@. Run by the page's build (page.cmake) with DIR (page/), SCRIPTS and WORKER_SCRIPTS
+# (names in DIR, comma-separated, in the order they run), RUNTIME, LICENCES, VERSION and OUTPUT.
 cmake_minimum_required(VERSION 3.20)
-file(READ "${TEMPLATE}" page)
+
+# The files' text one after another, behind what `before` holds; checked to hold no "</script",
+# which would end its element early.
+function(script_of before names into)
+  string(REPLACE "," ";" names "${names}")
+  set(text "${before}")
+  foreach(name IN LISTS names)
+    file(READ "${DIR}/${name}" part)
+    string(APPEND text "${part}")
+  endforeach()
+  string(TOLOWER "${text}" lowered)
+  string(FIND "${lowered}" "</script" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "a script holds \"</script\", which would end it early")
+  endif()
+  set(${into} "${text}" PARENT_SCOPE)
+endfunction()
+
+file(READ "${DIR}/page.html" page)
+file(READ "${DIR}/style.css" style)
 file(READ "${RUNTIME}" runtime)
-file(READ "${WORKER}" worker)
-set(script "${runtime}\n${worker}")
-# The script sits in a <script> element, which the first "</script" would end.
-string(TOLOWER "${script}" lowered)
-string(FIND "${lowered}" "</script" at)
-if(NOT at EQUAL -1)
-  message(FATAL_ERROR "the worker's script holds \"</script\", which would end it early")
-endif()
+script_of("" "${SCRIPTS}" script)
+script_of("${runtime}\n" "${WORKER_SCRIPTS}" worker)
 file(READ "${LICENCES}" licences)
-# The version and the licences first: the worker's script is not searched for placeholders.
+# The version into the page's own text first: the worker's script is not searched for
+# placeholders.
+string(REPLACE "@STYLE@" "${style}" page "${page}")
+string(REPLACE "@SCRIPT@" "${script}" page "${page}")
 string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
 string(REPLACE "@LICENCES@" "${licences}" page "${page}")
-string(REPLACE "@WORKER@" "${script}" page "${page}")
+string(REPLACE "@WORKER@" "${worker}" page "${page}")
 file(WRITE "${OUTPUT}" "${page}")

@@ -52,12 +52,19 @@ add_custom_command(OUTPUT ${licences}
           ${HABAKAZU_UCHARDET_SOURCE}/COPYING ${HABAKAZU_EMSCRIPTEN_COPYRIGHT}
   VERBATIM)
 
+# The page's scripts and the worker's, in the order they run: each uses only those before it.
+set(page_scripts words.js protocol.js measurer.js model.js export.js view.js page.js)
+set(worker_scripts protocol.js slice_reader.js worker.js)
+set(page_sources page.html style.css ${page_scripts} ${worker_scripts})
+list(TRANSFORM page_sources PREPEND ${PROJECT_SOURCE_DIR}/page/)
+list(JOIN page_scripts "," page_scripts)
+list(JOIN worker_scripts "," worker_scripts)
 set(page ${PROJECT_BINARY_DIR}/habakazu.html)
 add_custom_command(OUTPUT ${page}
-  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${PROJECT_SOURCE_DIR}/page/page.html
-          -DWORKER=${PROJECT_SOURCE_DIR}/page/worker.js -DRUNTIME=$<TARGET_FILE:habakazu_worker>
+  COMMAND ${CMAKE_COMMAND} -DDIR=${PROJECT_SOURCE_DIR}/page -DSCRIPTS=${page_scripts}
+          -DWORKER_SCRIPTS=${worker_scripts} -DRUNTIME=$<TARGET_FILE:habakazu_worker>
           -DLICENCES=${licences} -DVERSION=${PROJECT_VERSION}
           -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/page/assemble.cmake
-  DEPENDS habakazu_worker page/page.html page/worker.js page/assemble.cmake ${licences}
+  DEPENDS habakazu_worker ${page_sources} page/assemble.cmake ${licences}
   VERBATIM)
 add_custom_target(habakazu_page ALL DEPENDS ${page})

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "load_error.h"
@@ -26,6 +27,9 @@ EM_JS(double, habakazu_blob_read, (char* into, double n, double offset), {
     }
   });
 });
+// The fraction is of the Blob's size: how far this pass has read.
+EM_JS(void, tell_progress, (unsigned pass, double fraction),
+      { Module.habakazuProgress(pass, fraction); });
 
 }  // namespace
 
@@ -38,6 +42,8 @@ std::size_t blob_file::read_at(char* into, std::size_t n, std::uint64_t offset) 
     throw load_error(load_failure::unreadable, name_,
                      "ファイルを読み込めません (入出力エラーが起きました)");
   }
+  const double end = std::min(static_cast<double>(size_), static_cast<double>(offset + n));
+  tell_progress(static_cast<unsigned>(pass_), size_ == 0 ? 1 : end / static_cast<double>(size_));
   return static_cast<std::size_t>(got);
 }
 

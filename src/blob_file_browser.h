@@ -22,10 +22,13 @@ class blob_file : public byte_source {
   // to guard: its reads fail (NotReadableError), and the page reports the file as unreadable. So
   // the stamp never changes, and the Blob is never replaced.
   std::optional<source_stamp> stamp() const override { return source_stamp{size_, 0, 0, false}; }
+  // Each read then tells the worker this pass and how far into the Blob it reached.
+  void begin(reading_pass pass) const override { pass_ = pass; }
 
  private:
   std::string name_;
   std::uint64_t size_ = 0;
+  mutable reading_pass pass_ = reading_pass::detecting;
 };
 
 }  // namespace habakazu

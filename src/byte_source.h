@@ -29,6 +29,11 @@ struct source_stamp {
   bool operator==(const source_stamp&) const = default;
 };
 
+// The reads of the whole source that measuring makes, in this order, each only when the one
+// before could not settle the answer: the detector's read, weighed as it goes; the weighing again
+// with the decoder the label names; the search for the line of a rejected byte.
+enum class reading_pass : unsigned { detecting = 1, weighing_again = 2, finding_line = 3 };
+
 class byte_source {
  public:
   byte_source() = default;
@@ -49,6 +54,8 @@ class byte_source {
   // Opens the file that has taken its path, once stamp() says so; size() is then that file's.
   // Throws load_error as opening does. Sources that are never replaced keep this.
   virtual void reopen() {}
+  // Told as each pass begins, for a source that shows how far measuring has gone (the page's).
+  virtual void begin(reading_pass) const {}
 
   // Whether it is now smaller than size() said, or its size can no longer be learnt.
   bool shrunk() const {

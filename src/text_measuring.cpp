@@ -111,12 +111,14 @@ decoder guess_decoder(const byte_source& source) {
 
 namespace {
 
-// The first `size` bytes of a source.
+// The first `size` bytes of a source: a measuring again reads them a second time, and sums them
+// again afterwards.
 class first_bytes final : public byte_source {
  public:
   first_bytes(const byte_source& whole, std::uint64_t size) : whole_(whole), size_(size) {}
 
   const std::string& path() const override { return whole_.path(); }
+  // The size at open, as far as it goes: procfs gives 0 for files that hold text.
   std::uint64_t size() const override { return std::min(whole_.size(), size_); }
   std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
     if (offset >= size_) return 0;
@@ -124,6 +126,7 @@ class first_bytes final : public byte_source {
         into, static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset)), offset);
   }
   std::optional<source_stamp> stamp() const override { return whole_.stamp(); }
+  void begin(reading_pass pass) const override { whole_.begin(pass); }
 
  private:
   const byte_source& whole_;
@@ -147,6 +150,7 @@ chunked_reading detect_and_weigh(const byte_source& source, decoder guess, bool 
 // With `summed`, also the sum of the bytes that the label and the weight are of, when they were
 // read once (or twice, the same): what a measuring again checks the file against afterwards.
 measured_text measure_once(const byte_source& source, std::optional<bytes_sum>* summed) {
+  source.begin(reading_pass::detecting);
   const decoder guess = guess_decoder(source);
   const chunked_reading read = detect_and_weigh(source, guess, summed != nullptr);
   const decoder d = measurable_decoder(source.path(), read.label);
@@ -154,6 +158,7 @@ measured_text measure_once(const byte_source& source, std::optional<bytes_sum>* 
     if (summed) *summed = read.sum;
     return {*read.label, {*read.halfwidth}};
   }
+  source.begin(reading_pass::weighing_again);
   if (summed) {
     // Read again as detection reads, as far as it read, so that both reads are summed alike.
     const chunked_reading again = detect_and_weigh(first_bytes(source, read.sum.size), d, true);

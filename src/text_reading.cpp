@@ -160,6 +160,7 @@ text_weight read_text(const byte_source& source, const std::optional<std::string
       weigh_file(source, d, source.size(), threads_for(source.size(), 16));
   fail_if_shrunk(source);
   if (const std::optional<rejection>& r = weighed.rejected) {
+    source.begin(reading_pass::finding_line);
     throw load_error(
         load_failure::invalid_bytes, source.path(),
         *label + " として読めないバイト列があります (" +

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "chunked_reading.h"
 #include "decoders.h"
@@ -378,6 +379,33 @@ TEST(MeasureText, FileRewrittenWhileRead) {
       got.failure.replace(at, file.path.size(), "PATH");
     }
     EXPECT_EQ(got, c.expected);
+  }
+}
+
+// The passes a source is told of, in order: the page's bar says which read it shows.
+TEST(MeasureText, TellsEachPass) {
+  class told_source : public memory_source {
+   public:
+    using memory_source::memory_source;
+    void begin(reading_pass pass) const override { passes.push_back(static_cast<int>(pass)); }
+    mutable std::vector<int> passes;
+  };
+  const std::string novel = fixture("utf8_novel.txt");
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<int> passes;
+  } cases[] = {
+      {"settled by the detector's read", novel, {1}},
+      {"a label other than the guess", fixture("sjis_crlf_kana.txt") + "\x87\x40", {1, 2}},
+      {"a rejected byte", novel + "\xFF" + novel, {1, 2, 3}},
+      {"no label", "", {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    told_source source(c.bytes);
+    measured(source);
+    EXPECT_EQ(source.passes, c.passes);
   }
 }
 

@@ -2,7 +2,7 @@
 # What the scripts in tools/ share, so that each says a thing once: sourced by install-deps,
 # readme-commands, build-page, build-windows, upstream-tarball, fresh-check, debian-check,
 # deep-check, cross-check, windows-check and release, in sh or bash alike (hence plain sh). Sets
-# $repo, the checkout's root; defines die and logged, the version, README's commands, the Debian
+# $repo, the checkout's root; defines die and logged, the version, the documents' commands, the Debian
 # archive this machine installs from, work folders that hold whole systems, and the checks of a
 # package that cpack made.
 # shellcheck disable=SC3043  # local: dash and bash both have it
@@ -28,7 +28,7 @@ project_version() {  # [REV]
     sed -n 's/^project(habakazu VERSION \([0-9.]*\).*/\1/p'
 }
 
-# ---- README's commands: scripts run what README says rather than a copy of it ----
+# ---- The commands README and doc/ show: scripts run what they say rather than a copy of it ----
 
 # The lines of the ```sh blocks in the section whose "## " heading starts with HEADING, block
 # after block.
@@ -42,16 +42,17 @@ readme_commands() {  # HEADING [FILE]   (FILE: standard input by default)
 
 without_comments() { sed 's/[[:space:]]*#.*$//'; }
 
-# The commands under HEADING in README as committed at REV (as a clone of it has them), once sure
-# that those under ENGLISH, the English section, are the same but for comments.
-committed_readme_commands() {  # REV HEADING ENGLISH
+# The commands under HEADING in FILE (README.md or a file in doc/) as committed at REV (as a clone
+# of it has them), once sure that those under ENGLISH, the English section, are the same but for
+# comments.
+committed_readme_commands() {  # REV FILE HEADING ENGLISH
   local japanese english
-  japanese=$(git -C "$repo" show "$1:README.md" | readme_commands "$2")
-  english=$(git -C "$repo" show "$1:README.md" | readme_commands "$3")
-  [ -n "$japanese" ] || die "README has no commands under $2"
+  japanese=$(git -C "$repo" show "$1:$2" | readme_commands "$3")
+  english=$(git -C "$repo" show "$1:$2" | readme_commands "$4")
+  [ -n "$japanese" ] || die "$2 has no commands under $3"
   [ "$(printf '%s\n' "$japanese" | without_comments)" = \
     "$(printf '%s\n' "$english" | without_comments)" ] ||
-    die "README's commands under $2 and under $3 differ"
+    die "$2's commands under $3 and under $4 differ"
   printf '%s\n' "$japanese"
 }
 

@@ -89,11 +89,16 @@ const sectionsBody = `
     const why = s.querySelector('.why');
     const full = s.querySelector('[data-fullwidth]');
     const half = s.querySelector('[data-halfwidth]');
+    // The last words of the file's bar, kept once it is hidden: which read it showed.
+    const bar = s.querySelector('.file-progress');
+    const label = bar.querySelector('p').textContent;
+    const read = /^(\\d+) 回目|^Read (\\d+),/.exec(label);
     return {path: s.querySelector('h2').textContent, state: s.dataset.state,
             answer: report ? {report: report.textContent} : error ? {error: error.textContent} : {},
             why: why ? why.textContent : '', whyKey: why ? why.dataset.why : '',
-            passes: Number(s.dataset.passes),
-            read: Number(s.dataset.read),
+            passes: read ? Number(read[1] || read[2]) : /^Second read/.test(label) ? 2
+                                                      : /^(読み込み中|Reading,)/.test(label) ? 1 : NaN,
+            read: bar.querySelector('progress').value,
             counts: full ? [full.dataset.fullwidth, full.textContent, half.dataset.halfwidth,
                             half.textContent] : null};
   });`;
@@ -106,9 +111,13 @@ const totalBody = `
   return {shown: !document.getElementById('summary').hidden,
           halfwidth: [value('total-halfwidth'), text('total-halfwidth')],
           fullwidth: [value('total-fullwidth'), text('total-fullwidth')], rule: text('total-rule')};`;
-const done = 'Number(document.body.dataset.done || 0)';
-const doneCount = `return ${done};`;
-const idle = `return !document.querySelector('[data-state="waiting"], [data-state="measuring"]');`;
+// The list is idle once no file waits or is measured and the batch's bar is gone, its total
+// worked out. Rows are marked before files are added, so that the new ones are told apart.
+const idle = `return !document.querySelector('[data-state="waiting"], [data-state="measuring"]') &&
+                    document.getElementById('working').hidden;`;
+const markRows = `for (const s of document.querySelectorAll('#results section')) s.dataset.seen = '';`;
+const settled = (n) => `return document.querySelectorAll('#results section:not([data-seen])').length === ${n} &&
+                               (() => {${idle}})();`;
 
 // Reads that the program settles in one read, and those it reads again: a rejected byte is read
 // up to in a second read, then counted to its line in a third.
@@ -155,10 +164,9 @@ async function common(d, origin, pageUrl) {
   };
   // Chooses files and waits until the page has measured every file in its list.
   const choose = async (files) => {
-    const before = await d.run(doneCount);
+    await d.run(markRows);
     await d.choose('#files', files);
-    await waitFor(d, `return ${done} > ${before} && (() => {${idle}})();`,
-                  'the files to be measured');
+    await waitFor(d, settled(files.length), 'the files to be measured');
   };
 
   await d.open(pageUrl);
@@ -318,7 +326,7 @@ async function common(d, origin, pageUrl) {
 
   await check(`${tag}: a ${largeMiB} MiB file: progress shown and true, result right`, async () => {
     await clear();
-    const before = await d.run(doneCount);
+    await d.run(markRows);
     const started = Date.now();
     await d.choose('#files', [large]);
     // What the bars are labelled with, read as soon as they show.
@@ -334,7 +342,7 @@ async function common(d, origin, pageUrl) {
     assert.equal(labels.length, 2, 'the batch\'s bar and the file\'s');
     assert.match(labels[0], /large\.txt/);
     assert.match(labels[1], /large\.txt .*\d+%/);
-    await waitFor(d, `return ${done} > ${before};`, 'the large file', 600);
+    await waitFor(d, settled(1), 'the large file', 600);
     console.log(`     measured in ${((Date.now() - started) / 1000).toFixed(1)} s`);
     const [shown] = await d.run(sectionsBody);
     const expected = consoleAnswer(large);
@@ -378,14 +386,14 @@ async function common(d, origin, pageUrl) {
   await check(`${tag}: dropped files add to the list`, async () => {
     await clear();
     const texts = [['dropped_a.txt', 'ドロップした原稿。\n'], ['dropped_b.txt', 'もう一つ\r\nの原稿\r\n']];
-    const before = await d.run(doneCount);
+    await d.run(markRows);
     await d.run(`
       const transfer = new DataTransfer();
       for (const [name, text] of args[0]) transfer.items.add(new File([text], name));
       const drop = document.getElementById('drop');
       drop.dispatchEvent(new DragEvent('dragover', {dataTransfer: transfer, cancelable: true}));
       drop.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, cancelable: true}));`, texts);
-    await waitFor(d, `return ${done} > ${before} && (() => {${idle}})();`, 'the dropped files');
+    await waitFor(d, settled(texts.length), 'the dropped files');
     const shown = await d.run(sectionsBody);
     assert.deepEqual(shown.map((s) => s.path), texts.map(([name]) => name));
     texts.forEach(([name, text], k) => {
@@ -400,7 +408,6 @@ async function common(d, origin, pageUrl) {
 
   await check(`${tag}: pasted text counted as the program counts it saved as UTF-8`, async () => {
     for (const [what, text] of pastedTexts) {
-      const before = await d.run(`return Number(document.body.dataset.pasteCounted || 0);`);
       // A text box holds its lines with LF alone, whatever was pasted: that text is saved.
       const held = await d.run(`const area = document.getElementById('paste-text');
                                 area.value = args[0];
@@ -409,7 +416,8 @@ async function common(d, origin, pageUrl) {
       const saved = path.join(output, 'pasted.txt');
       fs.writeFileSync(saved, held, 'utf8');
       const expected = consoleAnswer(saved);
-      await waitFor(d, `return Number(document.body.dataset.pasteCounted || 0) > ${before};`,
+      // Busy from the moment the text changes until its counts are shown.
+      await waitFor(d, `return document.getElementById('paste').getAttribute('aria-busy') === 'false';`,
                     'the pasted text');
       const shown = await d.run(`
         const report = document.querySelector('[data-paste-report]');
@@ -427,10 +435,10 @@ async function common(d, origin, pageUrl) {
     await axe('pasted text');
     // Added to the list, the text adds up with the files.
     await clear();
-    const before = await d.run(doneCount);
+    await d.run(markRows);
     const held = await d.run(`document.getElementById('paste-add').click();
                               return document.getElementById('paste-text').value;`);
-    await waitFor(d, `return ${done} > ${before} && (() => {${idle}})();`, 'the added text');
+    await waitFor(d, settled(1), 'the added text');
     const saved = path.join(output, 'pasted.txt');
     fs.writeFileSync(saved, held, 'utf8');
     const [shown] = await d.run(sectionsBody);
@@ -460,13 +468,15 @@ async function serve() {
 
 async function chromiumOnly(d, fileUrl, servedUrl) {
   const {context, page, requests} = d.native;
+  // Waits for the n files of a page just opened to be measured.
+  const measured = (p, n, timeout = 30000) => p.waitForFunction(new Function(settled(n)), null, {timeout});
 
   await check('chromium: the copy buttons copy the report and the table', async () => {
     await page.goto(fileUrl);
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
     const files = ['utf8_novel.txt', 'eucjp.txt', 'sjis_crlf_kana.txt'].map((n) => path.join(fixtures, n));
     await page.setInputFiles('#files', files);
-    await page.waitForSelector('body[data-done="1"]');
+    await measured(page, 3);
     await page.click('button.copy');
     await page.waitForSelector('button.copy[data-copied]');
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
@@ -503,7 +513,7 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
       const first = document.querySelector('#results section');
       if (first.dataset.state === 'measuring') first.querySelector('.cancel-one').click();
     });
-    await page.waitForSelector('body[data-done="1"]');
+    await measured(page, 2);
     const [, shown] = await page.evaluate(new Function(sectionsBody));
     assert.deepEqual([shown.state, shown.answer, shown.whyKey],
                      ['failed', {error: 'ファイルを読み込めません (入出力エラーが起きました)'}, 'unreadable']);
@@ -513,7 +523,7 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
   await check('chromium: a folder adds every file in it, listed by path', async () => {
     await page.goto(fileUrl);
     await page.setInputFiles('#folder', fixtures);
-    await page.waitForSelector('body[data-done="1"]');
+    await measured(page, fs.readdirSync(fixtures).length);
     const shown = await page.evaluate(new Function(sectionsBody));
     const names = fs.readdirSync(fixtures).sort();
     assert.deepEqual(shown.map((s) => s.path), names.map((n) => `${path.basename(fixtures)}/${n}`));
@@ -531,7 +541,7 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
     assert.deepEqual(focused, ['files', '3px']);
     await page.keyboard.press('Space');
     await (await chooser).setFiles([path.join(fixtures, 'utf8_novel.txt'), path.join(fixtures, 'ascii.txt')]);
-    await page.waitForSelector('body[data-done="1"]');
+    await measured(page, 2);
     // To the first file's remove button, past the folder chooser and the list's buttons.
     const order = [];
     for (let k = 0; k < 8; ++k) {
@@ -557,7 +567,7 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
     const line = path.join(output, 'one_line.txt');
     fs.writeFileSync(line, Buffer.alloc(3 * (22 << 20), '\u3042'));  // あ, over and over, no LF
     await page.setInputFiles('#files', line);
-    await page.waitForSelector('body[data-done="1"]', {timeout: 600000});
+    await measured(page, 1, 600000);
     const [shown] = await page.evaluate(new Function(sectionsBody));
     assert.deepEqual(shown.answer, consoleAnswer(line));
     const [worker] = page.workers();
@@ -570,7 +580,7 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
   await check('chromium: the worker\'s memory stays small on a large file', async () => {
     await page.goto(fileUrl);
     await page.setInputFiles('#files', path.join(output, 'large.txt'));
-    await page.waitForSelector('body[data-done="1"]', {timeout: 600000});
+    await measured(page, 1, 600000);
     const memories = await Promise.all(page.workers().map((w) => w.evaluate(async () => Object.values(
         (await core).asm).find((e) => e instanceof WebAssembly.Memory).buffer.byteLength)));
     console.log(`     the workers' WebAssembly memory: ${memories.map((m) => (m / 2 ** 20).toFixed(1)).join(', ')} MiB`);
@@ -609,13 +619,13 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
       await other.evaluate(() => { document.getElementById('licences').open = false; });
       assert.ok(await other.isVisible('.drop-hint'));
       await other.setInputFiles('#files', files);
-      await other.waitForSelector('body[data-done="1"]');
+      await measured(other, files.length);
       await shots('results');
       await other.setInputFiles('#files', path.join(output, 'large.txt'));
       await other.waitForSelector('[data-state="measuring"]');
       await shots('measuring');
       await other.evaluate(() => document.getElementById('cancel').click());
-      await other.waitForSelector('body[data-done="2"]');
+      await measured(other, files.length + 1);
       await shots('cancelled');
       await other.fill('#paste-text', '吾輩は猫である。名前はまだ無い。\n');
       await other.waitForSelector('#paste-counts:not([hidden])');

@@ -1,0 +1,25 @@
+// The list as text to take elsewhere: rows of fields from the list's columns (model.js), then
+// tab-separated for the clipboard or CSV for a file. No DOM.
+'use strict';
+
+// The headings, a row for each measured file, then the total.
+function tableRows(list, say) {
+  const total = {fullwidth: list.total ? list.total.fullwidth : '', halfwidth: list.halfwidth()};
+  return [listColumns.map((c) => say[c.word]),
+          ...list.measured().map((e) => listColumns.map((c) => c.of(e, say))),
+          listColumns.map((c) => c.total(say, total))];
+}
+
+// A field never breaks a row: tabs and line ends become spaces.
+function asTsv(rows) {
+  const clean = (field) => String(field).replace(/[\t\r\n]/g, ' ');
+  return rows.map((row) => row.map(clean).join('\t')).join('\n') + '\n';
+}
+
+// RFC 4180's quoting, CR LF rows, and a signature, which makes spreadsheet programs read the
+// file as UTF-8.
+function asCsv(rows) {
+  const quote = (field) => (/[",\r\n]/.test(String(field))
+      ? `"${String(field).replace(/"/g, '""')}"` : String(field));
+  return '\ufeff' + rows.map((row) => row.map(quote).join(',')).join('\r\n') + '\r\n';
+}

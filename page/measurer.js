@@ -1,0 +1,69 @@
+// The page's side of the worker: a worker and the Blob it measures. The worker asks for the bytes
+// slice by slice: this thread can read a File in every engine, a worker cannot when the page was
+// opened from disk. No DOM: the tests give it a fake worker.
+'use strict';
+
+class Measurer {
+  // makeWorker() gives a new worker; onProgress({pass, fraction}) hears the core's progress.
+  constructor(makeWorker, onProgress) {
+    this.makeWorker = makeWorker;
+    this.onProgress = onProgress;
+    this.start();
+  }
+  start() {
+    const worker = this.makeWorker();
+    this.worker = worker;
+    this.waiter = null;  // for the file's answer
+    // The total's questions, answered in turn: each is its own message, apart from the file's
+    // answer, so that a total asked for just before a file is measured gets its own answer.
+    this.totals = [];
+    worker.onmessage = (event) => {
+      const data = event.data;
+      switch (protocol.kind(data)) {
+        case 'read': {
+          const {id, offset, end} = data.read;
+          const answer = (bytes) => worker.postMessage(protocol.slice(id, bytes), bytes ? [bytes] : []);
+          this.blob.slice(offset, end).arrayBuffer().then(answer, () => answer(null));
+          break;
+        }
+        case 'progress':
+          this.onProgress(data.progress);
+          break;
+        case 'fullwidth':
+          this.totals.shift().resolve(data.fullwidth);
+          break;
+        case 'answer':
+          if (this.waiter) {
+            const resolve = this.waiter;
+            this.waiter = null;
+            resolve(data.answer);
+          }
+          break;
+      }
+    };
+  }
+  // The core's answer's fields (protocol.answer), or {cancelled: true} when stop() came first.
+  measure(blob, name) {
+    this.blob = blob;
+    return new Promise((resolve) => {
+      this.waiter = resolve;
+      this.worker.postMessage(protocol.measure(name, blob.size));
+    });
+  }
+  fullwidthOf(halfwidth) {
+    return new Promise((resolve) => {
+      this.totals.push({halfwidth, resolve});
+      this.worker.postMessage(protocol.fullwidthOf(halfwidth));
+    });
+  }
+  // The worker is busy inside the core and cannot be told to stop: a fresh one takes over, and
+  // is asked again what the old one left unanswered about the total.
+  stop() {
+    this.worker.terminate();
+    const resolve = this.waiter;
+    const totals = this.totals;
+    this.start();
+    for (const total of totals) this.fullwidthOf(total.halfwidth).then(total.resolve);
+    if (resolve) resolve({cancelled: true});
+  }
+}

@@ -1,0 +1,28 @@
+// The messages between the page and its worker, made here for both sides, so that each message
+// is written once. The page asks the worker to measure one file at a time; the worker, which may
+// not read a File in every engine, asks the page for the file's bytes slice by slice while the
+// core reads; the core tells which pass it is in and how far it has read; then it answers in
+// fields. The total's full-width count is asked for apart, and answered in turn.
+'use strict';
+
+const protocol = {
+  // Page to worker.
+  measure: (name, size) => ({measure: {name, size}}),
+  // The bytes from offset to end of the file being measured: an ArrayBuffer, or null when the
+  // page could not read them.
+  slice: (id, bytes) => ({slice: {id, bytes}}),
+  fullwidthOf: (halfwidth) => ({halfwidth}),
+
+  // Worker to page.
+  read: (id, offset, end) => ({read: {id, offset, end}}),
+  // pass: 1 for the first read of the file, then 2 and 3 (reading_pass in byte_source.h);
+  // fraction: how far that pass has read, 0 to 1.
+  progress: (pass, fraction) => ({progress: {pass, fraction}}),
+  // The core's answer, JSON: {report, label, fullwidth, halfwidth}, or {error, kind} where kind
+  // is unreadable, encoding, bytes or memory.
+  answer: (json) => ({answer: JSON.parse(json)}),
+  fullwidth: (fullwidth) => ({fullwidth}),
+
+  // Which of the above a message is: the name of its one field.
+  kind: (message) => Object.keys(message)[0],
+};

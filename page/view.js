@@ -1,0 +1,248 @@
+// What the page shows: the words put into the markup, a section for each file of the list, the
+// progress, the table with its total, and the pasted text's counts. Reads the list (model.js),
+// never changes it; the controller (page.js) calls it after each change.
+'use strict';
+
+const say = wordsFor(navigator.language);
+if (say === words.en) document.documentElement.lang = 'en';
+const group = grouping(say);
+const $ = (id) => document.getElementById(id);
+function make(tag, props = {}, ...children) {
+  const element = document.createElement(tag);
+  for (const [key, value] of Object.entries(props)) {
+    if (key.startsWith('data-') || key.startsWith('aria-') || key === 'role') {
+      element.setAttribute(key, value);
+    } else {
+      element[key] = value;
+    }
+  }
+  element.append(...children);
+  return element;
+}
+
+// Words in braces are terms a line must not break inside.
+function fill(element, text) {
+  element.textContent = '';
+  text.split(/(\{[^}]*\})/).forEach((part) => {
+    element.append(part.startsWith('{') ? make('span', {className: 'term'}, part.slice(1, -1)) : part);
+  });
+}
+for (const element of document.querySelectorAll('[data-text-heading]')) {
+  element.dataset.heading = say[element.dataset.textHeading];
+}
+for (const element of document.querySelectorAll('[data-text]')) {
+  fill(element, say[element.dataset.text]);
+}
+for (const element of document.querySelectorAll('[data-made-with]')) {
+  element.textContent = say['made-with'];
+}
+
+function announce(text) {
+  $('status').textContent = text;
+}
+
+function copyText(text, shown) {
+  const fallback = () => {
+    const area = make('textarea', {value: text});
+    area.setAttribute('readonly', '');
+    document.body.append(area);
+    area.select();
+    document.execCommand('copy');
+    area.remove();
+  };
+  const done = () => shown();
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(text).then(done, () => { fallback(); done(); });
+  } else {
+    fallback();
+    done();
+  }
+}
+
+const shown = new Map();  // entry -> its section's elements
+
+// A new section for the entry, in place of the replaced one's or at the end.
+function showEntry(entry, replaced, {onCancel, onRemove}) {
+  const id = entry.id;
+  const heading = make('h2', {id: `name-${id}`}, entry.path);
+  const v = {};
+  v.stateBadge = make('span', {className: 'state'});
+  v.cancelButton = make('button', {type: 'button', className: 'small cancel-one',
+                                   textContent: say['cancel-one'], 'aria-describedby': `name-${id}`});
+  v.cancelButton.addEventListener('click', () => onCancel(entry));
+  const remove = make('button', {type: 'button', className: 'small remove',
+                                 textContent: say.remove, 'aria-describedby': `name-${id}`});
+  remove.addEventListener('click', () => onRemove(entry));
+  v.progressLabel = make('p', {id: `pass-${id}`});
+  v.progress = make('progress', {max: 1, value: 0, 'aria-labelledby': `name-${id} pass-${id}`});
+  v.progressBox = make('div', {className: 'file-progress'}, v.progress, v.progressLabel);
+  v.body = make('div', {className: 'file-body'});
+  v.section = make('section', {className: 'file', 'aria-labelledby': `name-${id}`},
+                   make('div', {className: 'file-head'}, heading, v.stateBadge, v.cancelButton,
+                        remove),
+                   v.progressBox, v.body);
+  if (replaced) {
+    shown.get(replaced).section.replaceWith(v.section);
+    shown.delete(replaced);
+  } else {
+    $('results').append(v.section);
+  }
+  shown.set(entry, v);
+  showState(entry);
+}
+
+function showState(entry) {
+  const v = shown.get(entry);
+  const state = entry.state;
+  v.section.dataset.state = state;
+  v.stateBadge.textContent = say[state];
+  v.cancelButton.hidden = state !== 'waiting' && state !== 'measuring';
+  v.progressBox.hidden = state !== 'measuring';
+  if (state === 'cancelled') {
+    v.body.textContent = '';
+    v.body.append(make('p', {'data-cancelled': ''}, say.cancelled));
+  }
+}
+
+function forget(entry) {
+  shown.get(entry).section.remove();
+  shown.delete(entry);
+}
+
+// The focus goes where a removed row was, not back to the top of the page.
+function focusRow(entry) {
+  (entry ? shown.get(entry).section.querySelector('.remove') : $('files')).focus();
+}
+
+function showWorking(working) {
+  $('working').hidden = !working;
+}
+
+function showMeasuring(list, entry) {
+  $('working-what').textContent = say.working(entry.path, list.batch.settled + 1, list.batch.count);
+  showProgress(list, {fraction: 0, pass: 1});
+}
+
+function showProgress(list, progress) {
+  const entry = list.current;
+  if (!entry) return;
+  const v = shown.get(entry);
+  v.progress.value = progress.fraction;
+  v.progressLabel.textContent = say.pass(progress.pass, Math.floor(progress.fraction * 100));
+  $('progress').value = list.batchFraction(progress);
+}
+
+function showResult(entry) {
+  const v = shown.get(entry);
+  const result = entry.result;
+  v.body.textContent = '';
+  if (entry.state === 'done') {
+    const counts = make('dl', {className: 'counts'},
+        make('div', {className: 'big'}, make('dt', {}, say.fullwidth),
+             make('dd', {'data-fullwidth': String(result.fullwidth)}, group(result.fullwidth))),
+        make('div', {className: 'big'}, make('dt', {}, say.halfwidth),
+             make('dd', {'data-halfwidth': String(result.halfwidth)}, group(result.halfwidth))),
+        make('div', {}, make('dt', {}, say.encoding), make('dd', {}, result.label)),
+        make('div', {}, make('dt', {}, say.size), make('dd', {}, say.bytes(group(entry.file.size)))));
+    const pre = make('pre', {'data-report': ''}, result.report);
+    const copy = make('button', {type: 'button', className: 'small copy', textContent: say.copy,
+                                 'data-copy': '', 'aria-describedby': `name-${entry.id}`});
+    copy.addEventListener('click', () => copyText(result.report, () => {
+      copy.textContent = say.copied;
+      copy.dataset.copied = '';
+      setTimeout(() => {
+        copy.textContent = say.copy;
+        delete copy.dataset.copied;
+      }, 1500);
+    }));
+    v.body.append(counts, pre, copy,
+                  make('p', {className: 'made-with', 'data-made-with': ''}, say['made-with']));
+    showState(entry);
+    announce(say.announceDone(entry.path, group(result.fullwidth), group(result.halfwidth)));
+  } else {
+    const size = entry.file.size;
+    v.body.append(make('p', {className: 'why', 'data-why': whyKey(say, result, size)},
+                       why(say, result, size)),
+                  make('p', {'data-error': ''}, result.error));
+    showState(entry);
+    announce(`${say.announceFailed(entry.path)}. ${why(say, result, size)}`);
+  }
+}
+
+function cell(text, className, heading) {
+  const td = make('td', {className: className || ''}, text);
+  if (heading) td.dataset.heading = heading;
+  return td;
+}
+
+// The table of the measured files and their total; shown for two or more.
+function showSummary(list) {
+  const measured = list.measured();
+  const body = $('summary').querySelector('tbody');
+  body.textContent = '';
+  for (const entry of measured) {
+    const r = entry.result;
+    const row = entry.state === 'done'
+        ? [cell(entry.path), cell(r.label, '', say.encoding),
+           cell(group(r.fullwidth), 'number', say.fullwidth),
+           cell(group(r.halfwidth), 'number', say.halfwidth)]
+        : [cell(entry.path), cell(say.failed, '', say.encoding), cell('', 'number'), cell('', 'number')];
+    if (entry.state === 'done') {
+      row[2].dataset.value = String(r.fullwidth);
+      row[3].dataset.value = String(r.halfwidth);
+    }
+    body.append(make('tr', {}, ...row));
+  }
+  $('summary').hidden = measured.length < 2;
+  $('list-buttons').hidden = list.entries.length === 0;
+}
+
+function showTotal({halfwidth, fullwidth}) {
+  $('total-halfwidth').textContent = group(halfwidth);
+  $('total-halfwidth').dataset.value = String(halfwidth);
+  $('total-fullwidth').textContent = group(fullwidth);
+  $('total-fullwidth').dataset.value = String(fullwidth);
+  $('total-rule').textContent = say.rule(group(halfwidth));
+}
+
+// A batch ends with its total said, a lone file's result stays the last thing said.
+function announceBatch(count) {
+  if (count > 1) {
+    announce(say.announceIdle(count, $('total-fullwidth').textContent,
+                              $('total-halfwidth').textContent));
+  }
+}
+
+// The pasted text's counts: the answer, or nothing yet for an empty text. While the text is
+// being counted, its section is busy.
+function showPasteBusy(busy) {
+  $('paste').setAttribute('aria-busy', String(busy));
+}
+function showPasted(result) {
+  const show = (element, visible) => { element.hidden = !visible; };
+  const error = document.querySelector('[data-paste-error]');
+  if (result === null) {
+    show($('paste-counts'), false);
+    show($('paste-details'), false);
+    show(error, false);
+    $('paste-why').textContent = say['paste-empty'];
+    show($('paste-why'), true);
+  } else if (result.report !== undefined) {
+    $('paste-fullwidth').textContent = group(result.fullwidth);
+    $('paste-fullwidth').dataset.value = String(result.fullwidth);
+    $('paste-halfwidth').textContent = group(result.halfwidth);
+    $('paste-halfwidth').dataset.value = String(result.halfwidth);
+    document.querySelector('[data-paste-report]').textContent = result.report;
+    show($('paste-counts'), true);
+    show($('paste-details'), true);
+    show($('paste-why'), false);
+    show(error, false);
+  } else if (!result.cancelled) {
+    $('paste-why').textContent = why(say, result, 1);
+    error.textContent = result.error;
+    show($('paste-counts'), false);
+    show($('paste-details'), false);
+    show($('paste-why'), true);
+    show(error, true);
+  }
+}

@@ -1,0 +1,147 @@
+// The page's words, Japanese and English, and the plain words for each kind of failure. No DOM:
+// the view takes its words from here, the tests read them as they are.
+'use strict';
+
+// project()'s, put in when the page is built; shown beside every result, never inside the report.
+const version = '@VERSION@';
+const words = {
+  ja: {
+    lead: 'テキストファイルの文字コードを判定し、{全角文字数}と{半角バイト数}を数えます。',
+    private: 'ファイルはこのコンピューターの中だけで読まれ、どこにも送られません。',
+    drop: 'テキストファイルやフォルダーをここにドロップするか、選んでください(いくつでも追加できます)。',
+    choose: 'ファイルを選ぶ',
+    'choose-folder': 'フォルダーを選ぶ',
+    cancel: 'すべて中止',
+    summary: 'まとめ',
+    file: 'ファイル',
+    encoding: '文字コード',
+    fullwidth: '全角文字数',
+    halfwidth: '半角バイト数',
+    size: 'ファイルサイズ',
+    bytes: (n) => `${n} バイト`,
+    total: '合計',
+    'total-halfwidth-rule': '各ファイルの和',
+    rule: (h) => `= ${h} ÷ 2 (切り上げ)`,
+    'total-note': '合計の{全角文字数}は、プログラムと同じく、合計の{半角バイト数}を 2 で割って切り上げたものです。そのため、各ファイルの{全角文字数}の和とは 1 ずつ違うことがあります。測定できなかったファイルは合計に含みません。',
+    'copy-tsv': '表をコピー (タブ区切り)',
+    'save-csv': 'CSV で保存',
+    clear: 'すべて消す',
+    'tsv-copied': '表をコピーしました',
+    copy: '結果をコピー',
+    copied: 'コピーしました',
+    remove: '削除',
+    'cancel-one': '中止',
+    report: 'コンソール版と同じ結果',
+    waiting: '待機中',
+    measuring: '測定中',
+    done: '完了',
+    failed: '測定できません',
+    cancelled: '中止しました',
+    working: (name, k, n) => `測定中: ${name} (${k}/${n})`,
+    pass: (pass, percent) => pass === 1 ? `読み込み中 ${percent}%`
+        : pass === 2 ? `2 回目の読み込み中 ${percent}% (1 回目の読み込みで数えきれなかったため、文字コードを確かめながら読み直しています)`
+        : `${pass} 回目の読み込み中 ${percent}% (読めないバイトが何行目にあるかを数えています)`,
+    announceDone: (name, f, h) => `${name}: 全角文字数 ${f}、半角バイト数 ${h}`,
+    announceFailed: (name) => `${name}: 測定できません`,
+    announceIdle: (n, f, h) => `${n} ファイルを測定しました。合計: 全角文字数 ${f}、半角バイト数 ${h}`,
+    why: {
+      ascii: '英数字と記号だけのファイルです。日本語の原稿として数えるには、UTF-8 (BOM 付き) で保存し直してください。',
+      encoding: (label) => `この文字コード (${label}) は数えられません。テキストエディターで UTF-8 で保存し直してから、もう一度追加してください。`,
+      empty: '空のファイル (0 バイト) です。数える文章がありません。保存し忘れていないか、別のファイルを選んでいないか確かめてください。',
+      unknown: '文字コードを判定できません。テキストファイルでない (画像、Word の文書、PDF など) か、文字の少ないファイルかもしれません。テキストファイルなら、UTF-8 で保存し直してください。',
+      bytes: 'ファイルの途中に、その文字コードでは読めないバイトがあります。ファイルが途中で切れているか、別の文字コードの文章が混ざっているかもしれません。下の行とバイトの位置をテキストエディターで確かめ、UTF-8 で保存し直してください。',
+      unreadable: 'ファイルを読み込めませんでした。移動、削除、変更されていないか確かめて、もう一度選んでください。',
+      memory: 'メモリが足りません。ほかのタブやアプリを閉じてから、もう一度試してください。',
+    },
+    'paste-heading': 'テキストを貼り付けて数える',
+    'paste-label': 'ここに入力または貼り付けたテキストを、{UTF-8} で保存したファイルとして数えます。',
+    'paste-empty': 'テキストを入力すると数えます。',
+    'paste-add': '一覧に加える',
+    pasted: (k) => `貼り付けたテキスト ${k}.txt`,
+    'made-with': `habakazu ${version} で測定しました`,
+    licences: 'ライセンスと、組み込まれているソフトウェア',
+  },
+  en: {
+    lead: 'Detects the encoding of text files and counts their full-width characters and half-width bytes.',
+    private: 'Your files are read on this computer only and are sent nowhere.',
+    drop: 'Drop text files or folders here, or choose them (add as many as you like).',
+    choose: 'Choose files',
+    'choose-folder': 'Choose a folder',
+    cancel: 'Cancel all',
+    summary: 'Summary',
+    file: 'File',
+    encoding: 'Encoding',
+    fullwidth: 'Full-width characters',
+    halfwidth: 'Half-width bytes',
+    size: 'File size',
+    bytes: (n) => `${n} bytes`,
+    total: 'Total',
+    'total-halfwidth-rule': 'sum of the files',
+    rule: (h) => `= ${h} ÷ 2, rounded up`,
+    'total-note': 'As in the program, the total full-width characters are the total half-width bytes halved and rounded up, so they may differ by one per file from the sum of the files\' full-width counts. Files that could not be measured are left out of the total.',
+    'copy-tsv': 'Copy table (tab-separated)',
+    'save-csv': 'Save as CSV',
+    clear: 'Clear all',
+    'tsv-copied': 'Table copied',
+    copy: 'Copy report',
+    copied: 'Copied',
+    remove: 'Remove',
+    'cancel-one': 'Cancel',
+    report: 'The report, as the console program prints it',
+    waiting: 'Waiting',
+    measuring: 'Measuring',
+    done: 'Done',
+    failed: 'Not measured',
+    cancelled: 'Cancelled',
+    working: (name, k, n) => `Measuring ${name} (${k} of ${n})`,
+    pass: (pass, percent) => pass === 1 ? `Reading, ${percent}%`
+        : pass === 2 ? `Second read, ${percent}% (the first read could not settle the counts, so the file is read again, checking its encoding)`
+        : `Read ${pass}, ${percent}% (finding the line of the unreadable bytes)`,
+    announceDone: (name, f, h) => `${name}: ${f} full-width characters, ${h} half-width bytes`,
+    announceFailed: (name) => `${name}: not measured`,
+    announceIdle: (n, f, h) => `${n} files measured. Total: ${f} full-width characters, ${h} half-width bytes`,
+    why: {
+      ascii: 'This file holds only ASCII letters, digits and symbols. To count it as a Japanese manuscript, save it again as UTF-8 with a signature (BOM).',
+      encoding: (label) => `This encoding (${label}) cannot be counted. Save the file again as UTF-8 in a text editor, then add it again.`,
+      empty: 'The file is empty (0 bytes): there is no text to count. Check that it was saved, and that it is the file you meant.',
+      unknown: 'The encoding cannot be told. The file may not be text (a picture, a Word document, a PDF…) or hold too few characters. If it is text, save it again as UTF-8.',
+      bytes: 'Part of the file cannot be read in its encoding: it may have been cut short, or text in another encoding mixed in. Look at the line and byte offset below in a text editor, then save the file again as UTF-8.',
+      unreadable: 'The file could not be read. Check that it has not been moved, deleted or changed, and choose it again.',
+      memory: 'There is not enough memory. Close other tabs or apps and try again.',
+    },
+    'paste-heading': 'Count pasted text',
+    'paste-label': 'Text typed or pasted here is counted as a file saved as UTF-8.',
+    'paste-empty': 'Type some text to count it.',
+    'paste-add': 'Add to the list',
+    pasted: (k) => `pasted text ${k}.txt`,
+    'made-with': `Measured with habakazu ${version}`,
+    licences: 'Licences, and the software inside this page',
+  },
+};
+// The words for the browser's language: Japanese for Japanese, English for any other.
+function wordsFor(language) {
+  return (language || 'ja').toLowerCase().startsWith('ja') ? words.ja : words.en;
+}
+
+// Numbers grouped by thousands, as the words' language writes them.
+function grouping(say) {
+  const grouped = new Intl.NumberFormat(say === words.ja ? 'ja-JP' : 'en-US');
+  return (n) => grouped.format(n);
+}
+
+// The encoding a failure's message names as the detector's verdict, if it names one.
+const verdictOf = (result) => (/判定結果: (.*)\)$/.exec(result.error) || [])[1];
+
+// Which plain words a failure takes, from its kind and the program's message.
+function whyKey(say, result, size) {
+  if (result.kind === 'encoding') {
+    const label = verdictOf(result);
+    if (label !== undefined) return label === 'ASCII' ? 'ascii' : 'encoding';
+    return size === 0 ? 'empty' : 'unknown';
+  }
+  return result.kind in say.why ? result.kind : 'unreadable';
+}
+function why(say, result, size) {
+  const key = whyKey(say, result, size);
+  return key === 'encoding' ? say.why.encoding(verdictOf(result)) : say.why[key];
+}

@@ -1,0 +1,103 @@
+# The figures that README.md, doc/*.md and the manual pages quote about the code are the code's:
+# the read size, the page's slice size, the sizes from which a second thread and a part are worth
+# it, the guess's bytes and the tries at a file that changes while read. Each sentence that quotes
+# one is found by its wording below; the test fails when a figure differs from the code's or when
+# a sentence is gone (reworded: update its pattern here). Run by ctest:
+#   cmake -DROOT=checkout -P doc_figures.cmake
+cmake_minimum_required(VERSION 3.20)
+
+# Sentences wrap anywhere, in Japanese between two characters: the documents and the patterns
+# below are compared without spaces and line breaks.
+file(GLOB documents RELATIVE ${ROOT} ${ROOT}/README.md ${ROOT}/doc/*.md ${ROOT}/doc/*.1)
+foreach(document IN LISTS documents)
+  file(READ ${ROOT}/${document} text)
+  string(REGEX REPLACE "[ \n]+" "" text_of_${document} "${text}")
+endforeach()
+
+# The value of the constant NAME defined in src/ or page/, where its definition is arithmetic on
+# integers (`std::size_t{256} << 10`, `16 * 1024 * 1024`, `3`).
+function(code_value name out)
+  file(GLOB_RECURSE sources ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/page/*.js ${ROOT}/page/*.html)
+  foreach(source IN LISTS sources)
+    file(READ ${source} text)
+    if(text MATCHES "[ ]${name} = ([^;]+);")
+      string(REGEX REPLACE "std::[a-z0-9_]+{([0-9]+)}" "\\1" expression "${CMAKE_MATCH_1}")
+      math(EXPR value "${expression}")
+      set(${out} ${value} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "no definition of ${name} in src/ or page/")
+endfunction()
+
+# Bytes as the documents write them: "256 KiB", "16 MiB".
+function(quoted_size bytes out)
+  math(EXPR mebibytes "${bytes} >> 20")
+  math(EXPR kibibytes "${bytes} >> 10")
+  math(EXPR below_a_mebibyte "${bytes} % 1048576")
+  if(mebibytes GREATER 0 AND below_a_mebibyte EQUAL 0)
+    set(${out} "${mebibytes} MiB" PARENT_SCOPE)
+  else()
+    set(${out} "${kibibytes} KiB" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Each PATTERN (its first group the figure) must match somewhere, and every match must quote WANT.
+function(quoted_as what want)
+  string(REPLACE " " "" want "${want}")
+  foreach(pattern IN LISTS ARGN)
+    string(REPLACE " " "" pattern "${pattern}")
+    set(matches 0)
+    foreach(document IN LISTS documents)
+      string(REGEX MATCHALL "${pattern}" found "${text_of_${document}}")
+      foreach(sentence IN LISTS found)
+        string(REGEX MATCH "${pattern}" figure "${sentence}")
+        set(figure "${CMAKE_MATCH_1}")
+        math(EXPR matches "${matches} + 1")
+        if(NOT figure STREQUAL want)
+          message(SEND_ERROR "${document} says ${figure} for ${what}, the code ${want}:"
+                             " ${sentence}")
+        endif()
+      endforeach()
+    endforeach()
+    if(matches EQUAL 0)
+      message(SEND_ERROR "no document quotes ${what} as \"${pattern}\" any more")
+    endif()
+  endforeach()
+endfunction()
+
+set(size "([0-9]+ [KM]iB)")
+
+code_value(kReadSize read)
+quoted_size(${read} read)
+quoted_as("the read size (kReadSize)" "${read}"
+  "through ${size} chunks" "in ${size} reads" "${size} のチャンク" "最後まで ${size} ずつ")
+
+code_value(kSlice slice)
+quoted_size(${slice} slice)
+quoted_as("the page's slices (kSlice)" "${slice}"
+  "reads the file in ${size} slices" "slices of ${size}" "[Ss]lices of ${size} read"
+  "ファイルを ${size} ずつ読んで" "${size} ずつのスライス" "${size} のスライス")
+
+code_value(kBytesPerThread per_thread)
+quoted_size(${per_thread} part)
+math(EXPR two_threads "2 * ${per_thread}")
+quoted_size(${two_threads} two_threads)
+quoted_as("where a second thread reads chunks (2 × kBytesPerThread)" "${two_threads}"
+  "From ${size} on, where there are two" "${size} 以上のファイルでは、プロセッサーが二つ")
+quoted_as("a part's least size (kBytesPerThread)" "${part}"
+  "with at least ${size} each" "それぞれ ${size} 以上の部分")
+
+code_value(kGuessBytes guess)
+quoted_size(${guess} guess)
+quoted_as("the guess's bytes (kGuessBytes)" "${guess}"
+  "the file's first ${size} suggest" "ファイルの最初の ${size} から見当")
+
+code_value(kTries tries)
+set(words one two three four five six seven eight nine)
+math(EXPR at "${tries} - 1")
+list(GET words ${at} tries_word)
+quoted_as("the tries at a file written while read (kTries)" "${tries}"
+  "([0-9]+) 回続けて書き換えられた")
+quoted_as("the tries at a file written while read (kTries)" "${tries_word}"
+  "rewritten on ([a-z]+) tries in a row" "after ([a-z]+) tries that each")

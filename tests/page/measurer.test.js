@@ -1,0 +1,94 @@
+'use strict';
+
+const assert = require('node:assert/strict');
+const test = require('node:test');
+const {load} = require('./load.js');
+
+const {Measurer, protocol} = load(['protocol.js', 'measurer.js'], ['Measurer', 'protocol']);
+
+// A worker that does what the test tells it: each message the page posts is noted; the test
+// posts the worker's messages with say().
+class FakeWorker {
+  constructor() {
+    this.got = [];
+    this.terminated = false;
+  }
+  postMessage(message) {
+    this.got.push(message);
+  }
+  terminate() {
+    this.terminated = true;
+  }
+  say(message) {
+    this.onmessage({data: message});
+  }
+}
+
+function measurer() {
+  const workers = [];
+  const heard = [];
+  const m = new Measurer(() => {
+    workers.push(new FakeWorker());
+    return workers.at(-1);
+  }, (progress) => heard.push(progress));
+  return {m, workers, heard};
+}
+
+const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+test('a file: the worker is asked to measure it, reads its slices, tells its progress, answers',
+     async () => {
+  const {m, workers: [worker], heard} = measurer();
+  const answered = m.measure(new Blob(['あいう\nabc']), 'a.txt');
+  assert.deepEqual(worker.got, [protocol.measure('a.txt', 13)]);
+  worker.say(protocol.read(1, 3, 11));
+  await tick();
+  const {slice} = worker.got[1];
+  assert.equal(slice.id, 1);
+  assert.equal(Buffer.from(slice.bytes).toString(), 'いう\na');
+  worker.say(protocol.progress(2, 0.25));
+  assert.deepEqual(heard, [{pass: 2, fraction: 0.25}]);
+  const json = '{"report":"r\\n","label":"UTF-8","fullwidth":5,"halfwidth":9}';
+  worker.say(protocol.answer(json));
+  assert.deepEqual(await answered, JSON.parse(json));
+});
+
+test('a slice the browser cannot read is answered with null', async () => {
+  const {m, workers: [worker]} = measurer();
+  const unreadable = {size: 5, slice: () => ({arrayBuffer: () => Promise.reject(new Error('gone'))})};
+  m.measure(unreadable, 'gone.txt');
+  worker.say(protocol.read(4, 0, 5));
+  await tick();
+  assert.deepEqual(worker.got[1], protocol.slice(4, null));
+});
+
+test('totals are answered in turn, apart from the file\'s answer', async () => {
+  const {m, workers: [worker]} = measurer();
+  const first = m.fullwidthOf(3);
+  const file = m.measure(new Blob(['x']), 'x.txt');
+  const second = m.fullwidthOf(10);
+  assert.deepEqual(worker.got, [protocol.fullwidthOf(3), protocol.measure('x.txt', 1),
+                                protocol.fullwidthOf(10)]);
+  worker.say(protocol.fullwidth(2));
+  worker.say(protocol.answer('{"error":"e","kind":"bytes"}'));
+  worker.say(protocol.fullwidth(5));
+  assert.deepEqual(await Promise.all([first, file, second]), [2, {error: 'e', kind: 'bytes'}, 5]);
+});
+
+test('stopped: the file is cancelled, a fresh worker is asked again for the totals left',
+     async () => {
+  const {m, workers} = measurer();
+  const total = m.fullwidthOf(8);
+  const file = m.measure(new Blob(['x']), 'x.txt');
+  m.stop();
+  assert.equal(workers.length, 2);
+  assert.ok(workers[0].terminated);
+  assert.deepEqual(await file, {cancelled: true});
+  assert.deepEqual(workers[1].got, [protocol.fullwidthOf(8)]);
+  workers[1].say(protocol.fullwidth(4));
+  assert.equal(await total, 4);
+  // The old worker's late words go nowhere; the new one measures the next file.
+  const next = m.measure(new Blob(['yy']), 'y.txt');
+  workers[1].say(protocol.answer('{"report":"","label":"UTF-8","fullwidth":1,"halfwidth":2}'));
+  assert.equal((await next).halfwidth, 2);
+});

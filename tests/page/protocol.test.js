@@ -1,0 +1,36 @@
+'use strict';
+
+const assert = require('node:assert/strict');
+const test = require('node:test');
+const {load} = require('./load.js');
+
+const {protocol} = load(['protocol.js'], ['protocol']);
+
+test('each message is known by its one field', () => {
+  const messages = [
+    [protocol.measure('a.txt', 3), 'measure', {name: 'a.txt', size: 3}],
+    [protocol.slice(1, null), 'slice', {id: 1, bytes: null}],
+    [protocol.fullwidthOf(7), 'halfwidth', 7],
+    [protocol.read(2, 0, 16), 'read', {id: 2, offset: 0, end: 16}],
+    [protocol.progress(3, 0.5), 'progress', {pass: 3, fraction: 0.5}],
+    [protocol.fullwidth(4), 'fullwidth', 4],
+    [protocol.answer('{"error":"x","kind":"bytes"}'), 'answer', {error: 'x', kind: 'bytes'}],
+  ];
+  for (const [message, kind, fields] of messages) {
+    assert.equal(protocol.kind(message), kind);
+    assert.deepEqual(Object.keys(message), [kind]);
+    assert.deepEqual(JSON.parse(JSON.stringify(message[kind])), fields);
+  }
+});
+
+test('the core\'s answer is read as fields, its report whole', () => {
+  // As page_entry_browser.cpp writes it: json_string's escapes, UTF-8 as it is.
+  const report = '\n文字コード =  UTF-8\n全角文字数: 3\n半角バイト数: 5\nファイルサイズ: 9 バイト\n' +
+                 'path "a\\b"\tend\n';
+  const json = '{"report":"\\n文字コード =  UTF-8\\n全角文字数: 3\\n半角バイト数: 5\\n' +
+               'ファイルサイズ: 9 バイト\\npath \\"a\\\\b\\"\\u0009end\\n","label":"UTF-8",' +
+               '"fullwidth":3,"halfwidth":5}';
+  const {answer} = protocol.answer(json);
+  assert.equal(answer.report, report);
+  assert.deepEqual([answer.label, answer.fullwidth, answer.halfwidth], ['UTF-8', 3, 5]);
+});

@@ -1,0 +1,89 @@
+'use strict';
+
+const assert = require('node:assert/strict');
+const test = require('node:test');
+const {load} = require('./load.js');
+
+const {slicedReader, kSlice, kAhead} = load(['slice_reader.js'], ['slicedReader', 'kSlice', 'kAhead']);
+
+// A file's bytes behind a fake page: each ask is noted and answered when the test says, or at
+// once; a slice listed in `unreadable` comes back as null.
+function fakePage(bytes, {unreadable = [], held = false} = {}) {
+  const page = {asked: [], pending: []};
+  page.ask = (offset, end) => {
+    page.asked.push([offset, end]);
+    const answer = unreadable.includes(offset) ? null : bytes.subarray(offset, end);
+    if (!held) return Promise.resolve(answer);
+    return new Promise((resolve) => page.pending.push(() => resolve(answer)));
+  };
+  return page;
+}
+
+// Reads n bytes at offset as the core does, waiting when the reader waits.
+async function read(reader, n, offset) {
+  const into = new Uint8Array(n);
+  const got = await reader((bytes, at) => into.set(bytes, at), n, offset);
+  return got < 0 ? got : Buffer.from(into.subarray(0, got));
+}
+
+const bytes = Buffer.from(Array.from({length: 100}, (_, k) => k));
+const slice = 16;
+
+test('slices of 16 MiB, two asked ahead', () => {
+  assert.deepEqual([kSlice, kAhead], [16 << 20, 2]);
+});
+
+test('reads come whole from the slices, across their edges and up to the end', async () => {
+  const cases = [[0, 10], [10, 10], [12, 8], [14, 30], [90, 50], [95, 5], [99, 1]];
+  for (const [offset, n] of cases) {
+    const reader = slicedReader(bytes.length, fakePage(bytes).ask, {slice});
+    assert.deepEqual(await read(reader, n, offset), bytes.subarray(offset, offset + n),
+                     `${n} at ${offset}`);
+  }
+});
+
+test('nothing to read at or past the end; nothing asked', async () => {
+  for (const size of [0, 100]) {
+    const page = fakePage(bytes);
+    const reader = slicedReader(size, page.ask, {slice});
+    assert.equal(reader(() => assert.fail('put'), 10, size), 0);
+    assert.equal(reader(() => assert.fail('put'), 10, size + 5), 0);
+    assert.deepEqual(page.asked, []);
+  }
+});
+
+test('the slices read and the next two are asked for once each; those behind are let go',
+     async () => {
+  const page = fakePage(bytes);
+  const reader = slicedReader(bytes.length, page.ask, {slice});
+  await read(reader, 8, 0);
+  assert.deepEqual(page.asked, [[0, 16], [16, 32], [32, 48]]);
+  await new Promise((resolve) => setImmediate(resolve));
+  // Slice 1 has come: served at once, without waiting.
+  const into = new Uint8Array(8);
+  assert.equal(reader((b, at) => into.set(b, at), 8, 16), 8);
+  assert.deepEqual(Buffer.from(into), bytes.subarray(16, 24));
+  await read(reader, 8, 24);
+  assert.deepEqual(page.asked.map(([offset]) => offset), [0, 16, 32, 48]);
+  // Slice 0 was let go: reading it again asks again.
+  await read(reader, 4, 0);
+  assert.deepEqual(page.asked.map(([offset]) => offset), [0, 16, 32, 48, 0]);
+});
+
+test('a read waits for its slices, however they arrive', async () => {
+  const page = fakePage(bytes, {held: true});
+  const reader = slicedReader(bytes.length, page.ask, {slice});
+  const reading = read(reader, 20, 10);  // slices 0 and 1
+  assert.equal(page.pending.length, 2);
+  page.pending[1]();
+  page.pending[0]();
+  assert.deepEqual(await reading, bytes.subarray(10, 30));
+  assert.deepEqual(page.asked.map(([offset]) => offset), [0, 16, 32, 48]);  // then two ahead
+});
+
+test('a slice the page could not read fails the read', async () => {
+  const reader = slicedReader(bytes.length, fakePage(bytes, {unreadable: [16]}).ask, {slice});
+  assert.deepEqual(await read(reader, 10, 0), bytes.subarray(0, 10));
+  assert.equal(await read(reader, 10, 14), -1);
+  assert.equal(await read(reader, 4, 18), -1);
+});
