@@ -1,8 +1,8 @@
 // Preloaded into habakazu by the end-to-end tests, to change the file measured once its counts are
-// printed and only its size is left to ask (standard output holds something): stat() and fstat()
-// of the file named by HABAKAZU_TEST_STAT_FAILS fail with EIO; or, when HABAKAZU_TEST_RENAMED_OVER
-// names another file, that one is renamed over it instead, as an editor saves, just before the
-// first of those calls.
+// printed and only its size is left to ask (standard output, a new file that the test reads,
+// holds something): stat() and fstat() of the file named by HABAKAZU_TEST_STAT_FAILS fail with
+// EIO; or, when HABAKAZU_TEST_RENAMED_OVER names another file, that one is renamed over it
+// instead, as an editor saves, just before the first of those calls.
 // Each name is defined here, so none may stand for another (as stat does for stat64 under 64-bit
 // offsets on a 32-bit system).
 #undef _FILE_OFFSET_BITS
