@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -178,12 +179,12 @@ enum class written_by {
   recreating,    // the file deleted, a new one written at the path
 };
 
-void write_file(const std::string& path, const std::string& bytes,
+bool write_file(const std::string& path, const std::string& bytes,
                 std::ios::openmode mode = std::ios::trunc) {
   std::ofstream out(path, std::ios::binary | mode);
   out << bytes;
   out.close();
-  ASSERT_TRUE(out) << path;
+  return static_cast<bool>(out);
 }
 
 // Waits until a change made now gets a later change time than the file's: file systems keep
@@ -194,7 +195,7 @@ void wait_for_a_later_change_time(const std::string& path) {
   const scratch_file probe("");
   std::int64_t now = 0;
   do {
-    write_file(probe.path, "x");
+    ASSERT_TRUE(write_file(probe.path, "x"));
     now = open_file(probe.path)->stamp()->changed;
   } while (now != 0 && now <= changed);  // 0: no change time to wait for
 }
@@ -350,26 +351,31 @@ TEST(MeasureText, FileRewrittenWhileRead) {
     if (c.how == written_by::putting_back) wait_for_a_later_change_time(file.path);
     int reads = 0;
     std::size_t next = 0;
+    bool refused = false;  // no other file could take the path of the one open
     changed_while_read source(
         file.path,
         [&](const std::string& path) {
           if (++reads < c.from_read || next == c.versions.size()) return;
           const std::string& version = c.versions[next++];
+          std::error_code error;
           switch (c.how) {
             case written_by::appending:
-              write_file(path, version, std::ios::app);
+              ASSERT_TRUE(write_file(path, version, std::ios::app));
               break;
             case written_by::renaming:
-              write_file(renamed, version);
+              ASSERT_TRUE(write_file(renamed, version));
               stamp(renamed);
-              std::filesystem::rename(renamed, path);  // MoveFileExW on Windows
+              std::filesystem::rename(renamed, path, error);  // MoveFileExW on Windows
+              refused = static_cast<bool>(error);
+              std::filesystem::remove(renamed, error);
               return;
             case written_by::recreating:
               std::filesystem::remove(path);
-              write_file(path, version);
+              refused = !write_file(path, version);
+              if (refused) return;
               break;
             default:
-              write_file(path, version);
+              ASSERT_TRUE(write_file(path, version));
           }
           stamp(path);
         },
@@ -378,7 +384,9 @@ TEST(MeasureText, FileRewrittenWhileRead) {
     if (const std::size_t at = got.failure.find(file.path); at != std::string::npos) {
       got.failure.replace(at, file.path.size(), "PATH");
     }
-    EXPECT_EQ(got, c.expected);
+    // Wine, as Windows without POSIX semantics, refuses while the file is open: the editor's
+    // save fails, and the file measured is still the file at the path.
+    EXPECT_EQ(got, refused ? detected_then_read(memory_source(c.before)) : c.expected);
   }
 }
 
