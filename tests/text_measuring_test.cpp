@@ -384,8 +384,12 @@ TEST(MeasureText, FileRewrittenWhileRead) {
     if (const std::size_t at = got.failure.find(file.path); at != std::string::npos) {
       got.failure.replace(at, file.path.size(), "PATH");
     }
-    // Wine, as Windows without POSIX semantics, refuses while the file is open: the editor's
-    // save fails, and the file measured is still the file at the path.
+    // Wine, as Windows without POSIX semantics, refuses to rename over the file open: the
+    // editor's save fails, and the file measured is still the file at the path. A handle of a
+    // file deleted and written anew then shows the new file's size under Wine: a cut, and a
+    // clear failure.
+    const outcome cut{"", 0, 0, "0 PATH: 読み込みの途中でファイルが短くなりました"};
+    if (c.how == written_by::recreating && got == cut) continue;
     EXPECT_EQ(got, refused ? detected_then_read(memory_source(c.before)) : c.expected);
   }
 }
