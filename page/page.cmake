@@ -29,7 +29,7 @@ target_link_options(habakazu_worker PRIVATE
   -sFILESYSTEM=0
   -sALLOW_MEMORY_GROWTH=1
   -sMAXIMUM_MEMORY=4GB
-  -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_fullwidth_of
+  -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_fullwidth_of,_habakazu_measure_pasted
   -sEXPORTED_RUNTIME_METHODS=ccall
   # A read may wait for the page to post the bytes (blob_file_browser.cpp).
   -sASYNCIFY=1

@@ -19,7 +19,10 @@ const protocol = {
   // fraction: how far that pass has read, 0 to 1.
   progress: (pass, fraction) => ({progress: {pass, fraction}}),
   // The core's answer, JSON: {report, label, fullwidth, halfwidth}, or {error, kind} where kind
-  // is unreadable, encoding, bytes or memory.
+  // is unreadable, encoding, bytes or memory. When the measure message carries a grid
+  // ({columns, rows}; none yet), also measures: {characters, charactersWithoutSpaces, lines,
+  // paragraphs, manuscriptRows, manuscriptSheets (20 × 20), chosenRows, chosenSheets (the
+  // grid)}, read in a pass of its own (4).
   answer: (json) => ({answer: JSON.parse(json)}),
   fullwidth: (fullwidth) => ({fullwidth}),
 

@@ -40,7 +40,8 @@ const words = {
     working: (name, k, n) => `測定中: ${name} (${k}/${n})`,
     pass: (pass, percent) => pass === 1 ? `読み込み中 ${percent}%`
         : pass === 2 ? `2 回目の読み込み中 ${percent}% (1 回目の読み込みで数えきれなかったため、文字コードを確かめながら読み直しています)`
-        : `${pass} 回目の読み込み中 ${percent}% (読めないバイトが何行目にあるかを数えています)`,
+        : pass === 3 ? `${pass} 回目の読み込み中 ${percent}% (読めないバイトが何行目にあるかを数えています)`
+        : `文字数、行数、原稿用紙の枚数を数えています ${percent}%`,
     announceDone: (name, f, h) => `${name}: 全角文字数 ${f}、半角バイト数 ${h}`,
     announceFailed: (name) => `${name}: 測定できません`,
     announceIdle: (n, f, h) => `${n} ファイルを測定しました。合計: 全角文字数 ${f}、半角バイト数 ${h}`,
@@ -96,7 +97,8 @@ const words = {
     working: (name, k, n) => `Measuring ${name} (${k} of ${n})`,
     pass: (pass, percent) => pass === 1 ? `Reading, ${percent}%`
         : pass === 2 ? `Second read, ${percent}% (the first read could not settle the counts, so the file is read again, checking its encoding)`
-        : `Read ${pass}, ${percent}% (finding the line of the unreadable bytes)`,
+        : pass === 3 ? `Read ${pass}, ${percent}% (finding the line of the unreadable bytes)`
+        : `Counting characters, lines and manuscript sheets, ${percent}%`,
     announceDone: (name, f, h) => `${name}: ${f} full-width characters, ${h} half-width bytes`,
     announceFailed: (name) => `${name}: not measured`,
     announceIdle: (n, f, h) => `${n} files measured. Total: ${f} full-width characters, ${h} half-width bytes`,

@@ -49,11 +49,13 @@ self.onmessage = async (event) => {
                                            [message.halfwidth])));
     return;
   }
-  const {name, size} = message.measure;
+  // With the writer's grid ({columns, rows}), the answer carries the writers' measures too.
+  const {name, size, grid = {columns: 0, rows: 0}} = message.measure;
   m.habakazuBlobSize = () => size;
   m.habakazuReadAt = slicedReader(size, askSlice);
   m.habakazuProgress = progressTeller();
-  const answer = await m.ccall('habakazu_measure', 'string', ['string'], [name], {async: true});
+  const answer = await m.ccall('habakazu_measure', 'string', ['string', 'number', 'number'],
+                              [name, grid.columns, grid.rows], {async: true});
   m.habakazuBlobSize = m.habakazuReadAt = m.habakazuProgress = null;
   postMessage(protocol.answer(answer));
 };

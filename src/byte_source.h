@@ -31,8 +31,14 @@ struct source_stamp {
 
 // The reads of the whole source that measuring makes, in this order, each only when the one
 // before could not settle the answer: the detector's read, weighed as it goes; the weighing again
-// with the decoder the label names; the search for the line of a rejected byte.
-enum class reading_pass : unsigned { detecting = 1, weighing_again = 2, finding_line = 3 };
+// with the decoder the label names; the search for the line of a rejected byte. The page reads a
+// measured file once more for the writers' measures.
+enum class reading_pass : unsigned {
+  detecting = 1,
+  weighing_again = 2,
+  finding_line = 3,
+  writer_measures = 4
+};
 
 class byte_source {
  public:

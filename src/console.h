@@ -12,14 +12,16 @@ namespace habakazu {
 // Learns how the user's system wants text written. Call once, before any output.
 void start_console();
 
-// A line of the program's UTF-8 text, and a line feed, to standard output.
+// A line of the program's UTF-8 text, and a line feed, to standard output. Lines may be held (as
+// stdio holds them, or to choose one encoding for all of them) until output_failure() is asked.
 void print_line(std::string_view utf8);
 
 // "habakazu: PATH: words" to standard error (without "PATH: " when the path is empty). The path
 // goes out in the bytes the user gave, the words in the user's encoding.
 void print_error(std::string_view printable_path, std::string_view utf8);
 
-// Nothing when every byte printed so far reached standard output; otherwise the cause, in words.
+// Writes out the lines held so far. Nothing when every byte printed so far reached standard
+// output; otherwise the cause, in words.
 std::optional<std::string> output_failure();
 
 }  // namespace habakazu

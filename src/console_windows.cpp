@@ -19,6 +19,9 @@ struct stream {
 stream standard_output, standard_error;
 UINT code_page = CP_UTF8;
 DWORD output_error = ERROR_SUCCESS;  // the first failure to write standard output
+// Redirected standard output, held until output_failure() writes it: one encoding for all of a
+// run's output, chosen with all of it at hand (a few lines: a report or the help screen).
+std::string held_output;
 
 stream stream_of(DWORD which) {
   stream s;
@@ -29,9 +32,10 @@ stream stream_of(DWORD which) {
   return s;
 }
 
-// The program's own UTF-8 text in the code page; UTF-8 as it is wherever the code page cannot
-// hold all of it (as Latin code pages cannot hold Japanese): nothing is lost, and UTF-8 is what
-// a reader there can most likely still decode.
+// The program's own UTF-8 text in the code page; UTF-8 as it is, all of it, wherever the code
+// page cannot hold every character (Latin code pages hold no Japanese, Korean's lacks 数, 932
+// lacks 𠮷): nothing is lost, a reader there can most likely still decode UTF-8, and a log never
+// mixes the two within a run's text.
 std::string in_code_page(std::string_view utf8) {
   if (code_page == CP_UTF8 || utf8.empty()) return std::string(utf8);
   const std::u16string text = utf16_from_utf8(utf8);
@@ -95,18 +99,28 @@ void start_console() {
 
 // Lines end with LF alone, as on Linux: scripts compare outputs across systems.
 void print_line(std::string_view utf8) {
-  if (!write_text(standard_output, std::string(utf8) + "\n") && output_error == ERROR_SUCCESS) {
+  if (!standard_output.console) {
+    held_output.append(utf8).push_back('\n');
+  } else if (!write_text(standard_output, std::string(utf8) + "\n") &&
+             output_error == ERROR_SUCCESS) {
     output_error = GetLastError();
   }
 }
 
-// The path is text on Windows (UTF-16 on the command line), so it is converted with the words.
+// The path is text on Windows (UTF-16 on the command line), so it is converted with the words:
+// the message is one text in one encoding, and a run has one message at most.
 void print_error(std::string_view printable_path, std::string_view utf8) {
   const std::string where = printable_path.empty() ? "" : std::string(printable_path) + ": ";
   write_text(standard_error, "habakazu: " + where + std::string(utf8) + "\n");
 }
 
 std::optional<std::string> output_failure() {
+  if (!held_output.empty()) {
+    if (!write_text(standard_output, held_output) && output_error == ERROR_SUCCESS) {
+      output_error = GetLastError();
+    }
+    held_output.clear();
+  }
   if (output_error == ERROR_SUCCESS) return std::nullopt;
   return windows_error_cause(output_error);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 
 #include "blocks.h"
 #include "test_hooks.h"
@@ -34,6 +35,26 @@ struct keep_characters {
   std::u32string* text;
   void ascii(const unsigned char* p, std::size_t n) { text->append(p, p + n); }
   void character(char32_t c) { text->push_back(c); }
+};
+
+// Hands the characters on a buffer at a time, so that whoever takes them need not be called for
+// each one.
+struct pass_characters {
+  static constexpr bool by_blocks = false;
+  const std::function<void(std::u32string_view)>* take;
+  std::array<char32_t, 1024> buffer;
+  std::size_t held = 0;
+  void ascii(const unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) character(p[i]);
+  }
+  void character(char32_t c) {
+    if (held == buffer.size()) flush();
+    buffer[held++] = c;
+  }
+  void flush() {
+    if (held > 0) (*take)(std::u32string_view(buffer.data(), held));
+    held = 0;
+  }
 };
 
 struct weigh_characters {
@@ -225,6 +246,14 @@ bool defined_by_cp932_only(unsigned char lead, unsigned char next) {
 std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u32string& text) {
   keep_characters sink{&text};
   return decode_with(d, bytes, sink);
+}
+
+std::optional<invalid_sequence> decode_in_pieces(
+    decoder d, std::string_view bytes, const std::function<void(std::u32string_view)>& take) {
+  pass_characters sink{&take, {}};
+  const auto invalid = decode_with(d, bytes, sink);
+  sink.flush();
+  return invalid;
 }
 
 std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth) {

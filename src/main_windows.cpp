@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "entry.h"
+#include "own_console_windows.h"
 #include "wide_text.h"
 
 // The command line in UTF-16 (linked with -municode): every file name, whatever the code page.
@@ -12,5 +13,9 @@ int wmain(int argc, wchar_t** argv) {
     arguments.push_back(
         habakazu::utf8_from_utf16(std::u16string(argv[i], argv[i] + std::wcslen(argv[i]))));
   }
-  return habakazu::run_program(arguments);
+  // Windows programs are asked for help with /?; no file name can hold a "?".
+  if (!arguments.empty() && arguments[0] == "/?") arguments[0] = "--help";
+  const int status = habakazu::run_program(arguments);
+  habakazu::hold_own_console();
+  return status;
 }

@@ -1,29 +1,72 @@
 // The page's entry, called by its worker: measures the Blob in place and answers in fields, as
-// JSON, with the words the console program would print.
+// JSON, with the words the console program would print and the writers' measures.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
 
 #include "blob_file_browser.h"
+#include "encodings.h"
 #include "json_text.h"
 #include "load_error.h"
 #include "report.h"
 #include "text_measuring.h"
 #include "width_count.h"
+#include "writer_measures_reading.h"
 
 namespace {
 
 std::string answer;
 
+// The grid the writer set: at least 1 × 1.
+habakazu::manuscript_grid grid_of(double columns, double rows) {
+  return {static_cast<std::uint32_t>(std::max(1.0, columns)),
+          static_cast<std::uint32_t>(std::max(1.0, rows))};
+}
+
+std::string field(const char* name, std::uint64_t value) {
+  return std::string("\"") + name + "\":" + std::to_string(value);
+}
+
+std::string counts_json(const habakazu::text_weight& text) {
+  return field("fullwidth", habakazu::len_fullwidth(text)) + "," +
+         field("halfwidth", habakazu::len_halfwidth(text));
+}
+
+std::string measures_json(const habakazu::writer_measures& m) {
+  return ",\"measures\":{" + field("characters", m.characters) + "," +
+         field("charactersWithoutSpaces", m.characters_without_spaces) + "," +
+         field("lines", m.lines) + "," + field("paragraphs", m.paragraphs) + "," +
+         field("manuscriptRows", m.manuscript_rows) + "," +
+         field("manuscriptSheets", m.manuscript_sheets) + "," + field("chosenRows", m.chosen_rows) +
+         "," + field("chosenSheets", m.chosen_sheets) + "}";
+}
+
+std::string error_json(const habakazu::load_error& e) {
+  const char* kind = e.failure == habakazu::load_failure::unreadable             ? "unreadable"
+                     : e.failure == habakazu::load_failure::unsupported_encoding ? "encoding"
+                                                                                 : "bytes";
+  using habakazu::json_string;
+  return "{\"error\":" + json_string(e.detail) + ",\"kind\":" + json_string(kind) + "}";
+}
+
+std::string memory_error_json() {
+  return "{\"error\":" + habakazu::json_string("メモリが足りません") + ",\"kind\":\"memory\"}";
+}
+
 }  // namespace
 
 // {"report", "label", "fullwidth", "halfwidth"}: the report as standard output would hold it, its
-// label and counts. Or {"error", "kind"}: the message the console program prints after
+// label and counts; with a grid (columns and rows not 0), also "measures", the writers' measures
+// of the text ({"characters", "charactersWithoutSpaces", "lines", "paragraphs", "manuscriptRows",
+// "manuscriptSheets" (20 × 20), "chosenRows", "chosenSheets" (columns × rows)}), taken in one
+// more read of the Blob. Or {"error", "kind"}: the message the console program prints after
 // "habakazu: PATH: ", and the kind of failure (unreadable, encoding, bytes or memory: the page
 // says in plain words what a writer can do). Valid until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name) {
+extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, double columns,
+                                                             double rows) {
   using habakazu::json_string;
   try {
     habakazu::blob_file file(name);
@@ -35,15 +78,35 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name) {
     }
     for (const std::string& line : habakazu::report_size(measured.size)) report += line + "\n";
     answer = "{\"report\":" + json_string(report) + ",\"label\":" + json_string(measured.label) +
-             ",\"fullwidth\":" + std::to_string(habakazu::len_fullwidth(text)) +
-             ",\"halfwidth\":" + std::to_string(habakazu::len_halfwidth(text)) + "}";
+             "," + counts_json(text);
+    if (columns != 0 && rows != 0) {
+      answer += measures_json(habakazu::measure_writing(
+          file, *habakazu::decoder_for(measured.label), grid_of(columns, rows)));
+    }
+    answer += "}";
   } catch (const habakazu::load_error& e) {
-    const char* kind = e.failure == habakazu::load_failure::unreadable             ? "unreadable"
-                       : e.failure == habakazu::load_failure::unsupported_encoding ? "encoding"
-                                                                                   : "bytes";
-    answer = "{\"error\":" + json_string(e.detail) + ",\"kind\":" + json_string(kind) + "}";
+    answer = error_json(e);
   } catch (const std::bad_alloc&) {
-    answer = "{\"error\":" + json_string("メモリが足りません") + ",\"kind\":\"memory\"}";
+    answer = memory_error_json();
+  }
+  return answer.c_str();
+}
+
+// Pasted text, which the page hands over as a Blob of its UTF-8: Unicode already, so read with no
+// detection. {"fullwidth", "halfwidth", "measures"}: its counts as the console program counts the
+// text saved as UTF-8 with a signature, and its measures as above. Or {"error", "kind"} as above
+// (unreadable or memory).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure_pasted(const char* name,
+                                                                    double columns, double rows) {
+  try {
+    const habakazu::blob_file text(name);
+    const habakazu::pasted_text_counts counts =
+        habakazu::measure_pasted_text(text, grid_of(columns, rows));
+    answer = "{" + counts_json(counts.weight) + measures_json(counts.measures) + "}";
+  } catch (const habakazu::load_error& e) {
+    answer = error_json(e);
+  } catch (const std::bad_alloc&) {
+    answer = memory_error_json();
   }
   return answer.c_str();
 }

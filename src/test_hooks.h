@@ -28,10 +28,6 @@ void use_block_code(block_code code);
 // decoders.cpp: the decoding that weigh() does, keeping the code points instead of their weights.
 std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u32string& text);
 
-// width_count.cpp: the counts of code points, one at a time.
-std::uint64_t len_halfwidth(std::u32string_view text);
-std::uint64_t len_fullwidth(std::u32string_view text);
-
 // detection.cpp: what detection learns from a file's bytes besides the detector's verdict, and
 // the LF-ended pieces it hands the detector, each in one call, in order.
 struct byte_findings {

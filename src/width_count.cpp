@@ -1,7 +1,5 @@
 #include "width_count.h"
 
-#include "test_hooks.h"
-
 namespace habakazu {
 
 #include "width_table.inc"

@@ -64,6 +64,21 @@ TEST(HelpScreen, NearMissesAreTakenAsPaths) {
   }
 }
 
+// Windows programs are asked for help with "/?" (no Windows file name holds a "?"); on Linux it
+// is a path like any other.
+TEST(HelpScreen, SlashQuestionMarkOnWindowsOnly) {
+  const run_result r = run({"/?", "utf8_novel.txt"});
+  if (kTestingWindowsExe) {
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kHelp);
+    EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "habakazu: /?: ファイルを開けません (ファイルが見つかりません)\n");
+  }
+}
+
 TEST(HelpScreen, AFileNamedLikeTheOptionIsMeasuredWithItsDirectory) {
   const scratch_dir scratch("dash");
   const fs::path& dir = scratch.path;

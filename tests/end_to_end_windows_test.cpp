@@ -170,57 +170,134 @@ TEST(WindowsLongPath, IsMeasured) {
   }
 }
 
+// ---- A console of its own ----
+
+const std::string kKeyPrompt = "何かキーを押すと閉じます。";
+
+struct own_console_case {
+  const char* name;
+  std::string how;  // how new_console.exe starts it
+  std::vector<std::string> args;
+  bool waits;
+  std::string screen;  // what the console shows, the prompt aside
+  int status;
+};
+
+const own_console_case kOwnConsoleCases[] = {
+    {"Help", "plain", {}, true, kHelp, 0},
+    {"Report", "plain", {"utf8_novel.txt"}, true, report("utf-8", 89, 178, 270), 0},
+    {"Message",
+     "plain",
+     {"見つからない.txt"},
+     true,
+     "habakazu: 見つからない.txt: ファイルを開けません "
+     "(ファイルが見つかりません)\n",
+     1},
+    {"FromShortcut", "shortcut", {"utf8_novel.txt"}, true, report("utf-8", 89, 178, 270), 0},
+    {"ShellsConsole", "shell", {"utf8_novel.txt"}, false, report("utf-8", 89, 178, 270), 0},
+    {"OutputRedirected", "redirected", {"utf8_novel.txt"}, false, report("utf-8", 89, 178, 270), 0},
+};
+
+// Wine, started here, in a Wine prefix of these tests' own, told to draw console windows with its
+// null graphics driver (there is no X display) before its server starts.
+std::vector<std::string> wine_with_console_windows() {
+  const fs::path prefix =
+      fs::path(HABAKAZU_NEW_CONSOLE).parent_path().parent_path() / "wine-prefix-console-windows";
+  std::vector<std::string> wine;
+  append_words(wine, habakazu::test_emulator());
+  for (std::string& word : wine) {
+    if (word.rfind("WINEPREFIX=", 0) == 0) word = "WINEPREFIX=" + prefix.string();
+  }
+  std::vector<std::string> command = wine;
+  for (const char* word :
+       {"reg", "add", "HKCU\\Software\\Wine\\Drivers", "/v", "Graphics", "/d", "null", "/f"}) {
+    command.push_back(word);
+  }
+  EXPECT_EQ(run_command(command, fs::temp_directory_path()).status, 0) << "cannot make " << prefix;
+  // Until its server has ended, so that the next one starts with the setting.
+  command = {"env", "WINEPREFIX=" + prefix.string(),
+             (fs::path(wine.back()).parent_path() / "wineserver").string(), "-w"};
+  run_command(command, fs::temp_directory_path());
+  return wine;
+}
+
+// Started as Explorer starts it, in a console of its own, it holds the report, the help or the
+// message until a key; in a shell's console, or with its output redirected, it ends at once. One
+// test for all the cases: they share a Wine server of their own.
+TEST(OwnConsole, WaitsForAKeyOnlyThere) {
+  const std::vector<std::string> wine = wine_with_console_windows();
+  const scratch_dir scratch("own_console");
+  fs::copy_file(fs::path(FIXTURES_DIR) / "utf8_novel.txt", scratch.path / "utf8_novel.txt");
+  for (const own_console_case& c : kOwnConsoleCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> command = wine;
+    command.insert(command.end(), {HABAKAZU_NEW_CONSOLE, c.how, HABAKAZU_BINARY});
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const run_result r = run_command(command, scratch.path, {"LC_ALL=C.UTF-8"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const bool redirected = c.how == "redirected";
+    const std::string shown = (redirected ? "" : c.screen) + (c.waits ? kKeyPrompt + "\n" : "");
+    EXPECT_EQ(r.out, shown + "waited for a key: " + (c.waits ? "yes" : "no") +
+                         "\nexit status: " + std::to_string(c.status) + "\n");
+    if (redirected) {
+      EXPECT_EQ(slurp(scratch.path / "out.txt"), c.screen);
+    }
+  }
+}
+
 // ---- Output encodings ----
 
 struct output_case {
   const char* name;
-  std::vector<std::string> settings;  // a Japanese locale is compiled first
-  bool console;   // through a pseudo-terminal, which Wine makes the exe's console
-  bool japanese;  // redirected output in code page 932, not UTF-8
+  std::vector<std::string> settings;  // a locale named there is compiled first
+  bool console;  // through a pseudo-terminal, which Wine makes the exe's console
+  // What each output is written in: all of it in the code page, or all of it in UTF-8 where
+  // the code page lacks one of its characters.
+  std::string help_in, report_in, error_in;
 };
 
 class WindowsOutput : public testing::TestWithParam<output_case> {
  protected:
   std::vector<std::string> environment() const {
     std::vector<std::string> env = GetParam().settings;
-    if (std::any_of(env.begin(), env.end(), [](const std::string& setting) {
-          return setting.find("ja_JP") != std::string::npos;
-        })) {
-      const fs::path folder = compiled_locale("ja_JP.UTF-8", "UTF-8", "ja_JP");
-      EXPECT_TRUE(fs::exists(folder / "ja_JP.UTF-8" / "LC_CTYPE"))
-          << "localedef could not compile ja_JP.UTF-8 (Debian: apt-get install locales)";
+    const std::regex locale("=([a-z][a-z]_[A-Z][A-Z])\\.UTF-8$");
+    std::smatch named;
+    for (const std::string& setting : GetParam().settings) {
+      if (!std::regex_search(setting, named, locale)) continue;
+      const fs::path folder = compiled_locale(named[1].str() + ".UTF-8", "UTF-8", named[1]);
+      EXPECT_TRUE(fs::exists(folder / (named[1].str() + ".UTF-8") / "LC_CTYPE"))
+          << "localedef could not compile " << named[1] << ".UTF-8 (Debian: apt-get install "
+          << "locales)";
       env.push_back("LOCPATH=" + folder.string());
+      break;
     }
     return env;
   }
 
   // What the reader sees: a console shows UTF-16 as the terminal's UTF-8, with Wine's CR before
-  // each LF and its cursor switches; redirected output is bytes in the code page.
+  // each LF and its cursor switches; redirected output is bytes. A run that waited for a key
+  // would never end: `timeout` ends it, and the test fails.
   run_result run_here(const std::vector<std::string>& args) const {
     if (!GetParam().console) return run(args, FIXTURES_DIR, environment());
     std::string command;
     for (const std::string& word : habakazu_command(args)) command += "'" + word + "' ";
-    run_result r =
-        run_command({"script", "-qec", command + "2>&1", "/dev/null"}, FIXTURES_DIR, environment());
+    run_result r = run_command({"timeout", "120", "script", "-qec", command + "2>&1", "/dev/null"},
+                               FIXTURES_DIR, environment());
     r.out = std::regex_replace(r.out, std::regex("\r|\x1b\\[[0-9;?]*[A-Za-z]"), "");
     return r;
-  }
-
-  std::string expected(const std::string& utf8) const {
-    return GetParam().japanese ? encoded(utf8, "CP932") : utf8;
   }
 };
 
 TEST_P(WindowsOutput, HelpScreen) {
   const run_result r = run_here({});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, expected(kHelp));
+  EXPECT_EQ(r.out, encoded(kHelp, GetParam().help_in));
 }
 
 TEST_P(WindowsOutput, Report) {
   const run_result r = run_here({"utf8_novel.txt"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, expected(report("utf-8", 89, 178, 270)));
+  EXPECT_EQ(r.out, encoded(report("utf-8", 89, 178, 270), GetParam().report_in));
 }
 
 // On Windows the path is text, converted with the words.
@@ -228,22 +305,46 @@ TEST_P(WindowsOutput, Error) {
   const run_result r = run_here({"見つからない.txt"});
   EXPECT_EQ(r.status, 1);
   const std::string message =
-      expected("habakazu: 見つからない.txt: ファイルを開けません (ファイルが見つかりません)\n");
+      encoded("habakazu: 見つからない.txt: ファイルを開けません (ファイルが見つかりません)\n",
+              GetParam().error_in);
   EXPECT_EQ(GetParam().console ? r.out : r.err, message);
+}
+
+// No code page but UTF-8 holds 𠮷: the whole message is UTF-8, whatever the rest of the output.
+TEST_P(WindowsOutput, ErrorNamingAFileOutsideTheCodePage) {
+  if (GetParam().console) GTEST_SKIP() << "Wine's console for a terminal shows 𠮷 as two U+FFFD";
+  const run_result r = run_here({"𠮷 ascii.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(GetParam().console ? r.out : r.err,
+            "habakazu: 𠮷 ascii.txt: ファイルを開けません (ファイルが見つかりません)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, WindowsOutput,
     testing::Values(
-        // Redirected: the ANSI code page, as there is no console. 932 holds Japanese...
-        output_case{"RedirectedJapanese", {"LC_ALL=ja_JP.UTF-8"}, false, true},
-        output_case{"RedirectedJapaneseFromLang", {"LC_ALL=", "LANG=ja_JP.UTF-8"}, false, true},
-        // ...1252 does not, so UTF-8 rather than lost characters.
-        output_case{"RedirectedOther", {"LC_ALL=C.UTF-8"}, false, false},
-        output_case{"RedirectedOtherFromLang", {"LC_ALL=", "LANG=C.UTF-8"}, false, false},
+        // Redirected: the ANSI code page, as there is no console. 932 holds all of it...
+        output_case{"RedirectedJapanese", {"LC_ALL=ja_JP.UTF-8"}, false, "CP932", "CP932", "CP932"},
+        output_case{"RedirectedJapaneseFromLang",
+                    {"LC_ALL=", "LANG=ja_JP.UTF-8"},
+                    false,
+                    "CP932",
+                    "CP932",
+                    "CP932"},
+        // ...949 lacks the 数 of the report and the help, 936 the ・ of the help...
+        output_case{"RedirectedKorean", {"LC_ALL=ko_KR.UTF-8"}, false, "UTF-8", "UTF-8", "CP949"},
+        output_case{"RedirectedChinese", {"LC_ALL=zh_CN.UTF-8"}, false, "UTF-8", "CP936", "CP936"},
+        // ...and 1252 holds no Japanese.
+        output_case{"RedirectedOther", {"LC_ALL=C.UTF-8"}, false, "UTF-8", "UTF-8", "UTF-8"},
+        output_case{"RedirectedOtherFromLang",
+                    {"LC_ALL=", "LANG=C.UTF-8"},
+                    false,
+                    "UTF-8",
+                    "UTF-8",
+                    "UTF-8"},
         // A console takes UTF-16 and shows it right under any code page.
-        output_case{"ConsoleJapanese", {"LC_ALL=ja_JP.UTF-8"}, true, false},
-        output_case{"ConsoleOther", {"LC_ALL=C.UTF-8"}, true, false}),
+        output_case{"ConsoleJapanese", {"LC_ALL=ja_JP.UTF-8"}, true, "UTF-8", "UTF-8", "UTF-8"},
+        output_case{"ConsoleKorean", {"LC_ALL=ko_KR.UTF-8"}, true, "UTF-8", "UTF-8", "UTF-8"},
+        output_case{"ConsoleOther", {"LC_ALL=C.UTF-8"}, true, "UTF-8", "UTF-8", "UTF-8"}),
     [](const testing::TestParamInfo<output_case>& info) { return info.param.name; });
 
 }  // namespace

@@ -11,8 +11,9 @@ import sys
 RT_VERSION = 16
 
 
-def resource_data(exe):
-    """The bytes of the first RT_VERSION resource, found through the PE headers."""
+def resource_data(exe, kind, name=None):
+    """The bytes of the first resource of this type (and number, when given), found through the
+    PE headers."""
     pe = struct.unpack_from("<I", exe, 0x3C)[0]
     if exe[pe:pe + 4] != b"PE\0\0":
         sys.exit("not a PE file")
@@ -44,9 +45,11 @@ def resource_data(exe):
         return exe[to_file(at):to_file(at) + size]
 
     for ident, target in entries(0):
-        if ident == RT_VERSION:
-            return first_leaf(target)
-    sys.exit("no VERSIONINFO resource")
+        if ident == kind:
+            for number, leaf in entries(target & 0x7FFFFFFF):
+                if name is None or number == name:
+                    return first_leaf(leaf)
+    sys.exit(f"no resource of type {kind}" + (f" numbered {name}" if name else ""))
 
 
 def node(data, at):
@@ -71,7 +74,7 @@ def main():
     exe_path, version = sys.argv[1:3]
     with open(exe_path, "rb") as f:
         exe = f.read()
-    key, fixed, children, _ = node(resource_data(exe), 0)
+    key, fixed, children, _ = node(resource_data(exe, RT_VERSION), 0)
     assert key == "VS_VERSION_INFO", key
     signature, _, file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<6I", fixed)
     assert signature == 0xFEEF04BD, hex(signature)

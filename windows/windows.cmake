@@ -26,6 +26,7 @@ add_library(habakazu_core STATIC
   src/console_windows.cpp
   src/error_causes_windows.cpp
   src/files_windows.cpp
+  src/own_console_windows.cpp
   src/page_memory_copying.cpp
   src/paths_windows.cpp
   src/processors_windows.cpp
@@ -33,9 +34,12 @@ add_library(habakazu_core STATIC
 target_include_directories(habakazu_core PUBLIC src)
 target_link_libraries(habakazu_core PUBLIC uchardet_windows)
 
-# The file properties (version, name, copyright) that Explorer shows, from project()'s version.
+# The file properties (version, name, copyright) that Explorer shows, from project()'s version,
+# and the manifest.
 enable_language(RC)
 configure_file(windows/version.rc.in version.rc @ONLY)
+set_source_files_properties(${PROJECT_BINARY_DIR}/version.rc PROPERTIES
+  OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/windows/habakazu.manifest)
 add_executable(habakazu src/habakazu.cpp src/main_windows.cpp ${PROJECT_BINARY_DIR}/version.rc)
 target_link_libraries(habakazu PRIVATE habakazu_core)
 target_link_options(habakazu PRIVATE -municode)

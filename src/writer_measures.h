@@ -1,0 +1,65 @@
+// The numbers a writer is asked for besides the two counts: characters, characters without
+// spaces, lines, paragraphs, and the rows and sheets the text fills on manuscript paper (20 × 20)
+// and on a grid the writer sets. Taken from the decoded text piece by piece, in fixed memory, so
+// that a text of any length and cut anywhere gives the same numbers. Used by the page's entries.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace habakazu {
+
+struct manuscript_grid {
+  std::uint32_t columns = 20;  // cells in a row; at least 1
+  std::uint32_t rows = 20;     // rows on a sheet; at least 1
+};
+
+// 400字詰め原稿用紙.
+inline constexpr manuscript_grid kManuscriptPaper{20, 20};
+
+// Where the text has reached on a grid.
+struct manuscript_layout {
+  manuscript_grid grid;
+  std::uint64_t rows = 0;    // rows begun
+  std::uint64_t halves = 0;  // half cells taken on the last of them
+};
+
+// What the characters so far have made; carried from one piece of text to the next.
+struct writer_measuring {
+  std::uint64_t characters = 0;
+  std::uint64_t characters_without_spaces = 0;
+  std::uint64_t lines = 0;
+  std::uint64_t paragraphs = 0;
+  manuscript_layout paper{kManuscriptPaper};
+  manuscript_layout chosen;
+  bool after_cr = false;       // an LF now ends no line: CR LF is one line end
+  bool in_line = false;        // something follows the last line end
+  bool line_has_text = false;  // and it holds a character that is no space
+};
+
+struct writer_measures {
+  std::uint64_t characters = 0;
+  std::uint64_t characters_without_spaces = 0;
+  std::uint64_t lines = 0;
+  std::uint64_t paragraphs = 0;
+  std::uint64_t manuscript_rows = 0;    // of 20 cells
+  std::uint64_t manuscript_sheets = 0;  // of 20 rows
+  std::uint64_t chosen_rows = 0;        // of the grid the writer set
+  std::uint64_t chosen_sheets = 0;
+  bool operator==(const writer_measures&) const = default;
+};
+
+// Nothing measured yet, with the writer's grid beside manuscript paper.
+writer_measuring start_writer_measures(manuscript_grid chosen);
+
+// Adds the next code points of the text.
+void measure_characters(writer_measuring& state, std::u32string_view piece);
+
+// The measures of the text so far, as if it ended here.
+writer_measures measures_of(const writer_measuring& state);
+
+// Whether the character stays at the end of a full row instead of starting the next (ぶら下げ):
+// the closing punctuation 、。，．」』）〕］｝〉》】’”！？.
+bool hangs_at_row_end(char32_t c);
+
+}  // namespace habakazu

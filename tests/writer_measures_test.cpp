@@ -1,0 +1,254 @@
+#include "writer_measures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_source.h"
+#include "decoders.h"
+#include "encodings.h"
+#include "load_error.h"
+#include "memory_source.h"
+#include "test_hooks.h"
+#include "test_names.h"
+#include "wide_text.h"
+#include "writer_measures_reading.h"
+
+namespace habakazu {
+
+std::ostream& operator<<(std::ostream& out, const writer_measures& m) {
+  return out << "{characters " << m.characters << ", without spaces " << m.characters_without_spaces
+             << ", lines " << m.lines << ", paragraphs " << m.paragraphs << ", 20x20 "
+             << m.manuscript_rows << " rows " << m.manuscript_sheets << " sheets, chosen "
+             << m.chosen_rows << " rows " << m.chosen_sheets << " sheets}";
+}
+
+namespace {
+
+std::u32string times(std::u32string_view unit, int n) {
+  std::u32string out;
+  for (int i = 0; i < n; ++i) out += unit;
+  return out;
+}
+
+std::string utf8_of(std::u32string_view text) {
+  std::string out;
+  for (const char32_t c : text) append_utf8(out, c);
+  return out;
+}
+
+writer_measures measured_whole(std::u32string_view text, manuscript_grid grid) {
+  writer_measuring state = start_writer_measures(grid);
+  measure_characters(state, text);
+  return measures_of(state);
+}
+
+struct measures_case {
+  std::string name;
+  std::u32string text;
+  manuscript_grid grid;  // the writer's; manuscript paper is always 20 × 20
+  writer_measures expected;
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const measures_case& c, std::ostream* out) { *out << c.name; }
+
+std::string case_name(const testing::TestParamInfo<measures_case>& info) {
+  return test_name(info.param.name);
+}
+
+class WriterMeasures : public testing::TestWithParam<measures_case> {};
+
+TEST_P(WriterMeasures, FollowTheRules) {
+  EXPECT_EQ(measured_whole(GetParam().text, GetParam().grid), GetParam().expected);
+}
+
+// Whatever the cut, the state carried across it gives what one piece gives: at every code point,
+// into two pieces and one code point a piece.
+TEST_P(WriterMeasures, DoNotDependOnWhereTheTextIsCut) {
+  const std::u32string& text = GetParam().text;
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    writer_measuring state = start_writer_measures(GetParam().grid);
+    measure_characters(state, std::u32string_view(text).substr(0, cut));
+    measure_characters(state, std::u32string_view(text).substr(cut));
+    EXPECT_EQ(measures_of(state), GetParam().expected) << "cut at " << cut;
+  }
+  writer_measuring state = start_writer_measures(GetParam().grid);
+  for (const char32_t c : text) measure_characters(state, std::u32string_view(&c, 1));
+  EXPECT_EQ(measures_of(state), GetParam().expected) << "one at a time";
+}
+
+// Pasted text, as the page hands it over: UTF-8, decoded with no detection.
+TEST_P(WriterMeasures, OfPastedText) {
+  const memory_source pasted(utf8_of(GetParam().text));
+  EXPECT_EQ(measure_pasted_text(pasted, GetParam().grid).measures, GetParam().expected);
+}
+
+constexpr manuscript_grid k20x20{20, 20};
+constexpr manuscript_grid k40x30{40, 30};
+constexpr manuscript_grid k42x17{42, 17};
+
+// {characters, without spaces, lines, paragraphs, rows, sheets (20 × 20), rows, sheets (chosen)}
+INSTANTIATE_TEST_SUITE_P(
+    Rules, WriterMeasures,
+    testing::Values(
+        measures_case{"empty", U"", k20x20, {0, 0, 0, 0, 0, 0, 0, 0}},
+        measures_case{
+            "only line ends LF LF CRLF CR", U"\n\n\r\n\r", k20x20, {0, 0, 4, 0, 4, 1, 4, 1}},
+        measures_case{"CR LF is one line end", U"あ\r\nい", k20x20, {2, 2, 2, 2, 2, 1, 2, 1}},
+        measures_case{"lone CR", U"あ\rい\r\rう", k20x20, {3, 3, 4, 3, 4, 1, 4, 1}},
+        measures_case{"LF CR is two line ends", U"あ\n\rい", k20x20, {2, 2, 3, 2, 3, 1, 3, 1}},
+        measures_case{"text after the last line end", U"あ\nい", k20x20, {2, 2, 2, 2, 2, 1, 2, 1}},
+        measures_case{
+            "nothing after the last line end", U"あ\nい\n", k20x20, {2, 2, 2, 2, 2, 1, 2, 1}},
+        measures_case{"empty line takes a row", U"あ\n\nい", k20x20, {2, 2, 3, 2, 3, 1, 3, 1}},
+        measures_case{"the four spaces", U"\t \u00A0\u3000x", k20x20, {5, 1, 1, 1, 1, 1, 1, 1}},
+        measures_case{"lines of spaces are no paragraphs",
+                      U"  \n\u3000\nx\n\t",
+                      k20x20,
+                      {5, 1, 4, 1, 4, 1, 4, 1}},
+        measures_case{"other spaces count", U"\u2003\u200A", k20x20, {2, 2, 1, 1, 1, 1, 1, 1}},
+        measures_case{"Mn Me Cf are no characters",
+                      U"e\u0301\u20DD\u200Dか\u3099\uFE0F\U000E0101",
+                      k20x20,
+                      {2, 2, 1, 1, 1, 1, 1, 1}},
+        measures_case{"a line of only Cf", U"\u200B\nあ", k20x20, {1, 1, 2, 1, 2, 1, 2, 1}},
+        measures_case{
+            "Mn keeps halves paired", times(U"a\u0301", 40), k20x20, {40, 40, 1, 1, 1, 1, 1, 1}},
+        measures_case{"40 halves fill a row", times(U"a", 40), k20x20, {40, 40, 1, 1, 1, 1, 1, 1}},
+        measures_case{"41 halves", times(U"a", 41), k20x20, {41, 41, 1, 1, 2, 1, 2, 1}},
+        measures_case{"odd half then full width",
+                      U"a" + times(U"あ", 19),
+                      k20x20,
+                      {20, 20, 1, 1, 1, 1, 1, 1}},
+        measures_case{"odd half leaves its cell",
+                      U"a" + times(U"あ", 19) + U"b",
+                      k20x20,
+                      {21, 21, 1, 1, 2, 1, 2, 1}},
+        measures_case{"even halves then full width",
+                      U"ab" + times(U"あ", 19),
+                      k20x20,
+                      {21, 21, 1, 1, 1, 1, 1, 1}},
+        measures_case{"39 halves then full width",
+                      times(U"a", 39) + U"あ",
+                      k20x20,
+                      {40, 40, 1, 1, 2, 1, 2, 1}},
+        measures_case{
+            "emoji takes a cell", times(U"\U0001F600", 20), k20x20, {20, 20, 1, 1, 1, 1, 1, 1}},
+        measures_case{"20 columns", times(U"あ", 20), k20x20, {20, 20, 1, 1, 1, 1, 1, 1}},
+        measures_case{"21 columns", times(U"あ", 21), k20x20, {21, 21, 1, 1, 2, 1, 2, 1}},
+        measures_case{
+            "400 characters one sheet", times(U"あ", 400), k20x20, {400, 400, 1, 1, 20, 1, 20, 1}},
+        measures_case{
+            "401 characters two sheets", times(U"あ", 401), k20x20, {401, 401, 1, 1, 21, 2, 21, 2}},
+        measures_case{"hangs", times(U"あ", 20) + U"。", k20x20, {21, 21, 1, 1, 1, 1, 1, 1}},
+        measures_case{
+            "hang several", times(U"あ", 20) + U"。」』！", k20x20, {24, 24, 1, 1, 1, 1, 1, 1}},
+        measures_case{"after hanging the next row",
+                      times(U"あ", 20) + U"。」い",
+                      k20x20,
+                      {23, 23, 1, 1, 2, 1, 2, 1}},
+        measures_case{"opening bracket does not hang",
+                      times(U"あ", 20) + U"「",
+                      k20x20,
+                      {21, 21, 1, 1, 2, 1, 2, 1}},
+        measures_case{"ASCII period does not hang",
+                      times(U"あ", 20) + U".",
+                      k20x20,
+                      {21, 21, 1, 1, 2, 1, 2, 1}},
+        measures_case{"hangs after an odd half",
+                      U"a" + times(U"あ", 19) + U"、",
+                      k20x20,
+                      {21, 21, 1, 1, 1, 1, 1, 1}},
+        measures_case{"hangs after a full row of halves",
+                      times(U"a", 40) + U"”",
+                      k20x20,
+                      {41, 41, 1, 1, 1, 1, 1, 1}},
+        measures_case{
+            "fits without hanging", times(U"あ", 19) + U"。", k20x20, {20, 20, 1, 1, 1, 1, 1, 1}},
+        measures_case{"40x30 wide rows", times(U"あ", 41), k40x30, {41, 41, 1, 1, 3, 1, 2, 1}},
+        measures_case{
+            "40x30 thirty lines", times(U"あ\n", 30), k40x30, {30, 30, 30, 30, 30, 2, 30, 1}},
+        measures_case{
+            "40x30 thirty-one lines", times(U"あ\n", 31), k40x30, {31, 31, 31, 31, 31, 2, 31, 2}},
+        measures_case{
+            "42x17 hangs at 42", times(U"あ", 42) + U"。", k42x17, {43, 43, 1, 1, 3, 1, 1, 1}},
+        measures_case{
+            "42x17 seventeen rows", times(U"あ", 42 * 17), k42x17, {714, 714, 1, 1, 36, 2, 17, 1}},
+        measures_case{"a line end after a full sheet adds no row",
+                      times(U"あ", 42 * 17) + U"\n",
+                      k42x17,
+                      {714, 714, 1, 1, 36, 2, 17, 1}},
+        measures_case{
+            "42x17 eighteen lines", times(U"\n", 17) + U"あ", k42x17, {1, 1, 18, 1, 18, 1, 18, 2}}),
+    case_name);
+
+// Every closing mark of the list hangs; the same row one character longer does not.
+TEST(HangsAtRowEnd, TheClosingPunctuation) {
+  for (const char32_t c : std::u32string_view(U"、。，．」』）〕］｝〉》】’”！？")) {
+    EXPECT_TRUE(hangs_at_row_end(c)) << static_cast<std::uint32_t>(c);
+    const std::u32string text = times(U"あ", 20) + c;
+    EXPECT_EQ(measured_whole(text, k20x20).manuscript_rows, 1) << static_cast<std::uint32_t>(c);
+  }
+  for (const char32_t c : std::u32string_view(U"「『（・ー…‥,.!?")) {
+    EXPECT_FALSE(hangs_at_row_end(c)) << static_cast<std::uint32_t>(c);
+  }
+}
+
+// A file is read in pieces of kReadSize bytes: a character, or CR LF, cut by the end of a read
+// goes on in the next. Each place in the text is put at that end in turn.
+TEST(MeasureWriting, DoesNotDependOnWhereReadsEnd) {
+  struct encoded {
+    decoder d;
+    std::string text;
+  };
+  const encoded texts[] = {
+      {decoder::utf8, utf8_of(U"あ\r\n\U0001F600e\u0301。\r\r\n」")},
+      // After a line end, U+FEFF begins a line: only the file's first bytes are a signature.
+      {decoder::utf8_sig, utf8_of(U"い\r\né\u200D。\n\uFEFF")},
+      {decoder::shift_jis, "\x82\xa0\r\n\x81\x42\xb1\r\x82\xa2"},
+      {decoder::cp932, "\x87\x40\r\n\x82\xa0\x81\x75"},
+  };
+  for (const encoded& e : texts) {
+    const std::string signature = e.d == decoder::utf8_sig ? std::string(kSignature) : "";
+    for (std::size_t cut = 1; cut < e.text.size(); ++cut) {
+      const std::string bytes =
+          signature + std::string(kReadSize - signature.size() - cut, 'a') + e.text;
+      std::u32string text;
+      ASSERT_FALSE(decode(e.d, bytes, text));
+      const memory_source source(bytes);
+      EXPECT_EQ(measure_writing(source, e.d, k42x17), measured_whole(text, k42x17))
+          << label_of(e.d) << ", cut " << cut << " bytes into the text";
+    }
+  }
+}
+
+// The page shows this read as its own, not as a read of the measuring that came before it.
+TEST(MeasureWriting, TellsItsPass) {
+  class told_source : public memory_source {
+   public:
+    using memory_source::memory_source;
+    void begin(reading_pass pass) const override { passes.push_back(pass); }
+    mutable std::vector<reading_pass> passes;
+  };
+  const told_source source("text");
+  measure_writing(source, decoder::utf8, k20x20);
+  EXPECT_EQ(source.passes, std::vector<reading_pass>{reading_pass::writer_measures});
+}
+
+TEST(MeasureWriting, RejectsWhatTheDecoderRejects) {
+  EXPECT_THROW(measure_writing(memory_source("\x82"), decoder::shift_jis, k20x20), load_error);
+  EXPECT_THROW(measure_writing(memory_source("a\xff"
+                                             "b"),
+                               decoder::utf8, k20x20),
+               load_error);
+  const std::string cut_at_read_end = std::string(kReadSize - 1, 'a') + "\xe3\x81";
+  EXPECT_THROW(measure_writing(memory_source(cut_at_read_end), decoder::utf8, k20x20), load_error);
+}
+
+}  // namespace
+}  // namespace habakazu
