@@ -1,9 +1,8 @@
-// The file the user names, as the platform opens it for the core, and its size now. Each platform
-// implements these in its own file (files_posix.cpp); the page measures a Blob instead
+// The file the user names, as the platform opens it for the core. Each platform implements this
+// in its own file (files_posix.cpp, files_windows.cpp); the page measures a Blob instead
 // (blob_file_browser.h). Used by the console entry and by tests that measure real files.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,9 +11,10 @@
 
 namespace habakazu {
 
-// The file at the path, open for reading until the source is dropped. Only a regular file: a pipe
-// or device would give detection and decoding different bytes, or no end. Opening never waits
-// (a FIFO without a writer cannot hang it). Throws load_error.
+// The file at the path, open for reading until the source is dropped; reopen() opens the file
+// that has taken its path since. Only a regular file: a pipe or device would give detection and
+// decoding different bytes, or no end. Opening never waits (a FIFO without a writer cannot hang
+// it). Throws load_error.
 std::unique_ptr<byte_source> open_file(const std::string& path);
 
 // The failures that every platform's file words alike: what could not be done, with the
@@ -28,9 +28,5 @@ std::unique_ptr<byte_source> open_file(const std::string& path);
   throw load_error(load_failure::unreadable, path,
                    "通常のファイルではありません (パイプ、デバイスなど)");
 }
-
-// The size of the file at the path as the file system reports it now. Throws load_error, whose
-// detail says why the size cannot be had.
-std::uint64_t file_size(const std::string& path);
 
 }  // namespace habakazu
