@@ -116,7 +116,7 @@ std::string check_loading(const byte_source& file, std::string_view bytes,
 }
 
 // The entries measure in one read: what detection and then read_text ended in.
-void check_one_read(const byte_source& file, const std::string& loaded) {
+void check_one_read(byte_source& file, const std::string& loaded) {
   std::string got;
   try {
     const measured_text measured = measure_text(file);
@@ -130,7 +130,7 @@ void check_one_read(const byte_source& file, const std::string& loaded) {
 }
 
 void check(std::string_view bytes) {
-  const memory_source file{std::string(bytes)};
+  memory_source file{std::string(bytes)};
 
   std::optional<std::string> label;
   bool cp932_only = false;

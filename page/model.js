@@ -99,8 +99,9 @@ const pathOrder = new Intl.Collator('ja', {numeric: true}).compare;
 // file's field (blank when it failed) and the total's.
 const listColumns = [
   {word: 'file', of: (e) => e.path, total: (say) => say.total},
+  // A failure carries the program's message where the program has one (a Word file's has none).
   {word: 'encoding', of: (e, say) => (e.state === 'done' ? encodingWords(say, e.result, e.file.size)
-                                                          : `${say.failed}: ${e.result.error}`),
+                                      : `${say.failed}: ${e.result.error ?? encodingWords(say, e.result, e.file.size)}`),
    total: () => ''},
   {word: 'fullwidth', of: (e) => (e.state === 'done' ? e.result.fullwidth : ''),
    total: (say, total) => total.fullwidth},

@@ -53,7 +53,7 @@ add_custom_command(OUTPUT ${licences}
   VERBATIM)
 
 # The page's scripts and the worker's, in the order they run: each uses only those before it.
-set(page_scripts words.js protocol.js measurer.js model.js export.js view.js page.js)
+set(page_scripts words.js protocol.js measurer.js model.js export.js docx.js view.js page.js)
 set(worker_scripts protocol.js slice_reader.js worker.js)
 set(page_sources page.html style.css ${page_scripts} ${worker_scripts})
 list(TRANSFORM page_sources PREPEND ${PROJECT_SOURCE_DIR}/page/)

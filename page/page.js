@@ -10,6 +10,27 @@ const makeWorker = () => new Worker(workerUrl);
 const list = new FileList();
 const measurer = new Measurer(makeWorker, (progress) => showProgress(list, progress));
 
+// Text, not a file: counted as the program counts it saved as UTF-8 with a signature, so that
+// nothing is detected.
+const countText = (text, name) => measurer.measure(new Blob(['\ufeff', text]), name);
+
+const isWord = (path) => /\.docx$/i.test(path);
+function parseXml(text) {
+  const document = new DOMParser().parseFromString(text, 'application/xml');
+  return document.getElementsByTagName('parsererror').length === 0 ? document : null;
+}
+// A Word file is counted by its body text, read here: a worker has no DOMParser.
+async function measureWord(entry) {
+  let text;
+  try {
+    text = await wordText(entry.file, parseXml);
+  } catch (e) {
+    return {word: true, kind: e instanceof WordFailure ? `word-${e.kind}` : 'unreadable'};
+  }
+  if (entry.state !== 'measuring') return {cancelled: true};
+  return {...await countText(text, entry.path), label: 'Word (.docx)', word: true};
+}
+
 function cancel(entry) {
   if (list.cancel(entry)) measurer.stop();
   showState(entry);
@@ -71,7 +92,8 @@ async function pump() {
     list.begin(next);
     showState(next);
     showMeasuring(list, next);
-    const result = await measurer.measure(next.file, next.path);
+    const result = isWord(next.path) ? await measureWord(next)
+                                     : await measurer.measure(next.file, next.path);
     if (!list.finish(next, result)) continue;
     showResult(next);
     showSummary(list);

@@ -196,15 +196,18 @@ function showResult(entry) {
         delete copy.dataset.copied;
       }, 1500);
     }));
-    v.body.append(counts, about(['about-fullwidth', 'about-halfwidth', 'about-size']), pre, copy,
+    // The console program reads no Word file: there is no report of its to show.
+    v.body.append(counts, about(['about-fullwidth', 'about-halfwidth', 'about-size']),
+                  ...(result.word ? [make('p', {className: 'note'}, say['word-note'])] : [pre, copy]),
                   make('p', {className: 'made-with', 'data-made-with': ''}, say['made-with']));
     showState(entry);
     announce(say.announceDone(entry.path, group(result.fullwidth), group(result.halfwidth)));
   } else {
     const size = entry.file.size;
     v.body.append(make('p', {className: 'why', 'data-why': whyKey(say, result, size)},
-                       why(say, result, size)),
-                  make('p', {'data-error': ''}, result.error));
+                       why(say, result, size)));
+    // The program's message, when the program would have read the file.
+    if (result.error !== undefined) v.body.append(make('p', {'data-error': ''}, result.error));
     showState(entry);
     announce(`${say.announceFailed(entry.path)}. ${why(say, result, size)}`);
   }

@@ -18,8 +18,10 @@ class blob_file : public byte_source {
   const std::string& path() const override { return name_; }
   std::uint64_t size() const override { return size_; }
   std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override;
-  // A Blob is a snapshot: a file changed under it fails to read instead.
-  std::optional<source_stamp> stamp() const override { return source_stamp{size_, 0}; }
+  // A Blob is a snapshot. A File whose bytes change on disk after it was chosen is the browser's
+  // to guard: its reads fail (NotReadableError), and the page reports the file as unreadable. So
+  // the stamp never changes, and the Blob is never replaced.
+  std::optional<source_stamp> stamp() const override { return source_stamp{size_, 0, 0, false}; }
   // Each read then tells the worker this pass and how far into the Blob it reached.
   void begin(reading_pass pass) const override { pass_ = pass; }
 

@@ -16,11 +16,16 @@ namespace habakazu {
 // the bytes stay in cache while they are looked at.
 inline constexpr std::size_t kReadSize = std::size_t{256} << 10;
 
-// What the platform can tell of which version of the bytes a source holds: its size and when it
-// was last written. The same stamp before and after reading means the bytes read are one version.
+// What the platform can tell of which version of the bytes a source holds: its size, when it was
+// last written and last changed, and whether its path still names it. The same stamp before and
+// after reading means the bytes read are one version (except a write into pages of a shared
+// mapping that are already dirty, which no stamp shows until the pages are written back).
 struct source_stamp {
   std::uint64_t size = 0;
   std::int64_t written = 0;  // in the platform's own units
+  // Also moves when a copy or sync tool puts the time of writing back; 0 where there is none.
+  std::int64_t changed = 0;
+  bool replaced = false;  // another file has taken its path (an editor's save by renaming)
   bool operator==(const source_stamp&) const = default;
 };
 
@@ -52,6 +57,9 @@ class byte_source {
   virtual std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const = 0;
   // Its stamp now; nothing when it can no longer be had.
   virtual std::optional<source_stamp> stamp() const = 0;
+  // Opens the file that has taken its path, once stamp() says so; size() is then that file's.
+  // Throws load_error as opening does. Sources that are never replaced keep this.
+  virtual void reopen() {}
   // Told as each pass begins, for a source that shows how far measuring has gone (the page's).
   virtual void begin(reading_pass) const {}
 

@@ -128,6 +128,7 @@ std::string failure_words(const load_error& e) {
   switch (e.kind) {
     case load_failure::unreadable:
       if (is_own_finding(e.cause)) return std::string(entry_of(e.cause).words);
+      if (e.cause == none) return std::string(step_words(e.step));
       return std::string(step_words(e.step)) + " (" + cause_words(e.cause, e.code) + ")";
     case load_failure::unsupported_encoding:
       if (!e.label) return "文字コードを判定できませんでした";

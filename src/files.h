@@ -12,18 +12,15 @@
 
 namespace habakazu {
 
-// The file at the path, open for reading until the source is dropped. Only a regular file: a pipe
-// or device would give detection and decoding different bytes, or no end. Opening never waits
-// (a FIFO without a writer cannot hang it). Throws load_error.
+// The file at the path, open for reading until the source is dropped; reopen() opens the file
+// that has taken its path since. Only a regular file: a pipe or device would give detection and
+// decoding different bytes, or no end. Opening never waits (a FIFO without a writer cannot hang
+// it). Throws load_error.
 std::unique_ptr<byte_source> open_file(const std::string& path);
 
 // Anything but a regular file, on every platform.
 [[noreturn]] inline void fail_not_a_file(const std::string& path) {
   throw unreadable_file(path, file_step::open, {failure_cause::not_a_regular_file});
 }
-
-// The size of the file at the path as the file system reports it now. Throws load_error, whose
-// cause says why the size cannot be had.
-std::uint64_t file_size(const std::string& path);
 
 }  // namespace habakazu

@@ -14,35 +14,24 @@ namespace {
 // Files of 4 GiB and more are read at their offsets on 32-bit systems too (_FILE_OFFSET_BITS=64).
 static_assert(sizeof(off_t) == 8, "offsets must be 64-bit");
 
-// The modification time in nanoseconds: a rewrite of the same size shows only there.
+std::int64_t nanoseconds(const struct timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The modification time: a rewrite of the same size shows there; the change time: also one whose
+// modification time was put back (touch -d, or a tool that copies times).
 source_stamp stamp_of(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_size),
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+  return {static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim),
+          false};
 }
 
 // An open descriptor, closed when the file is dropped.
 class posix_file final : public byte_source {
  public:
-  explicit posix_file(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) throw unreadable_file(path, file_step::open, errno_failure(errno));
-    struct stat st {};
-    int error = 0;
-    if (::fstat(fd_, &st) != 0) {
-      error = errno;
-    } else if (S_ISDIR(st.st_mode)) {
-      error = EISDIR;
-    } else if (!S_ISREG(st.st_mode)) {
-      ::close(fd_);
-      fail_not_a_file(path);
-    }
-    if (error != 0) {
-      ::close(fd_);
-      throw unreadable_file(path, file_step::open, errno_failure(error));
-    }
-    size_ = static_cast<std::uint64_t>(st.st_size);
+  explicit posix_file(const std::string& path) : path_(path) { open_path(); }
+  ~posix_file() override {
+    if (fd_ >= 0) ::close(fd_);
   }
-  ~posix_file() override { ::close(fd_); }
 
   const std::string& path() const override { return path_; }
   // 0 for some files that hold text (procfs), 4096 for any sysfs file.
@@ -62,13 +51,46 @@ class posix_file final : public byte_source {
     return done;
   }
 
+  // A path that names no file now was removed, not replaced: what is open is still the file.
   std::optional<source_stamp> stamp() const override {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return std::nullopt;
-    return stamp_of(st);
+    source_stamp stamp = stamp_of(st);
+    struct stat at_path {};
+    stamp.replaced = ::stat(path_.c_str(), &at_path) == 0 &&
+                     (at_path.st_dev != st.st_dev || at_path.st_ino != st.st_ino);
+    return stamp;
+  }
+
+  void reopen() override {
+    ::close(fd_);
+    fd_ = -1;
+    open_path();
   }
 
  private:
+  void open_path() {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0) throw unreadable_file(path_, file_step::open, errno_failure(errno));
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd_, &st) != 0) {
+      error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+      error = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      fail_not_a_file(path_);
+    }
+    if (error != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      throw unreadable_file(path_, file_step::open, errno_failure(error));
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+  }
+
   std::string path_;
   int fd_ = -1;
   std::uint64_t size_ = 0;
@@ -78,14 +100,6 @@ class posix_file final : public byte_source {
 
 std::unique_ptr<byte_source> open_file(const std::string& path) {
   return std::make_unique<posix_file>(path);
-}
-
-std::uint64_t file_size(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    throw unreadable_file(path, file_step::size, errno_failure(errno));
-  }
-  return static_cast<std::uint64_t>(st.st_size);
 }
 
 }  // namespace habakazu

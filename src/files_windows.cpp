@@ -47,12 +47,18 @@ system_failure open_failure(const std::wstring& path, DWORD error) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// The size, and the last write time in 100-nanosecond units: a rewrite of the same size shows
-// only there.
-source_stamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
-  return {std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
-          static_cast<std::int64_t>(std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 |
-                                    info.ftLastWriteTime.dwLowDateTime)};
+std::uint64_t size_of(const BY_HANDLE_FILE_INFORMATION& info) {
+  return std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+}
+
+std::int64_t time_value(const FILETIME& t) {
+  return static_cast<std::int64_t>(std::uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime);
+}
+
+// Which file a handle is open on: the same for every handle of the file, whatever its path.
+bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
 }
 
 // An open handle, closed when the file is dropped. Others may read, write, rename and delete
@@ -62,26 +68,12 @@ class windows_file final : public byte_source {
   explicit windows_file(const std::string& path) : path_(path) {
     const std::wstring given = wide(path);
     if (names_a_device(full_path(given))) fail_not_a_file(path);
-    const std::wstring opened = path_to_open(given);
-    handle_ = CreateFileW(opened.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
-      throw unreadable_file(path, file_step::open, open_failure(opened, error));
-    }
-    if (GetFileType(handle_) != FILE_TYPE_DISK) {
-      CloseHandle(handle_);
-      fail_not_a_file(path);
-    }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle_, &info)) {
-      const DWORD error = GetLastError();
-      CloseHandle(handle_);
-      throw unreadable_file(path, file_step::open, windows_failure(error));
-    }
-    size_ = stamp_of(info).size;
+    opened_ = path_to_open(given);
+    open_path();
   }
-  ~windows_file() override { CloseHandle(handle_); }
+  ~windows_file() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
 
   const std::string& path() const override { return path_; }
   std::uint64_t size() const override { return size_; }
@@ -107,14 +99,58 @@ class windows_file final : public byte_source {
     return done;
   }
 
+  // The size, the last write time and the change time (in 100-nanosecond units): the change time
+  // moves also when the last write time is put back. A path that names no file now was removed,
+  // not replaced: what is open is still the file.
   std::optional<source_stamp> stamp() const override {
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle_, &info)) return std::nullopt;
-    return stamp_of(info);
+    FILE_BASIC_INFO times;
+    if (!GetFileInformationByHandle(handle_, &info) ||
+        !GetFileInformationByHandleEx(handle_, FileBasicInfo, &times, sizeof times)) {
+      return std::nullopt;
+    }
+    source_stamp stamp{size_of(info), time_value(info.ftLastWriteTime), times.ChangeTime.QuadPart,
+                       false};
+    const HANDLE at_path = CreateFileW(opened_.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (at_path != INVALID_HANDLE_VALUE) {
+      BY_HANDLE_FILE_INFORMATION there;
+      stamp.replaced = GetFileInformationByHandle(at_path, &there) && !same_file(there, info);
+      CloseHandle(at_path);
+    }
+    return stamp;
+  }
+
+  void reopen() override {
+    CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    open_path();
   }
 
  private:
+  void open_path() {
+    handle_ = CreateFileW(opened_.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      throw unreadable_file(path_, file_step::open, open_failure(opened_, error));
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle_) != FILE_TYPE_DISK) {
+      CloseHandle(handle_);
+      handle_ = INVALID_HANDLE_VALUE;
+      fail_not_a_file(path_);
+    } else if (!GetFileInformationByHandle(handle_, &info)) {
+      const DWORD error = GetLastError();
+      CloseHandle(handle_);
+      handle_ = INVALID_HANDLE_VALUE;
+      throw unreadable_file(path_, file_step::open, windows_failure(error));
+    }
+    size_ = size_of(info);
+  }
+
   std::string path_;
+  std::wstring opened_;
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   std::uint64_t size_ = 0;
 };
@@ -123,18 +159,6 @@ class windows_file final : public byte_source {
 
 std::unique_ptr<byte_source> open_file(const std::string& path) {
   return std::make_unique<windows_file>(path);
-}
-
-std::uint64_t file_size(const std::string& path) {
-  const std::wstring opened = path_to_open(wide(path));
-  const HANDLE handle = CreateFileW(opened.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  LARGE_INTEGER size{};
-  const bool known = handle != INVALID_HANDLE_VALUE && GetFileSizeEx(handle, &size);
-  const DWORD error = GetLastError();
-  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  if (!known) throw unreadable_file(path, file_step::size, windows_failure(error));
-  return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 }  // namespace habakazu

@@ -1,6 +1,6 @@
 // habakazu: prints the encoding of a text file and how many full-width characters and half-width
 // bytes its text takes.
-#include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -94,9 +94,11 @@ int status_for(load_failure kind) {
 }
 
 int measure(const std::string& filename) {
+  std::unique_ptr<habakazu::byte_source> file;
   habakazu::measured_text measured;
   try {
-    measured = habakazu::measure_text(*habakazu::open_file(filename));  // closed once measured
+    file = habakazu::open_file(filename);
+    measured = habakazu::measure_text(*file);
   } catch (const habakazu::load_error& e) {
     return fail(e, status_for(e.kind));
   }
@@ -104,15 +106,15 @@ int measure(const std::string& filename) {
   for (const std::string& line : habakazu::report_counts(measured.label, measured.weight)) {
     habakazu::print_line(line);
   }
-  // The size is the file system's answer now, not the number of bytes decoded.
-  std::uint64_t size = 0;
-  try {
-    size = habakazu::file_size(filename);
-  } catch (const habakazu::load_error& e) {
+  // The size is asked of the open file once the counts stand; what is printed is the size of the
+  // version counted, never that of another file now at the path, nor of a log grown on since.
+  if (!file->stamp()) {
     if (const int status = finish_output(); status != kExitOk) return status;
-    return fail(e, kExitSizeUnknown);
+    // The open file gave no answer: there is no cause to name.
+    return fail(habakazu::unreadable_file(filename, habakazu::file_step::size, {}),
+                kExitSizeUnknown);
   }
-  for (const std::string& line : habakazu::report_size(size)) habakazu::print_line(line);
+  for (const std::string& line : habakazu::report_size(measured.size)) habakazu::print_line(line);
   return finish_output();
 }
 

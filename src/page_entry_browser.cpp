@@ -99,14 +99,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, d
                                                              double rows) {
   using habakazu::json_string;
   try {
-    const habakazu::blob_file file(name);
+    habakazu::blob_file file(name);
     const habakazu::measured_text measured = habakazu::measure_text(file);
     const habakazu::text_weight& text = measured.weight;
     std::string report;
     for (const std::string& line : habakazu::report_counts(measured.label, text)) {
       report += line + "\n";
     }
-    for (const std::string& line : habakazu::report_size(file.size())) report += line + "\n";
+    for (const std::string& line : habakazu::report_size(measured.size)) report += line + "\n";
     answer = "{\"report\":" + json_string(report) + ",\"label\":" + json_string(measured.label) +
              "," + counts_json(text);
     if (columns != 0 && rows != 0) {

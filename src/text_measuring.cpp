@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "decoders.h"
@@ -21,12 +23,26 @@ namespace {
 // Enough bytes to tell UTF-8 text from Shift_JIS text, few enough to read twice.
 constexpr std::size_t kGuessBytes = std::size_t{64} << 10;
 
+// How many bytes were read from a source's start, and a hash of them, as taken in chunks of
+// kReadSize in order.
+struct bytes_sum {
+  std::uint64_t size = 0;
+  std::size_t hash = 0;
+  bool operator==(const bytes_sum&) const = default;
+};
+
+void add(bytes_sum& sum, std::string_view chunk) {
+  const std::size_t h = std::hash<std::string_view>{}(chunk);
+  sum.hash ^= h + 0x9E3779B97F4A7C15u + (sum.hash << 6) + (sum.hash >> 2);
+  sum.size += chunk.size();
+}
+
 // Weighs each chunk apart, from where a character can be seen to start, on the thread that read
-// it; then joins them in order. Any rejected byte gives up: read_text then finds it and says where
-// it is.
+// it; then joins them in order, summing them too when asked. Any rejected byte gives up: read_text
+// then finds it and says where it is.
 class weighing_by_guess final : public chunk_listener {
  public:
-  explicit weighing_by_guess(decoder guess) : guess_(guess) {}
+  weighing_by_guess(decoder guess, bool summing) : guess_(guess), summing_(summing) {}
 
   void begin(unsigned workers) override { chunks_.resize(workers); }
 
@@ -46,7 +62,8 @@ class weighing_by_guess final : public chunk_listener {
     return guess_ == decoder::shift_jis && span && !span->rejected;
   }
 
-  void take(unsigned worker, std::uint64_t, const char*, std::size_t) override {
+  void take(unsigned worker, std::uint64_t, const char* chunk, std::size_t n) override {
+    if (summing_) add(sum_, std::string_view(chunk, n));
     if (given_up_.load(std::memory_order_relaxed)) return;
     const std::optional<weighed_span>& span = chunks_[worker];
     if (!span) return give_up();
@@ -62,10 +79,15 @@ class weighing_by_guess final : public chunk_listener {
     return whole_.halfwidth;
   }
 
+  // Of the chunks taken, if summing.
+  const bytes_sum& sum() const { return sum_; }
+
  private:
   void give_up() { given_up_.store(true, std::memory_order_relaxed); }
 
   const decoder guess_;
+  const bool summing_;
+  bytes_sum sum_;
   std::vector<std::optional<weighed_span>> chunks_;  // per worker
   weighed_span whole_;
   std::atomic<bool> given_up_{false};
@@ -89,45 +111,112 @@ decoder guess_decoder(const byte_source& source) {
 
 namespace {
 
-measured_text measure_once(const byte_source& source) {
+// The first `size` bytes of a source: a measuring again reads them a second time, and sums them
+// again afterwards.
+class first_bytes final : public byte_source {
+ public:
+  first_bytes(const byte_source& whole, std::uint64_t size) : whole_(whole), size_(size) {}
+
+  const std::string& path() const override { return whole_.path(); }
+  // The size at open, as far as it goes: procfs gives 0 for files that hold text.
+  std::uint64_t size() const override { return std::min(whole_.size(), size_); }
+  std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
+    if (offset >= size_) return 0;
+    return whole_.read_at(
+        into, static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset)), offset);
+  }
+  std::optional<source_stamp> stamp() const override { return whole_.stamp(); }
+  void begin(reading_pass pass) const override { whole_.begin(pass); }
+
+ private:
+  const byte_source& whole_;
+  const std::uint64_t size_;
+};
+
+// What one read of the source in chunks gives: the detector's verdict and, when every byte was
+// valid, the weight by the decoder guessed; with the sum of the bytes when asked.
+struct chunked_reading {
+  detection_result detected;
+  std::optional<std::uint64_t> halfwidth;
+  bytes_sum sum;
+};
+
+chunked_reading detect_and_weigh(const byte_source& source, decoder guess, bool summing) {
+  weighing_by_guess weighing(guess, summing);
+  detection_result detected = check_encoding(source, weighing);
+  return {std::move(detected), weighing.halfwidth(), weighing.sum()};
+}
+
+// With `summed`, also the sum of the bytes that the label and the weight are of, when they were
+// read once (or twice, the same): what a measuring again checks the file against afterwards.
+measured_text measure_once(const byte_source& source, std::optional<bytes_sum>* summed) {
   source.begin(reading_pass::detecting);
   const decoder guess = guess_decoder(source);
-  weighing_by_guess weighing(guess);
-  const decoder d = measurable_decoder(source.path(), check_encoding(source, weighing));
+  const chunked_reading read = detect_and_weigh(source, guess, summed != nullptr);
+  const decoder d = measurable_decoder(source.path(), read.detected);
   const std::string label(label_of(d));
-  if (const std::optional<std::uint64_t> halfwidth = weighing.halfwidth();
-      halfwidth && d == guess) {
-    return {label, {*halfwidth}};
+  if (read.halfwidth && d == guess) {
+    if (summed) *summed = read.sum;
+    return {label, {*read.halfwidth}};
   }
   source.begin(reading_pass::weighing_again);
+  if (summed) {
+    // Read again as detection reads, as far as it read, so that both reads are summed alike.
+    const chunked_reading again = detect_and_weigh(first_bytes(source, read.sum.size), d, true);
+    if (again.halfwidth && again.detected.encoding == read.detected.encoding &&
+        again.sum == read.sum) {
+      *summed = read.sum;
+      return {label, {*again.halfwidth}};
+    }
+  }
   return {label, read_text(source, d)};
+}
+
+// The sum of the source's first bytes now, as many as `of` was taken of.
+bytes_sum sum_now(const byte_source& source, const bytes_sum& of) {
+  const first_bytes first(source, of.size);
+  const std::unique_ptr<char[]> buffer(new char[kReadSize]);
+  bytes_sum sum;
+  while (const std::size_t got = first.read_at(buffer.get(), kReadSize, sum.size)) {
+    add(sum, std::string_view(buffer.get(), got));
+  }
+  return sum;
 }
 
 }  // namespace
 
-measured_text measure_text(const byte_source& source) {
+measured_text measure_text(byte_source& source) {
   // A file written while it is read would be reported as a mix of its versions: a measuring that
-  // ends with another stamp than it started with is done again. A file that grew while measured
-  // again is taken, as a log being written is: what was read is the file as it was when the
-  // reading reached its end.
+  // ends with another stamp than it started with is done again. A stamp cannot tell a log that
+  // grew from a file written over anew: a measuring again sums the bytes it measures, and takes
+  // them if the file's first bytes are still those, as a log's are while it is written.
   constexpr int kTries = 3;
-  std::optional<source_stamp> before = source.stamp();
   for (int tries = 1;; ++tries) {
+    const std::optional<source_stamp> before = source.stamp();
+    std::optional<bytes_sum> summed;
     std::optional<measured_text> measured;
     try {
-      measured = measure_once(source);
+      measured = measure_once(source, tries > 1 ? &summed : nullptr);
     } catch (const load_error& e) {
       // Bytes rejected, or a verdict, may be of no version either; a cut is a cut.
       if (e.kind == load_failure::unreadable || source.stamp() == before) throw;
     }
     const std::optional<source_stamp> after = source.stamp();
     if (!after || after->size < source.size()) fail_shrunk(source);
-    if (measured && (!before || after == before)) return *measured;
-    if (measured && tries > 1 && after->size > before->size) return *measured;
+    if (measured && !after->replaced) {
+      if (!before || after == before) {
+        measured->size = after->size;
+        return *measured;
+      }
+      if (summed && sum_now(source, *summed) == *summed) {
+        measured->size = summed->size;
+        return *measured;
+      }
+    }
     if (tries == kTries) {
       throw unreadable_file(source.path(), file_step::read, {failure_cause::rewritten_while_read});
     }
-    before = after;
+    if (after->replaced) source.reopen();
   }
 }
 

@@ -4,6 +4,7 @@
 // read_text reads the file again. Used by the entries (console and page).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "byte_source.h"
@@ -14,11 +15,16 @@ namespace habakazu {
 struct measured_text {
   std::string label;  // one of the four labels
   text_weight weight;
+  // Of the version counted: its size as the file system gave it (not the number of bytes read),
+  // or, for a log that grew on while it was counted, the number of its first bytes counted.
+  std::uint64_t size = 0;
 };
 
-// What check_encoding and then read_text with its label give, or throw, for the source. A source
-// whose stamp changes while it is measured is measured again; throws load_error when it changes
-// on every try, unless it only grew (a log being written).
-measured_text measure_text(const byte_source& source);
+// What check_encoding and then read_text with its label give, or throw, for one version of the
+// source, and that version's size. A source whose stamp changes while it is measured is measured
+// again, from the file that has taken its path if another has; a measuring again counts only the
+// bytes there are when it starts, and takes them if they are the same when it ends (a log being
+// written). Throws load_error when the source changes on every try.
+measured_text measure_text(byte_source& source);
 
 }  // namespace habakazu

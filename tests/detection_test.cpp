@@ -165,7 +165,8 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
     {
       const recording_detector_calls recording(calls);
       try {
-        measure_text(memory_source(c.bytes));
+        memory_source source(c.bytes);
+        measure_text(source);
       } catch (const load_error&) {
         // Some of these have labels that cannot be measured: the calls are what counts here.
       }

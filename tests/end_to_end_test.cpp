@@ -438,7 +438,8 @@ TEST(EarlyEnd, ControlCharactersInThePathStayOnOneLine) {
   EXPECT_EQ(r.err, "habakazu: no\\x0Asuch\\x1B[2Jfile: ファイルを開けません (" + cause + ")\n");
 }
 
-// The size is asked for after decoding; when that fails, lines 1 to 4 stand and the run ends.
+// The size is asked of the open file after the counts; when that fails, lines 1 to 4 stand and
+// the run ends.
 TEST(EarlyEnd, SizeQueryFailureKeepsTheFirstFourLines) {
   if (kTestingWindowsExe) GTEST_SKIP() << "LD_PRELOAD reaches Linux programs only";
   const run_result r =
@@ -446,8 +447,23 @@ TEST(EarlyEnd, SizeQueryFailureKeepsTheFirstFourLines) {
           {"LD_PRELOAD=" STAT_FAILS_LIBRARY, "HABAKAZU_TEST_STAT_FAILS=utf8_aiu.txt"});
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.out, report_head("utf-8", 3, 6));
-  EXPECT_EQ(r.err,
-            "habakazu: utf8_aiu.txt: ファイルサイズを取得できません (ファイルが見つかりません)\n");
+  EXPECT_EQ(r.err, "habakazu: utf8_aiu.txt: ファイルサイズを取得できません\n");
+}
+
+// An editor's save after the counts (a new file renamed over the path) leaves the report as it
+// was: the size is that of the file counted.
+TEST(Report, TheSizeIsOfTheFileCounted) {
+  if (kTestingWindowsExe) GTEST_SKIP() << "LD_PRELOAD reaches Linux programs only";
+  const scratch_dir scratch("renamed");
+  const fs::path& dir = scratch.path;
+  fs::copy_file(fs::path(FIXTURES_DIR) / "utf8_aiu.txt", dir / "text.txt");
+  fs::copy_file(fs::path(FIXTURES_DIR) / "utf8_novel.txt", dir / "saved.txt");
+  const run_result r = run({"text.txt"}, dir,
+                           {"LD_PRELOAD=" STAT_FAILS_LIBRARY, "HABAKAZU_TEST_STAT_FAILS=text.txt",
+                            "HABAKAZU_TEST_RENAMED_OVER=saved.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, report("utf-8", 3, 6, 9));
+  EXPECT_EQ(fs::file_size(dir / "text.txt"), 270u) << "renamed over it";
 }
 
 // ---- Output that cannot be written ----

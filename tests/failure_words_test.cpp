@@ -26,6 +26,8 @@ TEST(FailureWords, EachKind) {
        "ファイルを読み込めません (入出力エラーが起きました)"},
       {"no size", unreadable_file("a.txt", file_step::size, {permission_denied, 13}),
        "ファイルサイズを取得できません (読み取りの権限がありません)"},
+      {"no size, no cause given", unreadable_file("a.txt", file_step::size, {}),
+       "ファイルサイズを取得できません"},
       {"a cause the list lacks", unreadable_file("a.txt", file_step::open, {other, 133}),
        "ファイルを開けません (エラー番号 133)"},
       {"not a regular file", unreadable_file("a.txt", file_step::open, {not_a_regular_file}),

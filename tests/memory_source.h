@@ -25,7 +25,9 @@ class memory_source : public byte_source {
     std::memcpy(into, bytes_.data() + offset, got);
     return got;
   }
-  std::optional<source_stamp> stamp() const override { return source_stamp{bytes_.size(), 0}; }
+  std::optional<source_stamp> stamp() const override {
+    return source_stamp{bytes_.size(), 0, 0, false};
+  }
 
  private:
   std::string bytes_;

@@ -46,7 +46,8 @@ TEST(PastedText, CountsAsTheConsoleProgramCountsEachFixture) {
     ++pasted;
 
     // The same text saved as UTF-8 with a signature.
-    const measured_text saved = measure_text(memory_source(std::string(kSignature) + utf8));
+    memory_source saved_file(std::string(kSignature) + utf8);
+    const measured_text saved = measure_text(saved_file);
     EXPECT_EQ(saved.label, "utf-8-sig");
     EXPECT_EQ(len_halfwidth(counts.weight), len_halfwidth(saved.weight));
     EXPECT_EQ(counts.measures, measure_writing(memory_source(std::string(kSignature) + utf8),

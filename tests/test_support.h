@@ -88,6 +88,7 @@ class changed_while_read : public byte_source {
     return got;
   }
   std::optional<source_stamp> stamp() const override { return file_->stamp(); }
+  void reopen() override { file_->reopen(); }
 
  private:
   std::unique_ptr<byte_source> file_;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -42,34 +43,36 @@ class counted_source : public memory_source {
   mutable std::atomic<std::uint64_t> bytes_read{0};
 };
 
-// A label and a weight, or the fields of the failure that stopped the measuring.
+// A label, a weight and a size, or the fields of the failure that stopped the measuring.
 struct outcome {
   std::string label;
   std::uint64_t halfwidth = 0;
+  std::uint64_t size = 0;
   std::string failure;
 
   bool operator==(const outcome&) const = default;
   friend std::ostream& operator<<(std::ostream& out, const outcome& o) {
-    return out << "{" << o.label << ", " << o.halfwidth << ", " << o.failure << "}";
+    return out << "{" << o.label << ", " << o.halfwidth << ", " << o.size << ", " << o.failure
+               << "}";
   }
 };
 
-outcome failed(const load_error& e) { return {"", 0, fields(e)}; }
+outcome failed(const load_error& e) { return {"", 0, 0, fields(e)}; }
 
 outcome detected_then_read(const byte_source& source) {
   try {
     const std::optional<std::string> label = check_encoding(source).encoding;
     const text_weight text = read_text(source, label);  // throws without a label
-    return {label.value_or(""), text.halfwidth, ""};
+    return {label.value_or(""), text.halfwidth, source.size(), ""};
   } catch (const load_error& e) {
     return failed(e);
   }
 }
 
-outcome measured(const byte_source& source) {
+outcome measured(byte_source& source) {
   try {
     const measured_text m = measure_text(source);
-    return {m.label, m.weight.halfwidth, ""};
+    return {m.label, m.weight.halfwidth, m.size, ""};
   } catch (const load_error& e) {
     return failed(e);
   }
@@ -131,7 +134,7 @@ TEST(MeasureText, AsDetectionThenReading) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.large && test_emulator() != nullptr) continue;
-    const counted_source source(c.bytes);
+    counted_source source(c.bytes);
     EXPECT_EQ(measured(source), detected_then_read(memory_source(c.bytes)));
     if (c.once) {
       EXPECT_LE(source.bytes_read, c.bytes.size() + 64 * kKiB);
@@ -161,7 +164,38 @@ TEST(MeasureText, ACodePage932CodeInAChunkWeighedEarly) {
   bytes += copies(kana, 17 * kMiB);
   const outcome expected = detected_then_read(memory_source(bytes));
   ASSERT_EQ(expected.label, "CP932");
-  EXPECT_EQ(measured(slow_second_chunk(bytes)), expected);
+  slow_second_chunk source(bytes);
+  EXPECT_EQ(measured(source), expected);
+}
+
+// How each new version reaches the file while it is measured.
+enum class written_by {
+  rewriting,     // the same file, emptied and written anew
+  putting_back,  // rewritten, then its time of writing put back, as copy and sync tools do
+  appending,     // added to its end
+  renaming,      // a new file renamed over the path, as editors save
+  recreating,    // the file deleted, a new one written at the path
+};
+
+bool write_file(const std::string& path, const std::string& bytes,
+                std::ios::openmode mode = std::ios::trunc) {
+  std::ofstream out(path, std::ios::binary | mode);
+  out << bytes;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+// Waits until a change made now gets a later change time than the file's: file systems keep
+// times in ticks of some milliseconds, and a rewrite in the tick of the file's last change would
+// show no other change time.
+void wait_for_a_later_change_time(const std::string& path) {
+  const std::int64_t changed = open_file(path)->stamp()->changed;
+  const scratch_file probe("");
+  std::int64_t now = 0;
+  do {
+    ASSERT_TRUE(write_file(probe.path, "x"));
+    now = open_file(probe.path)->stamp()->changed;
+  } while (now != 0 && now <= changed);  // 0: no change time to wait for
 }
 
 // A file written while it is read: the report is of one version of it, or the run fails.
@@ -173,6 +207,7 @@ TEST(MeasureText, FileRewrittenWhileRead) {
       repeated_to(repeated_to("\x82\xA0", 16) + std::string(14, 'a') + "\r\n", 1 * kMiB);
   const std::string sjis_b =
       repeated_to(repeated_to("\x82\xA2", 16) + std::string(15, 'b') + "\n", 1 * kMiB);
+  const std::string sjis_shorter = sjis_b.substr(0, 600 * kKiB);  // whole lines
   // Code page 932, and Shift_JIS holding codes that the two weigh otherwise (81 91, 81 92, 81 CA).
   const std::string cp932 = "\x87\x40\r\n" + copies(kana, 1 * kMiB);
   const std::string symbols = repeated_to(kana + "\x81\x91\x81\x92\x81\xCA\r\n", cp932.size());
@@ -183,45 +218,109 @@ TEST(MeasureText, FileRewrittenWhileRead) {
     utf8_b.replace(at, 3, "abc");
   }
   const std::string log_line = "\xE3\x81\x82 log\n";
+  const std::string log = repeated_to(log_line, 1 * kMiB);
+  const std::string cp932_line = "\x87\x40\x82\xA0\x82\xA2 log\r\n";  // ①あい log
+  const std::string cp932_log = copies(cp932_line, 1 * kMiB);
   struct rewrite_case {
     const char* name;
     std::string before;
     std::vector<std::string> versions;  // written in turn, one before each read at `at`
     std::uint64_t at;
     int from_read;  // the first read at `at` that writes the next version (1: the first)
-    bool append;    // added to the end instead of written over the whole
+    written_by how;
     outcome expected;
   };
   const auto report = [](const std::string& label, const std::string& bytes) {
     std::uint64_t halfwidth = 0;
     EXPECT_FALSE(weigh(*decoder_for(label), bytes, halfwidth).has_value()) << label;
-    return outcome{label, halfwidth, ""};
+    return outcome{label, halfwidth, bytes.size(), ""};
   };
   const outcome keeps_changing =
       failed(unreadable_file("PATH", file_step::read, {failure_cause::rewritten_while_read}));
+  // A measuring reads at `at` in detection, and once more when the label's decoder is not the
+  // one guessed; a measuring again whose stamp changed then reads there to sum the bytes again.
   std::vector<rewrite_case> cases = {
-      {"Shift_JIS, one read", sjis_a, {sjis_b}, 512 * kKiB, 1, false, report("SHIFT_JIS", sjis_b)},
+      {"Shift_JIS, one read",
+       sjis_a,
+       {sjis_b},
+       512 * kKiB,
+       1,
+       written_by::rewriting,
+       report("SHIFT_JIS", sjis_b)},
       {"code page 932, rewritten in the second read",
        cp932,
        {symbols},
        512 * kKiB,
        2,
-       false,
+       written_by::rewriting,
        report("SHIFT_JIS", symbols)},
+      // Code page 932 found in the first chunk; the rest, UTF-8, rejected: measured again.
+      {"code page 932 rewritten as UTF-8",
+       cp932,
+       {copies(novel, cp932.size())},
+       512 * kKiB,
+       1,
+       written_by::rewriting,
+       report("utf-8", copies(novel, cp932.size()))},
       {"rewritten on every pass",
        sjis_a,
        {sjis_b, sjis_a, sjis_b, sjis_a},
        512 * kKiB,
        1,
-       false,
+       written_by::rewriting,
        keeps_changing},
+      {"rewritten in the first two measurings, the third one taken",
+       sjis_a,
+       {sjis_b, sjis_a},
+       512 * kKiB,
+       1,
+       written_by::rewriting,
+       report("SHIFT_JIS", sjis_a)},
+      // Same size, the same time of writing: only the change time tells.
+      {"rewritten, its time of writing put back",
+       sjis_a,
+       {sjis_b},
+       512 * kKiB,
+       1,
+       written_by::putting_back,
+       report("SHIFT_JIS", sjis_b)},
+      // The last line added while detection reads is beyond the bytes summed: the report is of
+      // the first bytes, and says their number as the size.
       {"a log written on every pass",
-       repeated_to(log_line, 1 * kMiB),
-       {log_line, log_line},
+       log,
+       {log_line, log_line, log_line},
        kReadSize,
        1,
-       true,
-       report("utf-8", repeated_to(log_line, 1 * kMiB) + log_line + log_line)},
+       written_by::appending,
+       report("utf-8", log + log_line + log_line)},
+      // Read twice in each measuring: the lines added in the second read and later are not
+      // counted, nor is the size then taken.
+      {"a code page 932 log written on every read", cp932_log,
+       std::vector<std::string>(5, cp932_line), kReadSize, 1, written_by::appending,
+       report("CP932", cp932_log + cp932_line + cp932_line + cp932_line)},
+      // Written over while the measuring again detects: longer, but not the first bytes grown.
+      {"rewritten longer while measured again",
+       sjis_a,
+       {sjis_b, sjis_b, sjis_a + sjis_a},
+       512 * kKiB,
+       1,
+       written_by::rewriting,
+       report("SHIFT_JIS", sjis_a + sjis_a)},
+      // The file open is not the file at the path, however like the old its stamp stays.
+      {"replaced by renaming",
+       sjis_a,
+       {sjis_shorter},
+       512 * kKiB,
+       1,
+       written_by::renaming,
+       report("SHIFT_JIS", sjis_shorter)},
+      {"deleted and written anew",
+       sjis_a,
+       {sjis_shorter},
+       512 * kKiB,
+       1,
+       written_by::recreating,
+       report("SHIFT_JIS", sjis_shorter)},
   };
   if (test_emulator() == nullptr) {
     cases.push_back({"UTF-8, two threads",
@@ -229,38 +328,66 @@ TEST(MeasureText, FileRewrittenWhileRead) {
                      {utf8_b},
                      20 * kReadSize,
                      1,
-                     false,
+                     written_by::rewriting,
                      report("utf-8", utf8_b)});
   }
   for (const rewrite_case& c : cases) {
     SCOPED_TRACE(c.name);
     const scratch_file file(c.before);
-    // Time stamps of its own for every version, so that each write shows however fast it comes.
+    const std::string renamed = file.path + ".new";
+    // Time stamps of its own for every version, so that each write shows however fast it comes;
+    // or the first one, put back.
     const std::filesystem::file_time_type first =
         std::filesystem::last_write_time(file.path) - std::chrono::hours(1000);
     int seconds = 0;
-    const auto stamp = [&] {
-      std::filesystem::last_write_time(file.path, first + std::chrono::seconds(seconds++));
+    const auto stamp = [&](const std::string& path) {
+      const int later = c.how == written_by::putting_back ? 0 : seconds++;
+      std::filesystem::last_write_time(path, first + std::chrono::seconds(later));
     };
-    stamp();
+    stamp(file.path);
+    if (c.how == written_by::putting_back) wait_for_a_later_change_time(file.path);
     int reads = 0;
     std::size_t next = 0;
-    const changed_while_read source(
+    bool refused = false;  // no other file could take the path of the one open
+    changed_while_read source(
         file.path,
         [&](const std::string& path) {
           if (++reads < c.from_read || next == c.versions.size()) return;
-          std::ofstream out(path, c.append ? std::ios::binary | std::ios::app
-                                           : std::ios::binary | std::ios::trunc);
-          out << c.versions[next++];
-          out.close();
-          stamp();
+          const std::string& version = c.versions[next++];
+          std::error_code error;
+          switch (c.how) {
+            case written_by::appending:
+              ASSERT_TRUE(write_file(path, version, std::ios::app));
+              break;
+            case written_by::renaming:
+              ASSERT_TRUE(write_file(renamed, version));
+              stamp(renamed);
+              std::filesystem::rename(renamed, path, error);  // MoveFileExW on Windows
+              refused = static_cast<bool>(error);
+              std::filesystem::remove(renamed, error);
+              return;
+            case written_by::recreating:
+              std::filesystem::remove(path);
+              refused = !write_file(path, version);
+              if (refused) return;
+              break;
+            default:
+              ASSERT_TRUE(write_file(path, version));
+          }
+          stamp(path);
         },
         c.at);
     outcome got = measured(source);
     if (const std::size_t at = got.failure.find(file.path); at != std::string::npos) {
       got.failure.replace(at, file.path.size(), "PATH");
     }
-    EXPECT_EQ(got, c.expected);
+    // Wine, as Windows without POSIX semantics, refuses to rename over the file open: the
+    // editor's save fails, and the file measured is still the file at the path. A handle of a
+    // file deleted and written anew then shows the new file's size under Wine: a cut, and a
+    // clear failure.
+    const outcome cut{"", 0, 0, "0 PATH: 読み込みの途中でファイルが短くなりました"};
+    if (c.how == written_by::recreating && got == cut) continue;
+    EXPECT_EQ(got, refused ? detected_then_read(memory_source(c.before)) : c.expected);
   }
 }
 
@@ -285,7 +412,7 @@ TEST(MeasureText, TellsEachPass) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const told_source source(c.bytes);
+    told_source source(c.bytes);
     measured(source);
     EXPECT_EQ(source.passes, c.passes);
   }

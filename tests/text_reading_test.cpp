@@ -75,6 +75,31 @@ TEST(WeighFile, ReadsToTheEndOfTheFile) {
   }
 }
 
+// The message names the line of the rejected bytes: CR LF, LF and a lone CR each end one, also
+// where a read of the file ends between the CR and the LF.
+TEST(ReadText, RejectedBytesNameTheirLine) {
+  const std::string to_edge(kReadSize - 1, 'a');
+  const struct {
+    const char* name;
+    std::string bytes;
+    int line;
+  } cases[] = {
+      {"CR LF across two reads", to_edge + "\r\nb\n\xFF", 3},
+      {"a lone CR ending a read", to_edge + "\rb\n\xFF", 3},
+      {"LF, CR LF and a lone CR", "a\nb\r\nc\rd\r\n\r\xFF", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      read_text(memory_source(c.bytes), "utf-8");
+      ADD_FAILURE() << "accepted";
+    } catch (const load_error& e) {
+      EXPECT_EQ(fields(e), fields(invalid_bytes(e.path, "utf-8", c.line, c.bytes.size() - 1,
+                                                "\xFF")));
+    }
+  }
+}
+
 // Files whose size is given as 0 but that hold text when read.
 TEST(ReadText, ASizeOfZeroIsNotTheEndOfTheText) {
   const std::string path = "/proc/self/environ";

@@ -1,10 +1,10 @@
 # shellcheck shell=sh
-# What the scripts in tools/ share, so that each says a thing once: sourced by install-deps,
-# readme-commands, build-page, build-windows, upstream-tarball, fresh-check, debian-check,
-# deep-check, cross-check, windows-check and release, in sh or bash alike (hence plain sh). Sets
-# $repo, the checkout's root; defines die and logged, the version, the documents' commands, the
-# Debian archive this machine installs from, work folders that hold whole systems, and the checks of
-# a package that cpack made.
+# What the scripts in tools/ share, so that each says a thing once: sourced by every script in
+# tools/, in sh or bash alike (hence plain sh); it runs none of them. Sets $repo, the checkout's
+# root; defines die, logged and step, the version, a clone of a commit, the commands README and
+# doc/ show, the Debian archive this machine installs from, uchardet built from its source
+# package, work folders that hold whole systems, the minimal systems and running in them, the
+# sample's report and the checks of a Debian package.
 # shellcheck disable=SC3043  # local: dash and bash both have it
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,6 +26,23 @@ logged() {  # LOG COMMAND...
 project_version() {  # [REV]
   if [ -n "${1:-}" ]; then git -C "$repo" show "$1:CMakeLists.txt"; else cat "$repo/CMakeLists.txt"; fi |
     sed -n 's/^project(habakazu VERSION \([0-9.]*\).*/\1/p'
+}
+
+# Names a step of a long script, with the seconds since its first step.
+step() {  # WORDS...
+  : "${steps_started:=$(date +%s)}"
+  echo "== $* ($(( $(date +%s) - steps_started )) s)"
+}
+
+# A clone of this checkout in DIR, at commit REV: what is committed there, not the working tree,
+# and no hard links into this checkout's objects.
+clone_commit() {  # REV DIR
+  git clone --quiet --no-hardlinks "$repo" "$2" && git -C "$2" checkout --quiet --detach "$1"
+}
+
+# The Debian architectures habakazu is cross-built for, each a preset of CMakePresets.json.
+cross_architecture() {  # ARCH: whether it is one
+  case $1 in arm64 | armhf | i386) return 0 ;; *) return 1 ;; esac
 }
 
 # ---- The commands README and doc/ show: scripts run what they say rather than a copy of it ----
@@ -97,6 +114,37 @@ debian_mirror() {  # [APT_DIR]   (default: /etc/apt)
   ' "$@"
 }
 
+# ---- uchardet from Debian's source package, for the page and for Windows ----
+
+# The .dsc of uchardet's source package that `tools/install-deps` fetched for BUILD (build-page or
+# build-windows) into BUILD/uchardet-source; nothing when there is none.
+uchardet_dsc() {  # BUILD
+  set -- "$repo/$1"/uchardet-source/uchardet_*.dsc
+  if [ -f "$1" ]; then echo "$1"; fi
+}
+
+# uchardet as a static library in OUT/uchardet, built once from DSC with CMAKE (the cmake command
+# and the target's own options), each step logged in OUT. The unpacked source stays in
+# OUT/uchardet-unpacked: the page and the zip carry its licence file.
+build_uchardet() {  # OUT DSC CMAKE...
+  local out="$1" dsc="$2"
+  shift 2
+  if [ -f "$out/uchardet/lib/libuchardet.a" ] && [ -f "$out/uchardet-unpacked/COPYING" ]; then
+    return 0
+  fi
+  rm -rf "$out/uchardet-unpacked" "$out/uchardet-build"
+  mkdir -p "$out"
+  # apt checked the files against the archive's signed index when it fetched them; dpkg-source's
+  # own check would need the keys of every Debian developer.
+  logged "$out/uchardet-unpack.log" dpkg-source --no-check -x "$dsc" "$out/uchardet-unpacked"
+  logged "$out/uchardet-configure.log" "$@" -S "$out/uchardet-unpacked" -B "$out/uchardet-build" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_BINARY=OFF -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC=OFF \
+    -DCMAKE_INSTALL_PREFIX="$out/uchardet"
+  logged "$out/uchardet-build.log" \
+    cmake --build "$out/uchardet-build" --parallel 2 --target libuchardet
+  logged "$out/uchardet-install.log" cmake --install "$out/uchardet-build"
+}
+
 # ---- Work folders that hold whole systems ----
 # Each is removed on exit, whatever happens, but never while something is still mounted inside:
 # rm would go on into the mount.
@@ -159,6 +207,41 @@ remove_work_dirs() {
   done
 }
 
+# ---- Minimal systems ----
+# Each release's minimal Debian, made by `debootstrap --variant=minbase` from this machine's apt
+# source (or with sudo added) and kept as a tarball under $bases for two weeks; every run unpacks a
+# pristine copy of it.
+
+bases=/var/tmp/habakazu-fresh-check
+
+# Sets $base to the tarball of RELEASE's minimal system, made first when there is none or it is
+# two weeks old.
+base_system() {  # RELEASE VARIANT (minbase | sudo)
+  # (work: its own, the caller's $work stays.)
+  local include="" log mirror started work
+  base=$bases/$1-$2.tar
+  if [ -f "$base" ] && [ -z "$(find "$base" -mtime +13)" ]; then return 0; fi
+  command -v debootstrap > /dev/null ||
+    die "debootstrap is missing: tools/install-deps --check installs it"
+  mirror=$(debian_mirror)
+  [ -n "$mirror" ] || die "found no Debian archive among this machine's apt sources"
+  if [ "$2" = sudo ]; then include=--include=sudo; fi
+  log=$bases/logs/debootstrap-$1-$2.log
+  mkdir -p "$bases/logs"
+  echo "-- bootstrapping a minimal $1${include:+ with sudo} from $mirror"
+  new_work_dir "$bases/work.XXXXXX"
+  started=$(date +%s)
+  run_child debootstrap --variant=minbase ${include:+"$include"} "$1" "$work/root" "$mirror" \
+    > "$log" 2>&1 || { tail -n 30 "$log" >&2; die "debootstrap $1 failed (log: $log)"; }
+  # debootstrap unmounts what it mounted; this makes sure before packing.
+  [ -z "$(mounts_under "$work")" ] || die "something is still mounted under $work"
+  # Packed beside it and renamed: a check that starts meanwhile unpacks a whole one.
+  tar -C "$work/root" -cf "$work/base.tar" . || die "cannot pack $work/root"
+  mv "$work/base.tar" "$base"
+  remove_tree "$work"
+  echo "   $(( $(date +%s) - started )) s"
+}
+
 # A pristine system from a base system's TARBALL in ROOT, which must not exist yet, with this
 # machine's name servers and /proc mounted inside.
 # (set -e does not act inside a function called in an || list, hence the returns.)
@@ -168,41 +251,83 @@ unpack_system() {  # TARBALL ROOT
   mount -t proc proc "$2/proc"
 }
 
-# A pristine copy of tools/fresh-check's minimal system of RELEASE in ROOT, /proc mounted inside.
+# A pristine copy of RELEASE's minimal system in ROOT, /proc mounted inside, for a build or a test
+# that the copy is thrown away after.
 pristine_system() {  # RELEASE ROOT
-  local base
-  base=$("$repo/tools/fresh-check" --bases "$1" | tail -n 1) || return 1
+  base_system "$1" minbase
   unpack_system "$base" "$2" || return 1
   # A system thrown away afterwards need not wait for each file to reach the disk.
   echo force-unsafe-io > "$2/etc/dpkg/dpkg.cfg.d/unsafe-io"
 }
 
-# ---- A package that cpack made, as a user gets it ----
+# Runs SCRIPT in bash as USER's login in the system in ROOT: nothing of this shell's environment
+# but TERM=dumb, no input, 40 minutes at most.
+run_in_system() {  # ROOT USER SCRIPT
+  # chroot by its path: env -i leaves no PATH to find it by.
+  run_child timeout --kill-after=30 2400 env -i TERM=dumb "$(command -v chroot)" "$1" \
+    /usr/sbin/runuser -l "$2" -c "$3" < /dev/null
+}
+
+# ---- What a run shows ----
+
+# What habakazu reports on examples/sample.txt.
+sample_report() {
+  printf '%s\n' "文字コード =  utf-8" "全角文字数: 127" "半角バイト数: 253" "ファイルサイズ: 374"
+}
+
+# Whether the text on standard input holds the sample's report; if so, prints it.
+holds_sample_report() {
+  local text report
+  text=$(cat)
+  report=$(sample_report)
+  case $text in
+    *"$report"*) printf '%s\n' "$report" ;;
+    *) return 1 ;;
+  esac
+}
+
+# Whether the LOG of a build shows ctest's summary of every test passed, and at least one test.
+tests_passed() {  # LOG
+  grep -E "^100% tests passed, 0 tests failed out of [1-9]" "$1"
+}
+
+# ---- Debian packages ----
+
+check_architecture() {  # DEB ARCH: dies unless DEB is for ARCH
+  local arch
+  arch=$(dpkg-deb -f "$1" Architecture)
+  [ "$arch" = "$2" ] || die "${1##*/} is for $arch, not $2"
+}
+
+# Dies unless every dependency of DEB names the lowest version that the program needs, its
+# dependency on uchardet's library included.
+check_depends() {  # DEB
+  local depends
+  depends=$(dpkg-deb -f "$1" Depends)
+  echo "Depends of ${1##*/}: $depends"
+  case $depends in
+    *"libuchardet0 (>= "*) ;;
+    *) die "${1##*/}: no versioned dependency on libuchardet0" ;;
+  esac
+  if printf '%s\n' "$depends" | tr ',' '\n' | grep -v "(>= "; then
+    die "${1##*/}: an unversioned dependency"
+  fi
+}
 
 # Makes the package of the build in BUILD and checks it: made for ARCH; no lintian error or
-# warning (nothing is overridden); every dependency with the lowest version that the program
-# needs; the packaged program, run on the sample (under EMULATOR if given), reports it. Sets $deb,
-# and $unpacked to the package's files, for the caller's own checks.
+# warning (nothing is overridden); versioned dependencies; the packaged program, run on the sample
+# (under EMULATOR if given), reports it. Sets $deb, and $unpacked to the package's files, for the
+# caller's own checks.
 check_package() {  # BUILD ARCH [EMULATOR]
-  local depends
   rm -f "$1"/habakazu_*_*.deb
   (cd "$1" && cpack) || die "cpack failed in $1"
   deb=$(ls "$1"/habakazu_*_*.deb)
-  [ "$(dpkg-deb -f "$deb" Architecture)" = "$2" ] ||
-    die "$deb is for $(dpkg-deb -f "$deb" Architecture), not $2"
+  check_architecture "$deb" "$2"
   lintian --fail-on error,warning --display-info "$deb"
-  depends=$(dpkg-deb -f "$deb" Depends)
-  echo "Depends: $depends"
-  case $depends in
-    *"libuchardet0 (>= "*) ;;
-    *) die "no versioned dependency on libuchardet0" ;;
-  esac
-  if printf '%s\n' "$depends" | tr ',' '\n' | grep -v "(>= "; then
-    die "an unversioned dependency"
-  fi
+  check_depends "$deb"
   new_work_dir "${TMPDIR:-/tmp}/habakazu-package.XXXXXX"
   unpacked=$work
   dpkg-deb -x "$deb" "$unpacked"
   LC_ALL=C.UTF-8 ${3:+"$3"} "$unpacked/usr/bin/habakazu" "$repo/examples/sample.txt" |
-    grep "文字コード =  utf-8"
+    holds_sample_report || die "the packaged program does not report the sample"
 }

@@ -3,9 +3,10 @@
 // run in all of them: every fixture must show what the console program prints for it, byte for
 // byte, with its counts large and a failure in plain words; several files with their total; a
 // batch built up, a row replaced, removed, cleared; cancels; a large file's progress; pasted text
-// counted as the program counts it saved to a file; axe-core finding nothing in any state; not one
-// request beyond the page; the version in the footer and beside every report; the licences of
-// all the page holds, in the page's language. Chromium and Firefox are asked for Japanese;
+// counted as the program counts it saved to a file; Word documents (made by python3-docx) counted
+// by their body text; axe-core finding nothing in any state; not one request beyond the page; the
+// version in the footer and beside every report; the licences of all the page holds, in the
+// page's language. Chromium and Firefox are asked for Japanese;
 // WebKitGTK follows the C library's locale, which is English here, so the English page goes
 // through every case too. Then what only Chromium's driver can do: the clipboard, the CSV
 // download, a folder, the keyboard, the worker's memory, screenshots at 390 and 1280 px in both
@@ -141,6 +142,11 @@ const whyOf = {
   'ascii.txt': 'ascii', 'empty.txt': 'empty', 'eucjp.txt': 'encoding', 'sjis_truncated.txt': 'bytes',
   'utf8_truncated.txt': 'bytes', 'utf8_cr_lines_bad.txt': 'bytes',
 };
+
+// Word documents made by python3-docx (tests/page/word_documents.py), with the body text each
+// must be counted by, or the failure it must give.
+const wordDir = path.join(output, 'word');
+const wordCases = [];
 
 // Pasted texts, each compared with the program's reading of it saved as UTF-8.
 const pastedTexts = [
@@ -305,6 +311,43 @@ async function common(d, origin, pageUrl) {
     assert.ok(total.rule.includes(grouped(halfwidth)), total.rule);
     await shot('several');
     await axe('several files');
+  });
+
+  await check(`${tag}: Word documents counted by their body text, as the program counts it saved` +
+              ' as UTF-8 with a signature; a broken or protected one in plain words', async () => {
+    const label = `return [...document.querySelectorAll('#results section')].map((s) => [
+                     s.querySelector('.counts div:nth-child(3) dd')?.textContent ?? null,
+                     Boolean(s.querySelector('[data-report], [data-copy], [data-error]'))]);`;
+    for (const {file, text, failure} of wordCases) {
+      await clear();
+      await choose([path.join(wordDir, file)]);
+      const [shown] = await d.run(sectionsBody);
+      assert.equal(shown.path, file);
+      if (failure) {
+        assert.deepEqual([shown.state, shown.whyKey], ['failed', `word-${failure}`], file);
+        assert.ok(shown.why.length > 30, file);
+      } else {
+        const saved = path.join(output, 'word.txt');
+        fs.writeFileSync(saved, `\ufeff${text}`, 'utf8');
+        const {fullwidth, halfwidth} = reportCounts(consoleAnswer(saved).report);
+        fs.rmSync(saved);
+        assert.deepEqual([shown.state, shown.counts],
+                         ['done', [String(fullwidth), grouped(fullwidth), String(halfwidth),
+                                   grouped(halfwidth)]], file);
+      }
+      // No report, copy button or program's message: the program reads no Word file.
+      assert.deepEqual(await d.run(label), [[failure ? null : 'Word (.docx)', false]], file);
+      const state = {'paragraphs.docx': 'word', 'protected.docx': 'word-protected'}[file];
+      if (state) {
+        await shot(state);
+        await axe(state);
+      }
+    }
+    // In the table beside a text file.
+    await clear();
+    await choose([path.join(wordDir, 'ruby.docx'), path.join(fixtures, 'utf8_aiu.txt')]);
+    assert.equal((await d.run(tableBody))[0][1][0], 'Word (.docx)');
+    await clear();
   });
 
   await check(`${tag}: files add to the list; the same file replaces its row; remove; clear`,
@@ -674,7 +717,8 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
 
   await check('chromium: 390 and 1280 px, Japanese and English: nothing wider than the screen',
               async () => {
-    const files = ['utf8_novel.txt', 'eucjp.txt', 'utf8_truncated.txt'].map((n) => path.join(fixtures, n));
+    const files = ['utf8_novel.txt', 'eucjp.txt', 'utf8_truncated.txt'].map((n) => path.join(fixtures, n))
+        .concat(['paragraphs.docx', 'protected.docx'].map((n) => path.join(wordDir, n)));
     for (const lang of ['ja', 'en']) {
       const other = await context.newPage();
       await other.addInitScript((l) => {
@@ -735,6 +779,10 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
 }
 
 async function main() {
+  const made = spawnSync('/usr/bin/python3', [path.join(__dirname, '../page/word_documents.py'), wordDir],
+                         {encoding: 'utf8'});
+  assert.equal(made.status, 0, `the Word documents were not made: ${made.stderr}`);
+  wordCases.push(...JSON.parse(fs.readFileSync(path.join(wordDir, 'cases.json'), 'utf8')));
   const server = await serve();
   const fileUrl = 'file://' + path.resolve(pageFile);
   for (const engine of engines) {
@@ -764,6 +812,7 @@ async function main() {
   server.close();
   fs.rmSync(path.join(output, 'large.txt'), {force: true});
   fs.rmSync(path.join(output, 'pasted.txt'), {force: true});
+  fs.rmSync(wordDir, {recursive: true, force: true});
   console.log(`${checks - failures} of ${checks} checks passed; screenshots in ${output}`);
   process.exitCode = failures === 0 ? 0 : 1;
 }

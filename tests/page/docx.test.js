@@ -1,0 +1,70 @@
+'use strict';
+
+// The body text of Word documents made by Debian's python3-docx (word_documents.py), read as the
+// page reads them, with node's DecompressionStream and, for the browser's DOMParser, Debian's
+// xmldom (node-xmldom): both are installed by tools/install-deps --test; without them the test says
+// it is skipped.
+const assert = require('node:assert/strict');
+const {spawnSync} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const test = require('node:test');
+const {load} = require('./load.js');
+
+// Debian 12's node (18) inflates no 'deflate-raw'; there node's own zlib stands in for the
+// browser's, behind the same stream interface.
+function decompressionStream() {
+  try {
+    new DecompressionStream('deflate-raw');
+    return DecompressionStream;
+  } catch {
+    const {Duplex} = require('node:stream');
+    const zlib = require('node:zlib');
+    return function InflateRaw() { return Duplex.toWeb(zlib.createInflateRaw()); };
+  }
+}
+const {wordText, WordFailure} = load(['docx.js'], ['wordText', 'WordFailure'],
+                                     {DecompressionStream: decompressionStream()});
+
+function xmldom() {
+  for (const name of ['@xmldom/xmldom', '/usr/share/nodejs/@xmldom/xmldom']) {
+    try {
+      return require(name);
+    } catch {
+      // the next place, or none
+    }
+  }
+  return null;
+}
+const dom = xmldom();
+const maker = path.join(__dirname, 'word_documents.py');
+const canMake = spawnSync('/usr/bin/python3', ['-c', 'import docx']).status === 0;
+const skip = !dom ? 'node-xmldom is not installed' : !canMake ? 'python3-docx is not installed' : false;
+
+// As the page's parser: a Document, or null for text that is not well-formed.
+function parseXml(text) {
+  let wrong = false;
+  const onError = () => { wrong = true; };
+  const document = new dom.DOMParser({errorHandler: {warning: () => {}, error: onError,
+                                                     fatalError: onError}})
+                       .parseFromString(text, 'application/xml');
+  return wrong ? null : document;
+}
+
+test('Word documents: their body text, or why there is none', {skip}, async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'habakazu-docx-'));
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const made = spawnSync('/usr/bin/python3', [maker, dir], {encoding: 'utf8'});
+  assert.equal(made.status, 0, made.stderr);
+  const cases = JSON.parse(fs.readFileSync(path.join(dir, 'cases.json'), 'utf8'));
+  for (const {file, text, failure} of cases) {
+    const blob = new Blob([fs.readFileSync(path.join(dir, file))]);
+    if (failure) {
+      await assert.rejects(wordText(blob, parseXml),
+                           (e) => e instanceof WordFailure && e.kind === failure, file);
+    } else {
+      assert.equal(await wordText(blob, parseXml), text, file);
+    }
+  }
+});
