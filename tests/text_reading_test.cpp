@@ -94,8 +94,8 @@ TEST(ReadText, RejectedBytesNameTheirLine) {
       read_text(memory_source(c.bytes), "utf-8");
       ADD_FAILURE() << "accepted";
     } catch (const load_error& e) {
-      EXPECT_EQ(fields(e), fields(invalid_bytes(e.path, "utf-8", c.line, c.bytes.size() - 1,
-                                                "\xFF")));
+      EXPECT_EQ(fields(e),
+                fields(invalid_bytes(e.path, "utf-8", c.line, c.bytes.size() - 1, "\xFF")));
     }
   }
 }
