@@ -385,7 +385,8 @@ TEST(MeasureText, FileRewrittenWhileRead) {
     // editor's save fails, and the file measured is still the file at the path. A handle of a
     // file deleted and written anew then shows the new file's size under Wine: a cut, and a
     // clear failure.
-    const outcome cut{"", 0, 0, "0 PATH: 読み込みの途中でファイルが短くなりました"};
+    const outcome cut =
+        failed(unreadable_file("PATH", file_step::read, {failure_cause::shrunk_while_read}));
     if (c.how == written_by::recreating && got == cut) continue;
     EXPECT_EQ(got, refused ? detected_then_read(memory_source(c.before)) : c.expected);
   }
