@@ -43,13 +43,24 @@ const canMake = spawnSync('/usr/bin/python3', ['-c', 'import docx']).status === 
 const skip = !dom ? 'node-xmldom is not installed' : !canMake ? 'python3-docx is not installed' : false;
 
 // As the page's parser: a Document, or null for text that is not well-formed.
+// xmldom 0.8 (Debian 12) takes an errorHandler; 0.9 (Debian 13) refuses it for onError, and
+// throws on a fatal error.
 function parseXml(text) {
   let wrong = false;
   const onError = () => { wrong = true; };
-  const document = new dom.DOMParser({errorHandler: {warning: () => {}, error: onError,
-                                                     fatalError: onError}})
-                       .parseFromString(text, 'application/xml');
-  return wrong ? null : document;
+  let parser;
+  try {
+    parser = new dom.DOMParser({errorHandler: {warning: () => {}, error: onError,
+                                               fatalError: onError}});
+  } catch {
+    parser = new dom.DOMParser({onError: (level) => { if (level !== 'warning') onError(); }});
+  }
+  try {
+    const document = parser.parseFromString(text, 'application/xml');
+    return wrong ? null : document;
+  } catch {
+    return null;
+  }
 }
 
 test('Word documents: their body text, or why there is none', {skip}, async (t) => {
