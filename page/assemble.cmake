@@ -1,10 +1,28 @@
 # Writes the page, one HTML file with everything inside: the template (page.html) with style.css
 # in place of @STYLE@, the page's scripts in place of @SCRIPT@, the worker's script (emscripten's
 # runtime with the WebAssembly inside it, then the worker's scripts) in place of @WORKER@, the
-# licences section (licences.py) in place of @LICENCES@ and project()'s version in place of
-# @VERSION@. Run by the page's build (page.cmake) with DIR (page/), SCRIPTS and WORKER_SCRIPTS
-# (names in DIR, comma-separated, in the order they run), RUNTIME, LICENCES, VERSION and OUTPUT.
+# licences section (licences.py) in place of @LICENCES@, project()'s version in place of
+# @VERSION@, and the policy and head of its FORM in place of @POLICY@ and @HEAD@. Run by the
+# page's build (page.cmake) with DIR (page/), SCRIPTS and WORKER_SCRIPTS (names in DIR,
+# comma-separated, in the order they run), RUNTIME, LICENCES, VERSION, FORM and OUTPUT.
 cmake_minimum_required(VERSION 3.20)
+
+# The one-file page asks for nothing: its only worker is made from its own text. Hosted (the
+# site's index.html), it also takes its manifest, its service worker and its icons (which the
+# browser loads as the page's images) from its own site.
+if(FORM STREQUAL "file")
+  set(policy "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; worker-src blob:; style-src 'unsafe-inline'")
+  set(head "")
+elseif(FORM STREQUAL "site")
+  set(policy "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; worker-src blob: 'self'; style-src 'unsafe-inline'; manifest-src 'self'; img-src 'self'")
+  set(head "<link rel=\"manifest\" href=\"manifest.webmanifest\">
+<link rel=\"icon\" href=\"icon-192.png\">
+<link rel=\"apple-touch-icon\" href=\"icon-192.png\">
+<meta name=\"theme-color\" content=\"#0b57d0\">
+")
+else()
+  message(FATAL_ERROR "FORM is file or site, not \"${FORM}\"")
+endif()
 
 # The files' text one after another, behind what `before` holds; checked to hold no "</script",
 # which would end its element early.
@@ -31,6 +49,8 @@ script_of("${runtime}\n" "${WORKER_SCRIPTS}" worker)
 file(READ "${LICENCES}" licences)
 # The version into the page's own text first: the worker's script is not searched for
 # placeholders.
+string(REPLACE "@POLICY@" "${policy}" page "${page}")
+string(REPLACE "@HEAD@" "${head}" page "${page}")
 string(REPLACE "@STYLE@" "${style}" page "${page}")
 string(REPLACE "@SCRIPT@" "${script}" page "${page}")
 string(REPLACE "@VERSION@" "${VERSION}" page "${page}")

@@ -59,12 +59,29 @@ set(page_sources page.html style.css ${page_scripts} ${worker_scripts})
 list(TRANSFORM page_sources PREPEND ${PROJECT_SOURCE_DIR}/page/)
 list(JOIN page_scripts "," page_scripts)
 list(JOIN worker_scripts "," worker_scripts)
+# Each form of the page, from the template and the scripts (assemble.cmake).
+function(assemble_page form scripts output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DDIR=${PROJECT_SOURCE_DIR}/page -DSCRIPTS=${scripts}
+            -DWORKER_SCRIPTS=${worker_scripts} -DRUNTIME=$<TARGET_FILE:habakazu_worker>
+            -DLICENCES=${licences} -DVERSION=${PROJECT_VERSION}
+            -DFORM=${form} -DOUTPUT=${output} -P ${PROJECT_SOURCE_DIR}/page/assemble.cmake
+    DEPENDS habakazu_worker ${page_sources} page/site.js page/assemble.cmake ${licences}
+    VERBATIM)
+endfunction()
 set(page ${PROJECT_BINARY_DIR}/habakazu.html)
-add_custom_command(OUTPUT ${page}
-  COMMAND ${CMAKE_COMMAND} -DDIR=${PROJECT_SOURCE_DIR}/page -DSCRIPTS=${page_scripts}
-          -DWORKER_SCRIPTS=${worker_scripts} -DRUNTIME=$<TARGET_FILE:habakazu_worker>
-          -DLICENCES=${licences} -DVERSION=${PROJECT_VERSION}
-          -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/page/assemble.cmake
-  DEPENDS habakazu_worker ${page_sources} page/assemble.cmake ${licences}
+assemble_page(file ${page_scripts} ${page})
+
+# The hosted form, for a static web site (tools/build-page zips it): the same page as index.html,
+# with site.js, which registers the service worker and takes what is shared; the manifest; the
+# service worker with the version in; the icons, drawn by icons.py.
+set(site ${PROJECT_BINARY_DIR}/site)
+assemble_page(site ${page_scripts},site.js ${site}/index.html)
+configure_file(page/manifest.webmanifest ${site}/manifest.webmanifest COPYONLY)
+configure_file(page/service_worker.js ${site}/service_worker.js @ONLY)
+set(icons ${site}/icon-192.png ${site}/icon-512.png ${site}/icon-maskable-512.png)
+add_custom_command(OUTPUT ${icons}
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/page/icons.py ${site}
+  DEPENDS page/icons.py
   VERBATIM)
-add_custom_target(habakazu_page ALL DEPENDS ${page})
+add_custom_target(habakazu_page ALL DEPENDS ${page} ${site}/index.html ${icons})

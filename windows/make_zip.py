@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the zip for Windows users, the same bytes from the same inputs: entries sorted by name,
 every time SOURCE_DATE_EPOCH's, the same permissions; text files with CR LF, which every Notepad
-shows. tools/build-windows runs it.
+shows. tools/build-windows runs it, and tools/build-page for the page's site (which has no .txt).
 
 Usage: make_zip.py ZIP NAME=FILE...
 """

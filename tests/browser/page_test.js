@@ -10,10 +10,10 @@
 // WebKitGTK follows the C library's locale, which is English here, so the English page goes
 // through every case too. Then what only Chromium's driver can do: the clipboard, the CSV
 // download, a folder, the keyboard, the worker's memory, screenshots at 390 and 1280 px in both
-// languages. Run by tools/browser-check (under xvfb-run, for WebKit), which passes in the
-// environment: HABAKAZU_PAGE, HABAKAZU_BINARY, HABAKAZU_FIXTURES, HABAKAZU_OUTPUT,
-// HABAKAZU_UCHARDET_DSC, PLAYWRIGHT_CORE, PUPPETEER_CORE, AXE_CORE; HABAKAZU_ENGINES
-// (chromium,firefox,webkit) and HABAKAZU_LARGE_MIB (300) if wanted.
+// languages. The hosted form too (site_checks.js). Run by tools/browser-check (under xvfb-run,
+// for WebKit), which passes in the environment: HABAKAZU_PAGE, HABAKAZU_SITE, HABAKAZU_BINARY,
+// HABAKAZU_FIXTURES, HABAKAZU_OUTPUT, HABAKAZU_UCHARDET_DSC, PLAYWRIGHT_CORE, PUPPETEER_CORE,
+// AXE_CORE; HABAKAZU_ENGINES (chromium,firefox,webkit) and HABAKAZU_LARGE_MIB (300) if wanted.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -22,8 +22,10 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const drivers = require('./drivers.js');
+const {siteChecks} = require('./site_checks.js');
 
 const pageFile = process.env.HABAKAZU_PAGE;
+const siteZip = process.env.HABAKAZU_SITE;
 const binary = process.env.HABAKAZU_BINARY;
 const fixtures = process.env.HABAKAZU_FIXTURES;
 const output = process.env.HABAKAZU_OUTPUT;
@@ -803,6 +805,8 @@ async function main() {
       await check(`${engine}: served over HTTP, the page asks for nothing but itself`, async () => {
         assert.deepEqual([...new Set(server.served)], ['/habakazu.html']);
       });
+      await siteChecks(d, {zip: siteZip, version, fixtures, output, check, waitFor, consoleAnswer,
+                           sectionsBody, settled});
       if (engine === 'chromium') await chromiumOnly(d, fileUrl, server.url);
     } finally {
       await d.close();
