@@ -805,9 +805,9 @@ async function main() {
       await check(`${engine}: served over HTTP, the page asks for nothing but itself`, async () => {
         assert.deepEqual([...new Set(server.served)], ['/habakazu.html']);
       });
+      if (engine === 'chromium') await chromiumOnly(d, fileUrl, server.url);
       await siteChecks(d, {zip: siteZip, version, fixtures, output, check, waitFor, consoleAnswer,
                            sectionsBody, settled});
-      if (engine === 'chromium') await chromiumOnly(d, fileUrl, server.url);
     } finally {
       await d.close();
     }
