@@ -195,7 +195,7 @@ const words = {
     paper: ({columns, rows}) => `Manuscript paper (${columns} × ${rows})`,
     sheets: ({columns, rows}) => `Sheets (${columns} × ${rows})`,
     rows: ({columns, rows}) => `Rows (${columns} × ${rows})`,
-    'sheets-rows': (sheets, rows) => `${sheets} sheets / ${rows} rows`,
+    'sheets-rows': (sheets, rows) => `${sheets} ${sheets === '1' ? 'sheet' : 'sheets'} / ${rows} ${rows === '1' ? 'row' : 'rows'}`,
     'about-measures': 'How characters, lines and sheets are counted',
     'about-characters': 'Characters: the code points, less line ends and less combining marks, variation selectors, joiners and the like (General Category Mn, Me, Cf: part of the character before).',
     'about-without-spaces': 'Characters without spaces: the characters less tabs, spaces, no-break spaces (U+00A0) and ideographic spaces (U+3000).',
