@@ -52,7 +52,7 @@ async function serveSite(zip) {
 }
 
 async function siteChecks(d, {zip, version, fixtures, output, check, waitFor, consoleAnswer,
-                              sectionsBody, settled}) {
+                              pastedAnswer, sectionsBody, settled}) {
   const site = await serveSite(zip);
   const novel = path.join(fixtures, 'utf8_novel.txt');
   const kana = path.join(fixtures, 'sjis_crlf_kana.txt');
@@ -60,7 +60,7 @@ async function siteChecks(d, {zip, version, fixtures, output, check, waitFor, co
   const expected = (files) => files.map((f) => [path.basename(f), consoleAnswer(f)]);
   try {
     if (d.name === 'chromium') {
-      await chromiumChecks(d, site, {version, output, check, waitFor, consoleAnswer, settled,
+      await chromiumChecks(d, site, {version, output, check, waitFor, pastedAnswer, settled,
                                      answers, expected, novel, kana});
     } else {
       await check(`${d.name}: the hosted page measures as the one-file page does`, async () => {
@@ -79,7 +79,7 @@ async function siteChecks(d, {zip, version, fixtures, output, check, waitFor, co
   }
 }
 
-async function chromiumChecks(d, site, {version, output, check, waitFor, consoleAnswer, settled,
+async function chromiumChecks(d, site, {version, output, check, waitFor, pastedAnswer, settled,
                                         answers, expected, novel, kana}) {
   const {context, page, requests} = d.native;
   const firstRequest = requests.length;
@@ -133,11 +133,10 @@ async function chromiumChecks(d, site, {version, output, check, waitFor, console
     assert.deepEqual(await answers(), expected([kana, novel]));
     const text = await d.run(`return document.getElementById('paste-text').value;`);
     assert.equal(text, '共有した文章です。\nABC\n');
-    const saved = path.join(output, 'shared.txt');
-    fs.writeFileSync(saved, text);
-    assert.deepEqual(await d.run(`return document.querySelector('[data-paste-report]').textContent;`),
-                     consoleAnswer(saved).report);
-    fs.rmSync(saved);
+    const counts = (id) => `document.getElementById('${id}')`;
+    assert.deepEqual(await d.run(`return [${['paste-fullwidth', 'paste-halfwidth'].map(counts)}]
+                                    .flatMap((e) => [e.dataset.value, e.textContent]);`),
+                     pastedAnswer(text).counts);
     // Taken once: the address no longer asks for it, and nothing is left behind.
     assert.equal(page.url(), `${site.origin}/`);
     assert.deepEqual(await d.run(`return (await (await caches.open('habakazu-shared')).keys()).length;`), 0);
