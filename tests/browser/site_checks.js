@@ -85,7 +85,6 @@ async function chromiumChecks(d, site, {version, output, check, waitFor, pastedA
   const firstRequest = requests.length;
   const activated = `const registration = await navigator.serviceWorker.ready;
                      return registration.active.state === 'activated';`;
-  const cacheNames = () => d.run(`return caches.keys();`);
 
   await check('chromium: the hosted page is installable; its files kept in the version\'s cache, ' +
               'an older version\'s deleted', async () => {
@@ -107,7 +106,7 @@ async function chromiumChecks(d, site, {version, output, check, waitFor, pastedA
     await cdp.detach();
     assert.deepEqual(installabilityErrors, []);
     assert.deepEqual(violations, []);
-    assert.deepEqual(await cacheNames(), [`habakazu-${version}`]);
+    assert.deepEqual(await d.run(`return caches.keys();`), [`habakazu-${version}`]);
     const kept = await d.run(`const cache = await caches.open('habakazu-${version}');
                               return (await cache.keys()).map((r) => new URL(r.url).pathname);`);
     assert.deepEqual(kept.sort(), site.files.filter((f) => f !== 'service_worker.js').map((f) => `/${f}`).sort());
@@ -133,9 +132,9 @@ async function chromiumChecks(d, site, {version, output, check, waitFor, pastedA
     assert.deepEqual(await answers(), expected([kana, novel]));
     const text = await d.run(`return document.getElementById('paste-text').value;`);
     assert.equal(text, '共有した文章です。\nABC\n');
-    const counts = (id) => `document.getElementById('${id}')`;
-    assert.deepEqual(await d.run(`return [${['paste-fullwidth', 'paste-halfwidth'].map(counts)}]
-                                    .flatMap((e) => [e.dataset.value, e.textContent]);`),
+    assert.deepEqual(await d.run(`return ['paste-fullwidth', 'paste-halfwidth'].flatMap((id) => [
+                                    document.getElementById(id).dataset.value,
+                                    document.getElementById(id).textContent]);`),
                      pastedAnswer(text).counts);
     // Taken once: the address no longer asks for it, and nothing is left behind.
     assert.equal(page.url(), `${site.origin}/`);
