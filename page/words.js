@@ -7,7 +7,7 @@ const version = '@VERSION@';
 const words = {
   ja: {
     lead: 'テキストファイルの文字コードを判定し、{全角文字数}と{半角バイト数}を数えます。',
-    private: 'ファイルはこのコンピューターの中だけで読まれ、どこにも送られません。',
+    private: 'ファイルはこの端末の中だけで読まれ、どこにも送られません。',
     drop: 'テキストファイルや Word 文書 (.docx)、フォルダーをここにドロップするか、選んでください(いくつでも追加できます)。',
     choose: 'ファイルを選ぶ',
     'choose-folder': 'フォルダーを選ぶ',
@@ -119,7 +119,7 @@ const words = {
   },
   en: {
     lead: 'Detects the encoding of text files and counts their full-width characters and half-width bytes.',
-    private: 'Your files are read on this computer only and are sent nowhere.',
+    private: 'Your files are read on this device only and are sent nowhere.',
     drop: 'Drop text files, Word documents (.docx) or folders here, or choose them (add as many as you like).',
     choose: 'Choose files',
     'choose-folder': 'Choose a folder',
