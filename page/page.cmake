@@ -8,6 +8,7 @@ endif()
 
 add_executable(habakazu_worker
   ${habakazu_core_sources}
+  src/blocks_simd128.cpp
   src/blob_file_browser.cpp
   src/page_entry_browser.cpp
   src/page_memory_copying.cpp
@@ -17,7 +18,8 @@ set_target_properties(habakazu_worker PROPERTIES SUFFIX .js)
 target_include_directories(habakazu_worker PRIVATE src ${HABAKAZU_UCHARDET_PREFIX}/include)
 target_link_libraries(habakazu_worker PRIVATE ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a)
 # emscripten leaves C++ exceptions off unless asked, and the core reports failures by throwing.
-target_compile_options(habakazu_worker PRIVATE -fexceptions)
+# Every browser the page supports has SIMD128, which the block loops use.
+target_compile_options(habakazu_worker PRIVATE -fexceptions -msimd128)
 # One file (the WebAssembly inside the script, so no request fetches it), for a worker, with room
 # to hold a long line for the detector.
 target_link_options(habakazu_worker PRIVATE
