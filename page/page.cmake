@@ -6,9 +6,14 @@ if(NOT EXISTS "${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a")
   message(FATAL_ERROR "HABAKAZU_UCHARDET_PREFIX holds no libuchardet.a: tools/build-page makes it")
 endif()
 
+# Every browser the page supports has SIMD128, which the block loops use.
+set(habakazu_page_block_sources src/blocks_simd128.cpp)
+# emscripten leaves C++ exceptions off unless asked, and the core reports failures by throwing.
+set(habakazu_page_compile_options -fexceptions -msimd128)
+
 add_executable(habakazu_worker
   ${habakazu_core_sources}
-  src/blocks_simd128.cpp
+  ${habakazu_page_block_sources}
   src/blob_file_browser.cpp
   src/page_entry_browser.cpp
   src/page_memory_copying.cpp
@@ -17,9 +22,7 @@ add_executable(habakazu_worker
 set_target_properties(habakazu_worker PROPERTIES SUFFIX .js)
 target_include_directories(habakazu_worker PRIVATE src ${HABAKAZU_UCHARDET_PREFIX}/include)
 target_link_libraries(habakazu_worker PRIVATE ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a)
-# emscripten leaves C++ exceptions off unless asked, and the core reports failures by throwing.
-# Every browser the page supports has SIMD128, which the block loops use.
-target_compile_options(habakazu_worker PRIVATE -fexceptions -msimd128)
+target_compile_options(habakazu_worker PRIVATE ${habakazu_page_compile_options})
 # One file (the WebAssembly inside the script, so no request fetches it), for a worker, with room
 # to hold a long line for the detector.
 target_link_options(habakazu_worker PRIVATE
@@ -70,3 +73,9 @@ add_custom_command(OUTPUT ${page}
   DEPENDS habakazu_worker ${page_sources} page/assemble.cmake ${licences}
   VERBATIM)
 add_custom_target(habakazu_page ALL DEPENDS ${page})
+
+# The unit tests that run the page's block loops under node (tools/node-check).
+option(HABAKAZU_NODE_TESTS "Build the unit tests of the block loops for node" OFF)
+if(HABAKAZU_NODE_TESTS)
+  include(tests/node.cmake)
+endif()
