@@ -19,7 +19,8 @@ add_executable(habakazu_worker
   src/page_memory_copying.cpp
   src/processors_browser.cpp
 )
-set_target_properties(habakazu_worker PROPERTIES SUFFIX .js)
+set_target_properties(habakazu_worker PROPERTIES SUFFIX .js
+  LINK_DEPENDS ${PROJECT_SOURCE_DIR}/page/asyncify_remove.txt)
 target_include_directories(habakazu_worker PRIVATE src ${HABAKAZU_UCHARDET_PREFIX}/include)
 target_link_libraries(habakazu_worker PRIVATE ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a)
 target_compile_options(habakazu_worker PRIVATE ${habakazu_page_compile_options})
@@ -36,9 +37,14 @@ target_link_options(habakazu_worker PRIVATE
   -sMAXIMUM_MEMORY=4GB
   -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_fullwidth_of,_habakazu_measure_pasted
   -sEXPORTED_RUNTIME_METHODS=ccall
-  # A read may wait for the page to post the bytes (blob_file_browser.cpp).
+  # A read may wait for the page to post the bytes (blob_file_browser.cpp). Asyncify instruments
+  # every function that may be on the stack then, which is any that calls through a pointer; those
+  # of asyncify_remove.txt only ever look at bytes in memory (the decoders' loops, the block loops,
+  # the code page 932 scan, the detector), so they are left as the compiler made them: every byte
+  # of a file passes through them.
   -sASYNCIFY=1
   -sASYNCIFY_IMPORTS=habakazu_blob_read
+  -sASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/page/asyncify_remove.txt
   -sASYNCIFY_STACK_SIZE=65536
 )
 
