@@ -2,12 +2,14 @@
 // tab-separated for the clipboard or CSV for a file. No DOM.
 'use strict';
 
-// The headings, a row for each measured file, then the total.
-function tableRows(list, say) {
-  const total = {fullwidth: list.total ? list.total.fullwidth : '', halfwidth: list.halfwidth()};
-  return [listColumns.map((c) => say[c.word]),
-          ...list.measured().map((e) => listColumns.map((c) => c.of(e, say))),
-          listColumns.map((c) => c.total(say, total))];
+// The headings, a row for each measured file, then the total, with the measures on the grid.
+function tableRows(list, say, grid) {
+  const totals = {fullwidth: list.total ? list.total.fullwidth : '', halfwidth: list.halfwidth(),
+                  ...list.measureSums()};
+  const columns = listColumns(grid);
+  return [columns.map((c) => c.heading(say)),
+          ...list.measured().map((e) => columns.map((c) => c.of(e, say))),
+          columns.map((c) => c.total(say, totals))];
 }
 
 // A field never breaks a row: tabs and line ends become spaces.

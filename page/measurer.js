@@ -43,11 +43,12 @@ class Measurer {
     };
   }
   // The core's answer's fields (protocol.answer), or {cancelled: true} when stop() came first.
-  measure(blob, name) {
+  // grid and pasted as protocol.measure takes them.
+  measure(blob, name, grid, pasted = false) {
     this.blob = blob;
     return new Promise((resolve) => {
       this.waiter = resolve;
-      this.worker.postMessage(protocol.measure(name, blob.size));
+      this.worker.postMessage(protocol.measure(name, blob.size, grid, pasted));
     });
   }
   fullwidthOf(halfwidth) {

@@ -9,10 +9,13 @@ const makeWorker = () => new Worker(workerUrl);
 
 const list = new FileList();
 const measurer = new Measurer(makeWorker, (progress) => showProgress(list, progress));
+// The grid the writer counts on besides 20 × 20, as last chosen.
+const storage = () => localStorage;
+let grid = loadGrid(storage);
 
-// Text, not a file: counted as the program counts it saved as UTF-8 with a signature, so that
-// nothing is detected.
-const countText = (text, name) => measurer.measure(new Blob(['\ufeff', text]), name);
+// Text, not a file: Unicode already, so nothing is detected; counted as the program counts it
+// saved as UTF-8 with a signature.
+const countText = (text, name, on) => measurer.measure(new Blob([text]), name, on, true);
 
 const isWord = (path) => /\.docx$/i.test(path);
 function parseXml(text) {
@@ -20,7 +23,7 @@ function parseXml(text) {
   return document.getElementsByTagName('parsererror').length === 0 ? document : null;
 }
 // A Word file is counted by its body text, read here: a worker has no DOMParser.
-async function measureWord(entry) {
+async function measureWord(entry, on) {
   let text;
   try {
     text = await wordText(entry.file, parseXml);
@@ -28,7 +31,13 @@ async function measureWord(entry) {
     return {word: true, kind: e instanceof WordFailure ? `word-${e.kind}` : 'unreadable'};
   }
   if (entry.state !== 'measuring') return {cancelled: true};
-  return {...await countText(text, entry.path), label: 'Word (.docx)', word: true};
+  return {...await countText(text, entry.path, on), label: 'Word (.docx)', word: true};
+}
+async function measureEntry(entry, on) {
+  if (isWord(entry.path) && !entry.pasted) return measureWord(entry, on);
+  if (!entry.pasted) return measurer.measure(entry.file, entry.path, on);
+  const result = await countText(entry.file, entry.path, on);
+  return result.fullwidth === undefined ? result : {...result, label: 'pasted', pasted: true};
 }
 
 function cancel(entry) {
@@ -45,12 +54,12 @@ function remove(entry) {
 const rowActions = {
   onCancel: (entry) => {
     cancel(entry);
-    showSummary(list);
+    showSummary(list, grid);
   },
   onRemove: (entry) => {
     const at = list.entries.indexOf(entry);
     remove(entry);
-    showSummary(list);
+    showSummary(list, grid);
     refreshTotal();
     focusRow(list.entries[Math.min(at, list.entries.length - 1)]);
   },
@@ -59,19 +68,18 @@ const rowActions = {
     if (stop) measurer.stop();
     showEntry(restored, entry, rowActions);
     if (restored.result) showResult(restored);
-    showSummary(list);
-    refreshTotal();
     focusRow(restored);
+    remeasure();
   },
 };
 
 $('cancel').addEventListener('click', () => {
   for (const entry of list.entries) cancel(entry);
-  showSummary(list);
+  showSummary(list, grid);
 });
 $('clear').addEventListener('click', () => {
   for (const entry of [...list.entries]) remove(entry);
-  showSummary(list);
+  showSummary(list, grid);
   refreshTotal();
   announce('');
 });
@@ -92,11 +100,12 @@ async function pump() {
     list.begin(next);
     showState(next);
     showMeasuring(list, next);
-    const result = isWord(next.path) ? await measureWord(next)
-                                     : await measurer.measure(next.file, next.path);
-    if (!list.finish(next, result)) continue;
+    const on = grid;
+    if (!list.finish(next, await measureEntry(next, on), on)) continue;
     showResult(next);
-    showSummary(list);
+    showSummary(list, grid);
+    // The grid changed while it was measured.
+    for (const entry of list.remeasure(grid)) showState(entry);
   }
   running = false;
   showWorking(false);
@@ -105,12 +114,12 @@ async function pump() {
 }
 
 function add(files) {
-  for (const {file, path} of files) {
-    const {entry, replaced, stop} = list.add(file, path);
+  for (const {file, path, pasted} of files) {
+    const {entry, replaced, stop} = list.add(file, path, pasted);
     if (stop) measurer.stop();
     showEntry(entry, replaced, rowActions);
   }
-  showSummary(list);
+  showSummary(list, grid);
   pump();
 }
 
@@ -130,11 +139,19 @@ function refreshTotal() {
   if (!running) updateTotal();
 }
 
+// The rows measured on another grid are measured again; the totals follow.
+function remeasure() {
+  for (const entry of list.remeasure(grid)) showState(entry);
+  showSummary(list, grid);
+  refreshTotal();
+  pump();
+}
+
 $('copy-tsv').addEventListener('click', () => {
-  copyText(asTsv(tableRows(list, say)), () => announce(say['tsv-copied']));
+  copyText(asTsv(tableRows(list, say, grid)), () => announce(say['tsv-copied']));
 });
 $('save-csv').addEventListener('click', () => {
-  const url = URL.createObjectURL(new Blob([asCsv(tableRows(list, say))], {type: 'text/csv'}));
+  const url = URL.createObjectURL(new Blob([asCsv(tableRows(list, say, grid))], {type: 'text/csv'}));
   const link = make('a', {href: url, download: 'habakazu.csv'});
   document.body.append(link);
   link.click();
@@ -211,7 +228,9 @@ async function countPaste() {
   }
   pasteBusy = true;
   const text = $('paste-text').value;
-  showPasted(text === '' ? null : await pasteMeasurer.measure(new Blob([text]), 'text'));
+  const on = grid;
+  showPasted(text === '' ? null : {...await pasteMeasurer.measure(new Blob([text]), 'text', on, true),
+                                   grid: on});
   pasteBusy = false;
   if (pasteWanted) {
     pasteWanted = false;
@@ -224,7 +243,7 @@ async function countPaste() {
 let pastedAdded = 0;
 $('paste-add').addEventListener('click', () => {
   const name = say.pasted(++pastedAdded);
-  add([{file: new File([$('paste-text').value], name), path: name}]);
+  add([{file: new File([$('paste-text').value], name), path: name, pasted: true}]);
 });
 $('paste-text').addEventListener('input', () => {
   $('paste-add').disabled = $('paste-text').value === '';
@@ -233,3 +252,14 @@ $('paste-text').addEventListener('input', () => {
   pasteTimer = setTimeout(countPaste, 150);
 });
 countPaste();
+
+// The grid chosen: remembered, and every count on another grid taken again.
+showGrid(grid);
+onGridChange((chosen) => {
+  if (sameGrid(chosen, grid)) return;
+  grid = chosen;
+  saveGrid(storage, grid);
+  remeasure();
+  showPasteBusy(true);
+  countPaste();
+});

@@ -6,8 +6,9 @@
 'use strict';
 
 const protocol = {
-  // Page to worker.
-  measure: (name, size) => ({measure: {name, size}}),
+  // Page to worker. grid: the writer's ({columns, rows}); pasted: the Blob is text, UTF-8, to be
+  // counted with no detection.
+  measure: (name, size, grid, pasted = false) => ({measure: {name, size, grid, pasted}}),
   // The bytes from offset to end of the file being measured: an ArrayBuffer, or null when the
   // page could not read them.
   slice: (id, bytes) => ({slice: {id, bytes}}),
@@ -21,10 +22,10 @@ const protocol = {
   // The core's answer, JSON: {report, label, fullwidth, halfwidth}, or {error, kind, cause} where
   // kind is unreadable, encoding, bytes or memory and cause a name such as not_found (both from
   // page_entry_browser.cpp), with label for encoding (the detector's verdict, absent when it
-  // reached none) and for bytes, and line, offset and bytes (in hex) for bytes. When the measure
-  // message carries a grid ({columns, rows}; none yet), also measures: {characters,
-  // charactersWithoutSpaces, lines, paragraphs, manuscriptRows, manuscriptSheets (20 × 20),
-  // chosenRows, chosenSheets (the grid)}, read in a pass of its own (4).
+  // reached none) and for bytes, and line, offset and bytes (in hex) for bytes. Also measures:
+  // {characters, charactersWithoutSpaces, lines, paragraphs, manuscriptRows, manuscriptSheets
+  // (20 × 20), chosenRows, chosenSheets (the grid)}, read in a pass of its own (4). Pasted text's
+  // answer is {fullwidth, halfwidth, measures}, or {error, kind} (unreadable or memory).
   answer: (json) => ({answer: JSON.parse(json)}),
   fullwidth: (fullwidth) => ({fullwidth}),
 

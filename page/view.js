@@ -30,12 +30,15 @@ function fill(element, text) {
 }
 
 // How the numbers beside it are counted, closed until asked: the words' keys, a line each.
-function about(keys) {
-  return make('details', {className: 'about'}, make('summary', {}, say.about),
+function about(keys, summary = 'about') {
+  return make('details', {className: 'about'}, make('summary', {}, say[summary]),
               ...keys.map((key) => fill(make('p'), say[key])));
 }
+const aboutMeasures = ['about-characters', 'about-without-spaces', 'about-lines', 'about-paragraphs',
+                       'about-manuscript', 'about-grid'];
 for (const element of document.querySelectorAll('[data-about]')) {
-  element.replaceWith(about(element.dataset.about.split(' ')));
+  element.replaceWith(element.dataset.about === 'measures' ? about(aboutMeasures, 'about-measures')
+                                                            : about(element.dataset.about.split(' ')));
 }
 // Only where the browser can choose a folder: not a phone's, which has the input but no way.
 if (!('webkitdirectory' in document.createElement('input')) ||
@@ -172,6 +175,27 @@ function showProgress(list, progress) {
   $('progress').value = list.batchFraction(progress);
 }
 
+// The writers' measures of a result: each number with its words, and all of them as plain
+// integers on the list itself; the grid's own only when it is not 20 × 20.
+function measuresList(m, grid) {
+  const item = (term, value) => make('div', {}, make('dt', {}, term), make('dd', {}, value));
+  const sheets = (s, r) => say['sheets-rows'](group(s), group(r));
+  const chosen = sameGrid(grid, manuscriptPaper) ? {}
+      : {'data-chosen-rows': String(m.chosenRows), 'data-chosen-sheets': String(m.chosenSheets)};
+  return make('dl', {className: 'counts measures', 'data-writer-measures': '',
+                     'data-characters': String(m.characters),
+                     'data-characters-without-spaces': String(m.charactersWithoutSpaces),
+                     'data-lines': String(m.lines), 'data-paragraphs': String(m.paragraphs),
+                     'data-manuscript-rows': String(m.manuscriptRows),
+                     'data-manuscript-sheets': String(m.manuscriptSheets), ...chosen},
+              item(say.characters, group(m.characters)),
+              item(say['characters-without-spaces'], group(m.charactersWithoutSpaces)),
+              item(say.lines, group(m.lines)), item(say.paragraphs, group(m.paragraphs)),
+              item(say.paper(manuscriptPaper), sheets(m.manuscriptSheets, m.manuscriptRows)),
+              ...(chosen['data-chosen-rows'] ? [item(say.paper(grid), sheets(m.chosenSheets, m.chosenRows))]
+                                             : []));
+}
+
 function showResult(entry) {
   const v = shown.get(entry);
   const result = entry.result;
@@ -196,9 +220,12 @@ function showResult(entry) {
         delete copy.dataset.copied;
       }, 1500);
     }));
-    // The console program reads no Word file: there is no report of its to show.
+    // The console program reads no Word file and no pasted text: there is no report of its to
+    // show.
+    const note = result.word ? 'word-note' : result.pasted ? 'pasted-note' : null;
     v.body.append(counts, about(['about-fullwidth', 'about-halfwidth', 'about-size']),
-                  ...(result.word ? [make('p', {className: 'note'}, say['word-note'])] : [pre, copy]),
+                  measuresList(result.measures, result.grid), about(aboutMeasures, 'about-measures'),
+                  ...(note ? [make('p', {className: 'note'}, say[note])] : [pre, copy]),
                   make('p', {className: 'made-with', 'data-made-with': ''}, say['made-with']));
     showState(entry);
     announce(say.announceDone(entry.path, group(result.fullwidth), group(result.halfwidth)));
@@ -220,9 +247,21 @@ function cell(text, className, heading) {
 }
 
 // The table of the measured files and their total; shown for two or more, it is their summary:
-// a row's name opens that file's result below it, the others' stay closed.
-function showSummary(list) {
+// a row's name opens that file's result below it, the others' stay closed. The measures' columns
+// follow the grid.
+function showSummary(list, grid) {
   const measured = list.measured();
+  const columns = measureColumns(grid).filter((c) => c.shown);
+  const table = $('summary').querySelector('table');
+  for (const old of table.querySelectorAll('.measure')) old.remove();
+  table.querySelector('thead tr').append(
+      ...columns.map((c) => make('th', {scope: 'col', className: 'number measure'}, c.heading(say))));
+  const sums = list.measureSums();
+  table.querySelector('tfoot tr').append(...columns.map((c) => {
+    const td = cell(group(sums[c.key]), 'number measure', c.heading(say));
+    td.dataset.value = String(sums[c.key]);
+    return td;
+  }));
   const body = $('summary').querySelector('tbody');
   body.textContent = '';
   for (const entry of measured) {
@@ -244,6 +283,12 @@ function showSummary(list) {
     if (entry.state === 'done') {
       row[2].dataset.value = String(r.fullwidth);
       row[3].dataset.value = String(r.halfwidth);
+    }
+    for (const c of columns) {
+      const value = entry.state === 'done' ? r.measures[c.key] : null;
+      const td = cell(value === null ? '' : group(value), 'number', value === null ? '' : c.heading(say));
+      if (value !== null) td.dataset.value = String(value);
+      row.push(td);
     }
     body.append(make('tr', {}, ...row));
   }
@@ -287,28 +332,61 @@ function showPasteBusy(busy) {
 function showPasted(result) {
   const show = (element, visible) => { element.hidden = !visible; };
   const error = document.querySelector('[data-paste-error]');
+  const measures = $('paste-measures');
   if (result === null) {
     show($('paste-counts'), false);
-    show($('paste-details'), false);
+    show(measures, false);
     show(error, false);
     $('paste-why').textContent = say['paste-empty'];
     show($('paste-why'), true);
-  } else if (result.report !== undefined) {
+  } else if (result.fullwidth !== undefined) {
     $('paste-fullwidth').textContent = group(result.fullwidth);
     $('paste-fullwidth').dataset.value = String(result.fullwidth);
     $('paste-halfwidth').textContent = group(result.halfwidth);
     $('paste-halfwidth').dataset.value = String(result.halfwidth);
-    document.querySelector('[data-paste-report]').textContent = result.report;
+    measures.textContent = '';
+    measures.append(measuresList(result.measures, result.grid));
     show($('paste-counts'), true);
-    show($('paste-details'), true);
+    show(measures, true);
     show($('paste-why'), false);
     show(error, false);
   } else if (!result.cancelled) {
     $('paste-why').textContent = why(say, result, 1);
     error.textContent = result.error;
     show($('paste-counts'), false);
-    show($('paste-details'), false);
+    show(measures, false);
     show($('paste-why'), true);
     show(error, true);
   }
+}
+
+// The grid setting: a preset, or the writer's own numbers, which are taken once both are whole
+// numbers within bounds and said to be wrong otherwise.
+function showGrid(grid) {
+  const value = `${grid.columns}x${grid.rows}`;
+  const preset = [...$('grid-preset').options].some((o) => o.value === value);
+  $('grid-preset').value = preset ? value : 'custom';
+  $('grid-columns').value = String(grid.columns);
+  $('grid-rows').value = String(grid.rows);
+  $('grid-own').hidden = preset;
+}
+function onGridChange(chosen) {
+  const own = () => {
+    const grid = parseGrid($('grid-columns').value, $('grid-rows').value);
+    $('grid-invalid').hidden = grid !== null;
+    for (const id of ['grid-columns', 'grid-rows']) $(id).setAttribute('aria-invalid', String(grid === null));
+    if (grid) chosen(grid);
+  };
+  $('grid-preset').addEventListener('change', () => {
+    const value = $('grid-preset').value;
+    $('grid-own').hidden = value !== 'custom';
+    if (value === 'custom') {
+      own();
+      return;
+    }
+    const [columns, rows] = value.split('x');
+    $('grid-invalid').hidden = true;
+    chosen(parseGrid(columns, rows));
+  });
+  for (const id of ['grid-columns', 'grid-rows']) $(id).addEventListener('change', own);
 }

@@ -49,13 +49,13 @@ self.onmessage = async (event) => {
                                            [message.halfwidth])));
     return;
   }
-  // With the writer's grid ({columns, rows}), the answer carries the writers' measures too.
-  const {name, size, grid = {columns: 0, rows: 0}} = message.measure;
+  const {name, size, grid, pasted} = message.measure;
   m.habakazuBlobSize = () => size;
   m.habakazuReadAt = slicedReader(size, askSlice);
   m.habakazuProgress = progressTeller();
-  const answer = await m.ccall('habakazu_measure', 'string', ['string', 'number', 'number'],
-                              [name, grid.columns, grid.rows], {async: true});
+  const answer = await m.ccall(pasted ? 'habakazu_measure_pasted' : 'habakazu_measure', 'string',
+                               ['string', 'number', 'number'], [name, grid.columns, grid.rows],
+                               {async: true});
   m.habakazuBlobSize = m.habakazuReadAt = m.habakazuProgress = null;
   postMessage(protocol.answer(answer));
 };

@@ -11,7 +11,7 @@
 // through every case too. Then what only Chromium's driver can do: the clipboard, the CSV
 // download, a folder, the keyboard, the worker's memory, screenshots at 390 and 1280 px in both
 // languages. Run by tools/browser-check (under xvfb-run, for WebKit), which passes in the
-// environment: HABAKAZU_PAGE, HABAKAZU_BINARY, HABAKAZU_FIXTURES, HABAKAZU_OUTPUT,
+// environment: HABAKAZU_PAGE, HABAKAZU_BINARY, HABAKAZU_MEASURES, HABAKAZU_FIXTURES, HABAKAZU_OUTPUT,
 // HABAKAZU_UCHARDET_DSC, PLAYWRIGHT_CORE, PUPPETEER_CORE, AXE_CORE; HABAKAZU_ENGINES
 // (chromium,firefox,webkit) and HABAKAZU_LARGE_MIB (300) if wanted.
 'use strict';
@@ -25,6 +25,7 @@ const drivers = require('./drivers.js');
 
 const pageFile = process.env.HABAKAZU_PAGE;
 const binary = process.env.HABAKAZU_BINARY;
+const measuresTool = process.env.HABAKAZU_MEASURES;
 const fixtures = process.env.HABAKAZU_FIXTURES;
 const output = process.env.HABAKAZU_OUTPUT;
 const largeMiB = Number(process.env.HABAKAZU_LARGE_MIB || 300);
@@ -47,6 +48,25 @@ function consoleAnswer(file) {
   const prefix = `habakazu: ${file}: `;
   assert.ok(err.startsWith(prefix) && err.endsWith('\n'), `unexpected stderr: ${err}`);
   return {error: err.slice(prefix.length, -1)};
+}
+// The writers' measures the native core takes of a file (of its bytes as pasted text with
+// pasted): [characters, charactersWithoutSpaces, lines, paragraphs, manuscriptRows,
+// manuscriptSheets, chosenRows, chosenSheets], or null when the program refuses the file.
+function nativeMeasures(file, {pasted = false, columns = 20, rows = 20} = {}) {
+  const run = spawnSync(measuresTool, [...(pasted ? ['--pasted'] : []), file, String(columns), String(rows)],
+                        {encoding: 'utf8'});
+  return run.status === 0 ? run.stdout.trim().split(' ').map(Number) : null;
+}
+// The counts and measures of text as pasted: the program's counts of it saved as UTF-8 with a
+// signature, the core's measures of it as text.
+function pastedAnswer(text) {
+  const saved = path.join(output, 'pasted.txt');
+  fs.writeFileSync(saved, `\ufeff${text}`, 'utf8');
+  const {fullwidth, halfwidth} = reportCounts(consoleAnswer(saved).report);
+  fs.writeFileSync(saved, text, 'utf8');
+  const measures = nativeMeasures(saved, {pasted: true}).slice(0, 6);
+  fs.rmSync(saved);
+  return {counts: [String(fullwidth), grouped(fullwidth), String(halfwidth), grouped(halfwidth)], measures};
 }
 // The counts a report gives, as numbers.
 function reportCounts(report) {
@@ -99,11 +119,17 @@ const sectionsBody = `
     const bar = s.querySelector('.file-progress');
     const label = bar.querySelector('p').textContent;
     const read = /^(\\d+) 回目|^Read (\\d+),/.exec(label);
+    // The writers' measures, beside the report where there is one.
+    const m = s.querySelector('[data-writer-measures]');
     return {path: s.querySelector('h2').textContent, state: s.dataset.state,
             answer: report ? {report: report.textContent} : error ? {error: error.textContent} : {},
             why: why ? why.textContent : '', whyKey: why ? why.dataset.why : '',
             passes: read ? Number(read[1] || read[2]) : /^Second read/.test(label) ? 2
-                                                      : /^(読み込み中|Reading,)/.test(label) ? 1 : NaN,
+                  : /^(読み込み中|Reading,)/.test(label) ? 1 : /^(文字数|Counting)/.test(label) ? 4 : NaN,
+            measures: m ? ['characters', 'charactersWithoutSpaces', 'lines', 'paragraphs', 'manuscriptRows',
+                           'manuscriptSheets'].map((k) => Number(m.dataset[k])) : null,
+            chosen: m && m.dataset.chosenRows ? [Number(m.dataset.chosenRows), Number(m.dataset.chosenSheets)] : null,
+            besideReport: m && report ? m.parentElement === report.parentElement : null,
             read: bar.querySelector('progress').value,
             counts: full ? [full.dataset.fullwidth, full.textContent, half.dataset.halfwidth,
                             half.textContent] : null};
@@ -131,9 +157,10 @@ const settled = (n) => `return document.querySelectorAll('#results section:not([
                                (() => {${idle}})();`;
 
 // Reads that the program settles in one read, and those it reads again: a rejected byte is read
-// up to in a second read, then counted to its line in a third.
+// up to in a second read, then counted to its line in a third. A file measured is read once more
+// for the writers' measures (4).
 const passesOf = {
-  'utf8_novel.txt': 1, 'utf8_aiu.txt': 1, 'utf8_sig_novel.txt': 1, 'sjis_crlf_kana.txt': 1,
+  'utf8_novel.txt': 4, 'utf8_aiu.txt': 4, 'utf8_sig_novel.txt': 4, 'sjis_crlf_kana.txt': 4,
   'utf8_truncated.txt': 3, 'sjis_truncated.txt': 3, 'utf8_cr_lines_bad.txt': 3,
 };
 
@@ -155,6 +182,8 @@ const pastedTexts = [
   ['CRLF lines', '一行目\r\n二行目\r\n三行目'],
   ['characters beyond the BMP', '𠮷野家で🍚を食べた。\n'],
   ['ASCII alone', 'Only ASCII here.\n'],
+  ['Latin letters the detector took for another encoding', 'café au lait'],
+  ['an emoji alone', '😀'],
   ['a long novel', fs.readFileSync(path.join(fixtures, 'utf8_novel.txt'), 'utf8').repeat(8000)],
 ];
 
@@ -249,7 +278,10 @@ async function common(d, origin, pageUrl) {
       assert.ok((await d.run(`return document.getElementById('status').textContent;`))
                     .startsWith(`${name}: `), `${name}: its result was not announced`);
       if (name in passesOf) assert.equal(shown.passes, passesOf[name], `${name}: reads`);
-      if (passesOf[name] === 1) assert.equal(shown.read, 1, `${name}: the bar did not reach the end`);
+      if (passesOf[name] === 4) assert.equal(shown.read, 1, `${name}: the bar did not reach the end`);
+      // The writers' measures as the native core takes them, in the report's element.
+      assert.deepEqual(shown.measures, expected.report ? nativeMeasures(file).slice(0, 6) : null, name);
+      assert.equal(shown.besideReport, expected.report ? true : null, name);
       if (expected.report) {
         assert.equal(await d.run(`return document.querySelector('#results [data-made-with]').textContent;`),
                      await d.run(`return document.documentElement.lang === 'ja'
@@ -283,12 +315,15 @@ async function common(d, origin, pageUrl) {
       assert.equal(rows[k][0][0], path.basename(file));
       if (expected.report) {
         const counts = reportCounts(expected.report);
+        // Then the measures the table shows: all but the rows.
+        const measures = [0, 1, 2, 3, 5].map((m) => nativeMeasures(file)[m]);
         assert.deepEqual(rows[k].slice(1), [[labels[counts.label], ''],
                                             [grouped(counts.fullwidth), String(counts.fullwidth)],
-                                            [grouped(counts.halfwidth), String(counts.halfwidth)]]);
+                                            [grouped(counts.halfwidth), String(counts.halfwidth)],
+                                            ...measures.map((n) => [grouped(n), String(n)])]);
         halfwidth += counts.halfwidth;
       } else {
-        assert.deepEqual(rows[k].slice(2), [['', ''], ['', '']]);
+        assert.deepEqual(rows[k].slice(2), Array(7).fill(['', '']));
         // A reason in a few words, not the state's.
         assert.ok(rows[k][1][0] !== '' && !/測定できません|Not measured/.test(rows[k][1][0]), rows[k][1][0]);
       }
@@ -309,6 +344,11 @@ async function common(d, origin, pageUrl) {
       rule: total.rule,
     });
     assert.ok(total.rule.includes(grouped(halfwidth)), total.rule);
+    // The measures summed, sheets file by file.
+    const sums = [0, 1, 2, 3, 5].map((k) => files.map((f) => nativeMeasures(f))
+        .reduce((sum, m) => sum + (m ? m[k] : 0), 0));
+    assert.deepEqual(await d.run(`return [...document.querySelectorAll('#summary tfoot .measure')]
+                                         .map((c) => Number(c.dataset.value));`), sums);
     await shot('several');
     await axe('several files');
   });
@@ -327,13 +367,8 @@ async function common(d, origin, pageUrl) {
         assert.deepEqual([shown.state, shown.whyKey], ['failed', `word-${failure}`], file);
         assert.ok(shown.why.length > 30, file);
       } else {
-        const saved = path.join(output, 'word.txt');
-        fs.writeFileSync(saved, `\ufeff${text}`, 'utf8');
-        const {fullwidth, halfwidth} = reportCounts(consoleAnswer(saved).report);
-        fs.rmSync(saved);
-        assert.deepEqual([shown.state, shown.counts],
-                         ['done', [String(fullwidth), grouped(fullwidth), String(halfwidth),
-                                   grouped(halfwidth)]], file);
+        const {counts, measures} = pastedAnswer(text);
+        assert.deepEqual([shown.state, shown.counts, shown.measures], ['done', counts, measures], file);
       }
       // No report, copy button or program's message: the program reads no Word file.
       assert.deepEqual(await d.run(label), [[failure ? null : 'Word (.docx)', false]], file);
@@ -437,7 +472,7 @@ async function common(d, origin, pageUrl) {
     const [shown] = await d.run(sectionsBody);
     const expected = consoleAnswer(large);
     assert.deepEqual(shown.answer, expected);
-    assert.deepEqual([shown.passes, shown.read], [1, 1]);
+    assert.deepEqual([shown.passes, shown.read], [4, 1]);
     // Counts in the millions, grouped by thousands.
     const {fullwidth, halfwidth} = reportCounts(expected.report);
     assert.deepEqual(shown.counts, [String(fullwidth), grouped(fullwidth), String(halfwidth),
@@ -496,45 +531,83 @@ async function common(d, origin, pageUrl) {
     await clear();
   });
 
-  await check(`${tag}: pasted text counted as the program counts it saved as UTF-8`, async () => {
+  await check(`${tag}: pasted text counted as text, as the program counts it saved as UTF-8 with a` +
+              ' signature; added to the list, the same', async () => {
+    const pastedBody = `
+      const m = document.querySelector('#paste-measures [data-writer-measures]');
+      const value = (id) => document.getElementById(id);
+      return {error: document.querySelector('[data-paste-error]').hidden ? null
+                                                                        : document.querySelector('[data-paste-error]').textContent,
+              counts: [value('paste-fullwidth').dataset.value, value('paste-fullwidth').textContent,
+                       value('paste-halfwidth').dataset.value, value('paste-halfwidth').textContent],
+              measures: ['characters', 'charactersWithoutSpaces', 'lines', 'paragraphs', 'manuscriptRows',
+                         'manuscriptSheets'].map((k) => Number(m.dataset[k]))};`;
+    // A text box holds its lines with LF alone, whatever was pasted: that text is counted.
+    const paste = (text) => d.run(`const area = document.getElementById('paste-text');
+                                   area.value = args[0];
+                                   area.dispatchEvent(new Event('input'));
+                                   return area.value;`, text);
     for (const [what, text] of pastedTexts) {
-      // A text box holds its lines with LF alone, whatever was pasted: that text is saved.
-      const held = await d.run(`const area = document.getElementById('paste-text');
-                                area.value = args[0];
-                                area.dispatchEvent(new Event('input'));
-                                return area.value;`, text);
-      const saved = path.join(output, 'pasted.txt');
-      fs.writeFileSync(saved, held, 'utf8');
-      const expected = consoleAnswer(saved);
+      const held = await paste(text);
       // Busy from the moment the text changes until its counts are shown.
       await waitFor(d, `return document.getElementById('paste').getAttribute('aria-busy') === 'false';`,
                     'the pasted text');
-      const shown = await d.run(`
-        const report = document.querySelector('[data-paste-report]');
-        const error = document.querySelector('[data-paste-error]');
-        return !error.hidden ? {error: error.textContent} : {report: report.textContent};`);
-      assert.deepEqual(shown, expected, what);
-      if (expected.report) {
-        const {fullwidth, halfwidth} = reportCounts(expected.report);
-        assert.deepEqual(await d.run(`return [document.getElementById('paste-fullwidth').dataset.value,
-                                              document.getElementById('paste-halfwidth').dataset.value];`),
-                         [String(fullwidth), String(halfwidth)], what);
-      }
+      assert.deepEqual(await d.run(pastedBody), {error: null, ...pastedAnswer(held)}, what);
     }
     await shot('pasted');
     await axe('pasted text');
-    // Added to the list, the text adds up with the files.
+    // Added to the list, the text adds up with the files, counted the same. A short one: later
+    // checks count it again on each grid.
     await clear();
+    const held = await paste(pastedTexts[0][1]);
     await d.run(markRows);
-    const held = await d.run(`document.getElementById('paste-add').click();
-                              return document.getElementById('paste-text').value;`);
+    await d.run(`document.getElementById('paste-add').click();`);
     await waitFor(d, settled(1), 'the added text');
-    const saved = path.join(output, 'pasted.txt');
-    fs.writeFileSync(saved, held, 'utf8');
     const [shown] = await d.run(sectionsBody);
-    assert.deepEqual(shown.answer, consoleAnswer(saved));
+    const {counts, measures} = pastedAnswer(held);
+    assert.deepEqual([shown.state, shown.answer, shown.counts, shown.measures], ['done', {}, counts, measures]);
     assert.match(shown.path, /^(貼り付けたテキスト|pasted text) 1\.txt$/);
+    await shot('pasted-added');
+    await axe('pasted text added');
     await clear();
+  });
+
+  await check(`${tag}: a grid of the writer's: measured on it, a wrong number said, remembered` +
+              ' across a reload', async () => {
+    await clear();
+    const novel = path.join(fixtures, 'utf8_novel.txt');
+    await choose([novel]);
+    const setGrid = (preset, columns, rows) => d.run(`
+      const set = (id, value) => {
+        const element = document.getElementById(id);
+        element.value = value;
+        element.dispatchEvent(new Event('change'));
+      };
+      set('grid-preset', args[0]);
+      if (args[1] !== undefined) {
+        set('grid-columns', args[1]);
+        set('grid-rows', args[2]);
+      }`, preset, columns, rows);
+    const chosen = (columns, rows) => waitFor(d, `${idle}`, 'the file measured again')
+        .then(() => d.run(sectionsBody)).then(([s]) => s.chosen);
+    await setGrid('40x30');
+    assert.deepEqual(await chosen(), nativeMeasures(novel, {columns: 40, rows: 30}).slice(6));
+    await setGrid('custom', '0', '5');
+    assert.deepEqual(await d.run(`return [document.getElementById('grid-invalid').hidden,
+                                          document.getElementById('grid-columns').getAttribute('aria-invalid')];`),
+                     [false, 'true']);
+    await setGrid('custom', '１２', '5');
+    assert.deepEqual(await chosen(), nativeMeasures(novel, {columns: 12, rows: 5}).slice(6));
+    assert.ok(await d.run(`return document.getElementById('grid-invalid').hidden;`));
+    await shot('custom-grid');
+    await axe('a custom grid');
+    await d.open(pageUrl);
+    assert.deepEqual(await d.run(`return ['grid-preset', 'grid-columns', 'grid-rows']
+                                         .map((id) => document.getElementById(id).value);`),
+                     ['custom', '12', '5']);
+    await setGrid('20x20');
+    await d.open(pageUrl);
+    assert.equal(await d.run(`return document.getElementById('grid-preset').value;`), '20x20');
   });
 }
 
@@ -577,12 +650,16 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
     const a = reportCounts(consoleAnswer(files[0]).report);
     const c = reportCounts(consoleAnswer(files[2]).report);
     const sizes = files.map((f) => fs.statSync(f).size);
+    // The measures in the table's order: sheets before rows.
+    const [am, cm] = [files[0], files[2]].map((f) => [0, 1, 2, 3, 5, 4].map((k) => nativeMeasures(f)[k]));
     assert.equal(tsv, [
-      ['ファイル', '文字コード', '全角文字数', '半角バイト数', 'ファイルサイズ'],
-      ['utf8_novel.txt', writerLabels.ja[a.label], a.fullwidth, a.halfwidth, sizes[0]],
-      ['eucjp.txt', `測定できません: ${consoleAnswer(files[1]).error}`, '', '', sizes[1]],
-      ['sjis_crlf_kana.txt', writerLabels.ja[c.label], c.fullwidth, c.halfwidth, sizes[2]],
-      ['合計', '', Math.ceil((a.halfwidth + c.halfwidth) / 2), a.halfwidth + c.halfwidth, ''],
+      ['ファイル', '文字コード', '全角文字数', '半角バイト数', '文字数', '空白を除く文字数', '行数', '段落数',
+       '原稿用紙 (20×20) 枚', '原稿用紙 (20×20) 行', 'ファイルサイズ'],
+      ['utf8_novel.txt', writerLabels.ja[a.label], a.fullwidth, a.halfwidth, ...am, sizes[0]],
+      ['eucjp.txt', `測定できません: ${consoleAnswer(files[1]).error}`, ...Array(8).fill(''), sizes[1]],
+      ['sjis_crlf_kana.txt', writerLabels.ja[c.label], c.fullwidth, c.halfwidth, ...cm, sizes[2]],
+      ['合計', '', Math.ceil((a.halfwidth + c.halfwidth) / 2), a.halfwidth + c.halfwidth,
+       ...am.map((n, k) => n + cm[k]), ''],
     ].map((row) => row.join('\t')).join('\n') + '\n');
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-csv')]);
     const csv = fs.readFileSync(await download.path(), 'utf8');
@@ -654,21 +731,21 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
     await page.keyboard.press('Space');
     await (await chooser).setFiles([path.join(fixtures, 'utf8_novel.txt'), path.join(fixtures, 'ascii.txt')]);
     await measured(page, 2);
-    // Past the folder chooser, the table's rows and the list's buttons: no file's result shows
-    // until its row opens it.
+    // Past the folder chooser, the grid, the table's rows, how it counts and the list's buttons:
+    // no file's result shows until its row opens it.
     const active = async () => page.evaluate(() => document.activeElement.id || document.activeElement.className ||
                                                      document.activeElement.localName);
     const order = [];
-    for (let k = 0; k < 8; ++k) {
+    for (let k = 0; k < 10; ++k) {
       await page.keyboard.press('Tab');
       order.push(await active());
     }
-    assert.deepEqual(order, ['folder', 'open', 'open', 'summary', 'copy-tsv', 'save-csv', 'clear',
-                             'paste-text']);
+    assert.deepEqual(order, ['folder', 'grid-preset', 'open', 'open', 'summary', 'summary', 'copy-tsv',
+                             'save-csv', 'clear', 'paste-text']);
     assert.match(await page.textContent('#status'), /^2 ファイルを測定しました。合計: 全角文字数 89、/);
-    for (let k = 0; k < 5; ++k) await page.keyboard.press('Shift+Tab');
+    for (let k = 0; k < 6; ++k) await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Enter');  // opens ascii.txt's result, below the list's buttons
-    for (let k = 0; k < 5; ++k) await page.keyboard.press('Tab');
+    for (let k = 0; k < 6; ++k) await page.keyboard.press('Tab');
     assert.deepEqual(await page.evaluate(() => [document.activeElement.className,
                                                 document.activeElement.closest('section').querySelector('h2').textContent]),
                      ['small remove', 'ascii.txt']);
@@ -759,6 +836,17 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
       await other.fill('#paste-text', '吾輩は猫である。名前はまだ無い。\n');
       await other.waitForSelector('#paste-counts:not([hidden])');
       await shots('pasted');
+      await other.selectOption('#grid-preset', 'custom');
+      await other.fill('#grid-columns', '0');
+      await other.press('#grid-columns', 'Enter');
+      await other.locator('#grid-columns').dispatchEvent('change');
+      await shots('grid-invalid');
+      await other.selectOption('#grid-preset', '42x17');
+      await other.waitForFunction(new Function(`return !document.querySelector('[data-state="waiting"], [data-state="measuring"]') &&
+                                                       document.querySelector('#results [data-chosen-rows]');`));
+      await other.click('#summary .open');
+      await shots('grid');
+      await other.selectOption('#grid-preset', '20x20');
       await other.close();
       // A touch screen, where nothing can be dropped, is not told to drop.
       const touch = await context.newPage();

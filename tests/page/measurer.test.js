@@ -39,8 +39,8 @@ const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 test('a file: the worker is asked to measure it, reads its slices, tells its progress, answers',
      async () => {
   const {m, workers: [worker], heard} = measurer();
-  const answered = m.measure(new Blob(['あいう\nabc']), 'a.txt');
-  assert.deepEqual(worker.got, [protocol.measure('a.txt', 13)]);
+  const answered = m.measure(new Blob(['あいう\nabc']), 'a.txt', {columns: 40, rows: 30});
+  assert.deepEqual(worker.got, [protocol.measure('a.txt', 13, {columns: 40, rows: 30})]);
   worker.say(protocol.read(1, 3, 11));
   await tick();
   const {slice} = worker.got[1];

@@ -4,7 +4,8 @@ const assert = require('node:assert/strict');
 const test = require('node:test');
 const {load} = require('./load.js');
 
-const {FileList, pathOrder} = load(['model.js'], ['FileList', 'pathOrder']);
+const {FileList, pathOrder, parseGrid, loadGrid, saveGrid} =
+    load(['model.js'], ['FileList', 'pathOrder', 'parseGrid', 'loadGrid', 'saveGrid']);
 
 const file = (size) => ({size});
 const done = (halfwidth) => ({report: 'r', label: 'UTF-8', fullwidth: Math.ceil(halfwidth / 2), halfwidth});
@@ -142,4 +143,65 @@ test('folders in natural order: numbers by their value, in any script', () => {
   const paths = ['第10話.txt', '第2話.txt', '第1話.txt', 'b/10.txt', 'b/9.txt', 'a/1.txt', '第１１話.txt'];
   assert.deepEqual([...paths].sort(pathOrder),
                    ['a/1.txt', 'b/9.txt', 'b/10.txt', '第1話.txt', '第2話.txt', '第10話.txt', '第１１話.txt']);
+});
+
+test('done by its counts: pasted text and Word files have no report', () => {
+  const list = new FileList();
+  const results = [{fullwidth: 1, halfwidth: 2, label: 'pasted', pasted: true},
+                   {fullwidth: 3, halfwidth: 5, label: 'Word (.docx)', word: true},
+                   {error: 'e', kind: 'unreadable'}, {word: true, kind: 'word-broken'}];
+  for (const [k, result] of results.entries()) {
+    const {entry} = list.add(file(1), String(k), k === 0);
+    list.begin(entry);
+    list.finish(entry, result, {columns: 20, rows: 20});
+  }
+  assert.deepEqual(paths(list), ['0:done', '1:done', '2:failed', '3:failed']);
+  assert.deepEqual([list.entries[0].pasted, list.entries[1].pasted], [true, false]);
+  assert.equal(list.halfwidth(), 7);
+});
+
+test('a new grid: the rows measured on another wait to be measured again, and count in the batch', () => {
+  const list = new FileList();
+  const paper = {columns: 20, rows: 20};
+  const [a, b, c] = ['a', 'b', 'c'].map((p) => list.add(file(10), p).entry);
+  list.begin(a);
+  list.finish(a, done(4), paper);
+  list.begin(b);
+  list.finish(b, {error: 'x', kind: 'bytes'}, paper);
+  list.startBatch();
+  assert.deepEqual(list.remeasure(paper), []);
+  assert.deepEqual(list.remeasure({columns: 40, rows: 30}), [a]);
+  assert.deepEqual(paths(list), ['a:waiting', 'b:failed', 'c:waiting']);
+  assert.deepEqual([list.batch.count, list.batch.bytes], [1, 10]);
+  assert.equal(list.next(), a);
+  list.begin(a);
+  list.finish(a, done(4), {columns: 40, rows: 30});
+  assert.deepEqual(list.remeasure({columns: 40, rows: 30}), []);
+});
+
+test('a grid as typed: whole numbers from 1 to 999, full-width figures too', () => {
+  const cases = [
+    [['40', '30'], {columns: 40, rows: 30}], [[' 42 ', '17'], {columns: 42, rows: 17}],
+    [['４０', '３０'], {columns: 40, rows: 30}], [['999', '1'], {columns: 999, rows: 1}],
+    [[40, 30], {columns: 40, rows: 30}],
+    [['0', '20'], null], [['1000', '20'], null], [['20', ''], null], [['2.5', '20'], null],
+    [['-20', '20'], null], [['1e2', '20'], null], [['二十', '20'], null],
+  ];
+  for (const [[columns, rows], expected] of cases) {
+    assert.deepEqual(parseGrid(columns, rows), expected, `${columns} × ${rows}`);
+  }
+});
+
+test('the grid remembered, and forgotten where the storage is refused or holds nonsense', () => {
+  const held = new Map();
+  const storage = () => ({getItem: (k) => held.get(k) ?? null, setItem: (k, v) => held.set(k, v)});
+  assert.deepEqual(loadGrid(storage), {columns: 20, rows: 20});
+  saveGrid(storage, {columns: 42, rows: 17});
+  assert.deepEqual(loadGrid(storage), {columns: 42, rows: 17});
+  held.set('habakazu-grid', '0x5');
+  assert.deepEqual(loadGrid(storage), {columns: 20, rows: 20});
+  // A page opened from disk or in a private window: even asking for the storage throws.
+  const refused = () => { throw new Error('SecurityError'); };
+  assert.deepEqual(loadGrid(refused), {columns: 20, rows: 20});
+  saveGrid(refused, {columns: 40, rows: 30});
 });

@@ -8,7 +8,10 @@ const {protocol} = load(['protocol.js'], ['protocol']);
 
 test('each message is known by its one field', () => {
   const messages = [
-    [protocol.measure('a.txt', 3), 'measure', {name: 'a.txt', size: 3}],
+    [protocol.measure('a.txt', 3, {columns: 40, rows: 30}), 'measure',
+     {name: 'a.txt', size: 3, grid: {columns: 40, rows: 30}, pasted: false}],
+    [protocol.measure('text', 5, {columns: 20, rows: 20}, true), 'measure',
+     {name: 'text', size: 5, grid: {columns: 20, rows: 20}, pasted: true}],
     [protocol.slice(1, null), 'slice', {id: 1, bytes: null}],
     [protocol.fullwidthOf(7), 'halfwidth', 7],
     [protocol.read(2, 0, 16), 'read', {id: 2, offset: 0, end: 16}],

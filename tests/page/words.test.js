@@ -53,13 +53,14 @@ test('each failure takes the plain words of its kind, its verdict and its size',
 });
 
 test('the encoding column in a writer\'s words: each label the program prints, a failure\'s reason', () => {
-  const done = (label) => ({report: 'r', label});
+  const done = (label) => ({fullwidth: 1, halfwidth: 2, label});
   const cases = [
     [done('utf-8'), 'UTF-8', 'UTF-8'],
     [done('utf-8-sig'), 'UTF-8 (BOM 付き)', 'UTF-8 (with BOM)'],
     [done('SHIFT_JIS'), 'Shift_JIS', 'Shift_JIS'],
     [done('CP932'), 'CP932 (Windows)', 'CP932 (Windows)'],
     [done('something new'), 'something new', 'something new'],
+    [done('pasted'), 'テキスト (Unicode)', 'Text (Unicode)'],
     [{kind: 'encoding', label: 'EUC-JP', error: '測定できない文字コードです (判定結果: EUC-JP)'},
      'EUC-JP (数えられない文字コード)',
      'EUC-JP (an encoding not counted)'],
