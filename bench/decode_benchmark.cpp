@@ -81,7 +81,7 @@ std::string japanese_like_sjis(bool crlf) {
   return out;
 }
 
-// The argument picks the block code: 0 none, 1 AVX2.
+// The argument picks the block code: 0 none, 1 SIMD128 (the page), 2 NEON, 3 AVX2.
 void run(benchmark::State& state, decoder d, const std::string& bytes) {
   use_block_code(static_cast<block_code>(state.range(0)));
   for (auto _ : state) {

@@ -2,7 +2,7 @@
 // and a 256 MiB Shift_JIS one (CRLF), made from the test fixtures. For each: the median of a few
 // runs of each, their ratio, and whether both gave the same report; beside them, how long the
 // browser takes only to read the file as the page does (slices, two in flight, nothing weighed),
-// which bounds the page from below. Run by
+// which bounds the page from below, and the page's time as a multiple of it. Run by
 // `tools/browser-check --bench`, which builds what it needs and passes it in the environment:
 //   HABAKAZU_PAGE, HABAKAZU_BINARY, HABAKAZU_FIXTURES, PLAYWRIGHT_CORE; HABAKAZU_RUNS (3),
 //   HABAKAZU_MIB (256).
@@ -73,7 +73,7 @@ async function main() {
   const page = context.pages()[0] || await context.newPage();
   await page.goto('file://' + path.resolve(process.env.HABAKAZU_PAGE));
   console.log(`${'file'.padEnd(22)} ${'console'.padStart(9)} ${'page'.padStart(9)}  ratio  same` +
-              `  ${'read only'.padStart(9)}  ratio`);
+              `  ${'read only'.padStart(9)}  ratio  page ÷ read`);
   for (const file of files) {
     fs.readFileSync(file);  // into the page cache
     const consoleRuns = [];
@@ -99,7 +99,8 @@ async function main() {
     const r = median(readRuns);
     console.log(`${path.basename(file).padEnd(22)} ${c.toFixed(2).padStart(7)} s ` +
                 `${p.toFixed(2).padStart(7)} s ${(p / c).toFixed(0).padStart(5)}×  ${same}  ` +
-                `${r.toFixed(2).padStart(7)} s ${(r / c).toFixed(0).padStart(5)}×`);
+                `${r.toFixed(2).padStart(7)} s ${(r / c).toFixed(0).padStart(5)}×  ` +
+                `${(p / r).toFixed(2).padStart(6)}×`);
   }
   await context.close();
   fs.rmSync(folder, {recursive: true, force: true});

@@ -6,18 +6,24 @@ if(NOT EXISTS "${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a")
   message(FATAL_ERROR "HABAKAZU_UCHARDET_PREFIX holds no libuchardet.a: tools/build-page makes it")
 endif()
 
+# Every browser the page supports has SIMD128, which the block loops use.
+set(habakazu_page_block_sources src/blocks_simd128.cpp)
+# emscripten leaves C++ exceptions off unless asked, and the core reports failures by throwing.
+set(habakazu_page_compile_options -fexceptions -msimd128)
+
 add_executable(habakazu_worker
   ${habakazu_core_sources}
+  ${habakazu_page_block_sources}
   src/blob_file_browser.cpp
   src/page_entry_browser.cpp
   src/page_memory_copying.cpp
   src/processors_browser.cpp
 )
-set_target_properties(habakazu_worker PROPERTIES SUFFIX .js)
+set_target_properties(habakazu_worker PROPERTIES SUFFIX .js
+  LINK_DEPENDS ${PROJECT_SOURCE_DIR}/page/asyncify_remove.txt)
 target_include_directories(habakazu_worker PRIVATE src ${HABAKAZU_UCHARDET_PREFIX}/include)
 target_link_libraries(habakazu_worker PRIVATE ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a)
-# emscripten leaves C++ exceptions off unless asked, and the core reports failures by throwing.
-target_compile_options(habakazu_worker PRIVATE -fexceptions)
+target_compile_options(habakazu_worker PRIVATE ${habakazu_page_compile_options})
 # One file (the WebAssembly inside the script, so no request fetches it), for a worker, with room
 # to hold a long line for the detector.
 target_link_options(habakazu_worker PRIVATE
@@ -31,9 +37,14 @@ target_link_options(habakazu_worker PRIVATE
   -sMAXIMUM_MEMORY=4GB
   -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_fullwidth_of,_habakazu_measure_pasted
   -sEXPORTED_RUNTIME_METHODS=ccall
-  # A read may wait for the page to post the bytes (blob_file_browser.cpp).
+  # A read may wait for the page to post the bytes (blob_file_browser.cpp). Asyncify instruments
+  # every function that may be on the stack then, which is any that calls through a pointer; those
+  # of asyncify_remove.txt only ever look at bytes in memory (the decoders' loops, the block loops,
+  # the code page 932 scan, the detector), so they are left as the compiler made them: every byte
+  # of a file passes through them.
   -sASYNCIFY=1
   -sASYNCIFY_IMPORTS=habakazu_blob_read
+  -sASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/page/asyncify_remove.txt
   -sASYNCIFY_STACK_SIZE=65536
 )
 
@@ -85,3 +96,9 @@ add_custom_command(OUTPUT ${icons}
   DEPENDS page/icons.py
   VERBATIM)
 add_custom_target(habakazu_page ALL DEPENDS ${page} ${site}/index.html ${icons})
+
+# The unit tests that run the page's block loops under node (tools/node-check).
+option(HABAKAZU_NODE_TESTS "Build the unit tests of the block loops for node" OFF)
+if(HABAKAZU_NODE_TESTS)
+  include(tests/node.cmake)
+endif()

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "blocks_avx2.h"
+#include "blocks_neon.h"
+#include "blocks_simd128.h"
 #include "test_hooks.h"
 
 namespace habakazu {
@@ -18,6 +20,12 @@ block_code fastest() {
       __builtin_cpu_supports("popcnt")) {
     return block_code::avx2;
   }
+#elif defined(__aarch64__)
+  return block_code::neon;
+#elif defined(__arm__)
+  if (neon::processor_has_neon()) return block_code::neon;
+#elif defined(__wasm_simd128__)
+  return block_code::simd128;
 #endif
   return block_code::none;
 }
@@ -50,6 +58,14 @@ const kernels* kernels_of([[maybe_unused]] block_code code) {
   static constexpr kernels kAvx2{avx2::weigh_utf8, avx2::weigh_sjis, avx2::skip_plain_sjis,
                                  avx2::find_line_feeds};
   if (code == block_code::avx2) return &kAvx2;
+#elif defined(__arm__) || defined(__aarch64__)
+  static constexpr kernels kNeon{neon::weigh_utf8, neon::weigh_sjis, neon::skip_plain_sjis,
+                                 neon::find_line_feeds};
+  if (code == block_code::neon) return &kNeon;
+#elif defined(__wasm_simd128__)
+  static constexpr kernels kSimd128{simd128::weigh_utf8, simd128::weigh_sjis,
+                                    simd128::skip_plain_sjis, simd128::find_line_feeds};
+  if (code == block_code::simd128) return &kSimd128;
 #endif
   return &kPortable;
 }
@@ -61,15 +77,12 @@ const kernels* chosen = kernels_of(fastest());
 block_code fastest_block_code() { return fastest(); }
 
 std::vector<block_code> available_block_codes() {
-  std::vector<block_code> codes;
-  for (int code = static_cast<int>(fastest()); code >= 0; --code) {
-    codes.push_back(static_cast<block_code>(code));
-  }
-  return codes;
+  if (fastest() == block_code::none) return {block_code::none};
+  return {fastest(), block_code::none};
 }
 
 void use_block_code(block_code code) {
-  chosen = kernels_of(code <= fastest() ? code : block_code::none);
+  chosen = kernels_of(code == fastest() ? code : block_code::none);
 }
 
 std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {

@@ -1,7 +1,8 @@
-// Thirty-two bytes at a time through the common case: the block loops behind the decoders'
-// weighing, the code page 932 scan and detection's line-feed search. Each caller hands over at a
-// character boundary and takes back whatever the blocks cannot decide. blocks.cpp picks the code
-// at run time: the widest the processor has (blocks_avx2_*.cpp), or the portable code.
+// Sixteen or thirty-two bytes at a time through the common case: the block loops behind the
+// decoders' weighing, the code page 932 scan and detection's line-feed search. Each caller hands
+// over at a character boundary and takes back whatever the blocks cannot decide. blocks.cpp picks
+// the code at run time: the widest the processor has (blocks_avx2_*.cpp on x86-64, the 16-byte
+// blocks_neon.cpp on ARM and blocks_simd128.cpp in the page), or the portable code.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +10,9 @@
 
 namespace habakazu {
 
-// The block codes, narrowest first. The widest the processor has runs, unless a test asks for a
-// narrower one (test_hooks.h). With none, every byte goes through the decoders' own loops.
-enum class block_code { none, avx2 };
+// The block codes. Each processor has at most one besides none, which runs unless a test asks for
+// none (test_hooks.h). With none, every byte goes through the decoders' own loops.
+enum class block_code { none, simd128, neon, avx2 };
 
 // Validates and weighs the longest run of whole blocks at the start of p[0, n) that hold
 // only ASCII, two-byte UTF-8 sequences and three-byte ones led by E1..EC, EE or EF. Adds their

@@ -44,9 +44,15 @@ TEST_P(FindsLineFeeds, AllOfThemInOrder) {
 // take every character they accept and weigh it as width_weight does, and when its last byte is
 // broken, take nothing from it and add nothing for it, even where they looked at it past a
 // block's end.
-TEST(Utf8Blocks, TakeAndWeighEveryCharacterAtEveryPosition) {
-  if (fastest_block_code() != block_code::avx2) GTEST_SKIP() << "no block code here";
-  constexpr std::size_t kLength = 66;  // two blocks and the two bytes the second one reads beyond
+class Utf8Blocks : public EachBlockCode {};
+
+INSTANTIATE_TEST_SUITE_P(BlockCodes, Utf8Blocks, kEachBlockCode, block_code_name);
+
+TEST_P(Utf8Blocks, TakeAndWeighEveryCharacterAtEveryPosition) {
+  if (GetParam() == block_code::none) GTEST_SKIP() << "no blocks to look at";
+  const std::size_t width = block_width(GetParam());
+  const std::size_t blocks = 2 * width;
+  const std::size_t length = blocks + 2;  // two blocks and the two bytes the second reads beyond
   for (char32_t c = 0; c <= 0x10FFFF; c += (c < 0x10000 ? 1 : 0x1001)) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     std::string character;
@@ -57,21 +63,21 @@ TEST(Utf8Blocks, TakeAndWeighEveryCharacterAtEveryPosition) {
       if (broken && character.size() == 1) continue;
       std::string piece = character;
       if (broken) piece.back() = static_cast<char>(piece.back() & 0x3F);
-      for (std::size_t at = 0; at + piece.size() <= kLength; ++at) {
+      for (std::size_t at = 0; at + piece.size() <= length; ++at) {
         const std::string bytes =
-            std::string(at, 'a') + piece + std::string(kLength - at - piece.size(), 'a');
+            std::string(at, 'a') + piece + std::string(length - at - piece.size(), 'a');
         std::uint64_t halfwidth = 5;
         const std::size_t taken = weigh_utf8_blocks(
             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), halfwidth);
-        const bool whole = at + piece.size() <= 64;  // else open at the blocks' end
+        const bool whole = at + piece.size() <= blocks;  // else open at the blocks' end
         // Blocks stop at the first that holds a byte they refuse, and give back a character that
         // they began and could not finish.
-        std::size_t expected = std::min<std::size_t>(64, at / 32 * 32);
+        std::size_t expected = std::min(blocks, at / width * width);
         if (accepted) {
           const std::size_t last = at + piece.size() - 1;
-          expected = broken  ? std::min(at, last / 32 * 32)
-                     : whole ? 64
-                             : std::min<std::size_t>(64, at);
+          expected = broken  ? std::min(at, last / width * width)
+                     : whole ? blocks
+                             : std::min(blocks, at);
         }
         ASSERT_EQ(taken, expected) << "U+" << std::hex << static_cast<std::uint32_t>(c) << " at "
                                    << std::dec << at << (broken ? " broken" : "");

@@ -1,0 +1,20 @@
+// The NEON block loops, which blocks.cpp runs on ARM where the processor has NEON (every arm64
+// one, and most armhf ones); each does what the function of blocks.h with the same name and a
+// _blocks suffix promises.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace habakazu::neon {
+
+std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth);
+std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth);
+std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n);
+std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets);
+
+// Whether this 32-bit ARM processor has NEON (neon_posix.cpp): the system tells, as the
+// instruction set cannot be asked.
+bool processor_has_neon();
+
+}  // namespace habakazu::neon

@@ -1,0 +1,34 @@
+# The unit tests that run the page's block loops (SIMD128), built with the page's compiler and
+# options and run under node: the block tests, the decoders' and the code page 932 scan's, and
+# the weighing that calls them. Included by page/page.cmake when HABAKAZU_NODE_TESTS is on
+# (tools/node-check). The fixtures are read from this machine's disk through node (NODERAWFS).
+set(HABAKAZU_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+add_subdirectory(${HABAKAZU_GOOGLETEST_SOURCE} googletest EXCLUDE_FROM_ALL)
+target_compile_options(gtest PRIVATE -w -fexceptions)
+target_compile_options(gtest_main PRIVATE -fexceptions)
+
+add_executable(node_unit_tests
+  ${habakazu_core_sources}
+  ${habakazu_page_block_sources}
+  src/error_causes_posix.cpp
+  src/files_posix.cpp
+  src/page_memory_copying.cpp
+  src/processors_browser.cpp
+  tests/blocks_test.cpp
+  tests/cp932_scan_test.cpp
+  tests/decoders_test.cpp
+  tests/weighed_span_test.cpp
+  tests/width_count_test.cpp
+)
+target_include_directories(node_unit_tests PRIVATE src ${HABAKAZU_UCHARDET_PREFIX}/include)
+target_link_libraries(node_unit_tests PRIVATE gtest_main ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a)
+target_compile_options(node_unit_tests PRIVATE ${habakazu_page_compile_options})
+target_compile_definitions(node_unit_tests PRIVATE FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+# One file, as the page's: this emscripten would fetch a .wasm beside it, which node's fetch refuses.
+target_link_options(node_unit_tests PRIVATE -fexceptions -sENVIRONMENT=node -sNODERAWFS=1
+  -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+enable_testing()
+add_test(NAME node_unit_tests COMMAND node $<TARGET_FILE:node_unit_tests>)
