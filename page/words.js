@@ -22,7 +22,9 @@ const words = {
     total: '合計',
     'total-halfwidth-rule': '各ファイルの和',
     rule: (h) => `= ${h} ÷ 2 {(切り上げ)}`,
-    'total-note': '合計の{全角文字数}は、プログラムと同じく、合計の{半角バイト数}を 2 で割って切り上げたものです。そのため、各ファイルの{全角文字数}の和とは 1 ずつ違うことがあります。測定できなかったファイルは合計に含みません。',
+    'total-note': '合計の{全角文字数}は、プログラムと同じく、合計の{半角バイト数}を 2 で割って切り上げたものです。そのため' +
+        '、各ファイルの{全角文字数}の和とは 1 ずつ違うことがあります。測定できなかったファイルは合計に含みません' +
+        '。',
     'copy-tsv': '表をコピー (タブ区切り)',
     'save-csv': 'CSV で保存',
     clear: 'すべて消す',
@@ -48,14 +50,20 @@ const words = {
       ascii: '英数字と記号だけのファイルです。日本語の原稿として数えるには、UTF-8 (BOM 付き) で保存し直してください。',
       encoding: (label) => `この文字コード (${label}) は数えられません。テキストエディターで UTF-8 で保存し直してから、もう一度追加してください。`,
       empty: '空のファイル (0 バイト) です。数える文章がありません。保存し忘れていないか、別のファイルを選んでいないか確かめてください。',
-      unknown: '文字コードを判定できません。テキストファイルでない (画像、Word の文書、PDF など) か、文字の少ないファイルかもしれません。テキストファイルなら、UTF-8 で保存し直してください。',
-      bytes: 'ファイルの途中に、その文字コードでは読めないバイトがあります。ファイルが途中で切れているか、別の文字コードの文章が混ざっているかもしれません。下の行とバイトの位置をテキストエディターで確かめ、UTF-8 で保存し直してください。',
+      unknown: '文字コードを判定できません。テキストファイルでない (画像、Word の文書、PDF など) か、文字の少ないファイル' +
+          'かもしれません。テキストファイルなら、UTF-8 で保存し直してください。',
+      bytes: 'ファイルの途中に、その文字コードでは読めないバイトがあります。ファイルが途中で切れているか、別の文字' +
+          'コードの文章が混ざっているかもしれません。下の行とバイトの位置をテキストエディターで確かめ、UTF-8 で保' +
+          '存し直してください。',
       unreadable: 'ファイルを読み込めませんでした。移動、削除、変更されていないか確かめて、もう一度選んでください。',
       memory: 'メモリが足りません。ほかのタブやアプリを閉じてから、もう一度試してください。',
-      'word-protected': 'この Word 文書はパスワードで保護されているか、古い形式 (.doc) のファイルです。Word でパスワードを外し、.docx 形式で保存し直してから、もう一度追加してください。',
+      'word-protected': 'この Word 文書はパスワードで保護されているか、古い形式 (.doc) のファイルです。Word でパスワードを外し、.docx' +
+          ' 形式で保存し直してから、もう一度追加してください。',
       'word-not-zip': 'この .docx ファイルは Word 文書の形式になっていません。Word で開けるか確かめ、開けたら .docx 形式で保存し直してください。',
-      'word-no-document': 'この .docx ファイルには Word 文書の本文がありません。ほかのアプリのファイルかもしれません。Word で開けるか確かめてください。',
-      'word-broken': 'この Word 文書は壊れているか、途中で切れています。Word で開けるか確かめ、開けたら保存し直してから、もう一度追加してください。',
+      'word-no-document': 'この .docx ファイルには Word 文書の本文がありません。ほかのアプリのファイルかもしれません。Word で開けるか' +
+          '確かめてください。',
+      'word-broken': 'この Word 文書は壊れているか、途中で切れています。Word で開けるか確かめ、開けたら保存し直してから、もう一' +
+          '度追加してください。',
     },
     // What the 文字コード column and a result say of the encoding: the program's label in a
     // writer's words; the report keeps the program's own.
@@ -76,8 +84,10 @@ const words = {
       'word-broken': '壊れた Word 文書',
     },
     about: '数え方',
-    'about-fullwidth': '{全角文字数} = {半角バイト数} ÷ 2 {(切り上げ)}。半角の文字は 2 つで 1 文字と数えます。例: 「あいうABCD」は 3 + 4 ÷ 2 = 5 で、7 ではありません。',
-    'about-halfwidth': '{半角バイト数}: 全角の文字 (Unicode 12.1.0 の East Asian Width が W、F、A の文字) を 2、ほかの文字を 1 として足したもの。改行 (CR、LF) は数えません。',
+    'about-fullwidth': '{全角文字数} = {半角バイト数} ÷ 2 {(切り上げ)}。半角の文字は 2 つで 1 文字と数えます。例: 「あいうABCD」は 3 +' +
+        ' 4 ÷ 2 = 5 で、7 ではありません。',
+    'about-halfwidth': '{半角バイト数}: 全角の文字 (Unicode 12.1.0 の East Asian Width が W、F、A の文字) を 2、ほかの文字を 1 として足したも' +
+        'の。改行 (CR、LF) は数えません。',
     'about-size': '{ファイルサイズ}: ファイルのバイト数。同じ文章でも文字コードによって変わります。',
     characters: '文字数',
     'characters-without-spaces': '空白を除く文字数',
@@ -88,13 +98,18 @@ const words = {
     rows: ({columns, rows}) => `原稿用紙 (${columns}×${rows}) 行`,
     'sheets-rows': (sheets, rows) => `${sheets} 枚 / ${rows} 行`,
     'about-measures': '文字数、行数、原稿用紙の数え方',
-    'about-characters': '{文字数}: 文字 (コードポイント) の数。改行と、結合文字、異体字セレクター、ゼロ幅接合子など (一般カテゴリ Mn、Me、Cf。前の文字の一部です) は数えません。',
+    'about-characters': '{文字数}: 文字 (コードポイント) の数。改行と、結合文字、異体字セレクター、ゼロ幅接合子など (一般カテゴリ' +
+        ' Mn、Me、Cf。前の文字の一部です) は数えません。',
     'about-without-spaces': '{空白を除く文字数}: 文字数から、タブ、半角スペース、ノーブレークスペース (U+00A0)、全角スペースを除いた数。',
     'about-lines': '{行数}: 改行 (LF、CR LF、CR) の数。最後の改行のあとに文字があれば 1 を足します。空のテキストは 0 行です。',
     'about-paragraphs': '{段落数}: 空白でない文字を 1 つ以上含む行の数。空行と空白だけの行は数えません。',
-    'about-manuscript': '{原稿用紙}: 1 行 20 マス、1 枚 20 行。どの行も新しいマスの行から書き、空行も 1 行使います。全角の文字 (East Asian Width が W、F、A) は 1 マス、ほかの文字は 2 つで 1 マス (奇数個のあとの全角の文字は次のマスから)。結合文字などはマスを使いません。行に入らない文字は次の行に送りますが、「、。，．」』）〕］｝〉》】’”！？」はいくつ続いても行末にぶら下げます。枚数は行数 ÷ 20 (切り上げ)。',
+    'about-manuscript': '{原稿用紙}: 1 行 20 マス、1 枚 20 行。どの行も新しいマスの行から書き、空行も 1 行使います。全角の文字 (East A' +
+        'sian Width が W、F、A) は 1 マス、ほかの文字は 2 つで 1 マス (奇数個のあとの全角の文字は次のマスから)。結合文字' +
+        'などはマスを使いません。行に入らない文字は次の行に送りますが、「、。，．」』）〕］｝〉》】’”！？」' +
+        'はいくつ続いても行末にぶら下げます。枚数は行数 ÷ 20 (切り上げ)。',
     'about-grid': '選んだマス目 (1 行の字数 × 1 枚の行数) でも同じ規則で数えます。選んだマス目はこのブラウザーが覚えておきます。',
-    'total-sheets-note': '合計の原稿用紙の枚数は、各ファイルの枚数の和です。作品はそれぞれ新しい用紙から書き始め、コンテストも作品ごとの枚数で数えるためです (行数の合計を 20 で割った数より多くなることがあります)。',
+    'total-sheets-note': '合計の原稿用紙の枚数は、各ファイルの枚数の和です。作品はそれぞれ新しい用紙から書き始め、コンテストも' +
+        '作品ごとの枚数で数えるためです (行数の合計を 20 で割った数より多くなることがあります)。',
     'grid-label': '原稿用紙 (20×20) のほかに数えるマス目',
     'grid-20x20': 'なし (20×20 のみ)',
     'grid-40x30': '40×30',
@@ -109,7 +124,8 @@ const words = {
     undo: '元に戻す',
     'word-note': 'Word 文書は本文だけを数えます (ふりがなと削除した変更履歴を除きます。脚注、ヘッダー、フッター、コメントは数えません)。',
     'paste-heading': 'テキストを貼り付けて数える',
-    'paste-label': 'ここに入力または貼り付けたテキストを、文字コードを判定せずにそのまま数えます。{全角文字数}と{半角バイト数}は、{UTF-8 (BOM 付き)} で保存したファイルをコンソール版が数えた数と同じです。',
+    'paste-label': 'ここに入力または貼り付けたテキストを、文字コードを判定せずにそのまま数えます。{全角文字数}と{半角バイ' +
+        'ト数}は、{UTF-8 (BOM 付き)} で保存したファイルをコンソール版が数えた数と同じです。',
     'pasted-note': '貼り付けたテキストは文字コードを判定せず、そのまま数えます (UTF-8 (BOM 付き) で保存したファイルと同じ数になります)。',
     'paste-empty': 'テキストを入力すると数えます。',
     'paste-add': '一覧に加える',
@@ -134,7 +150,8 @@ const words = {
     total: 'Total',
     'total-halfwidth-rule': 'sum of the files',
     rule: (h) => `= ${h} ÷ 2, {rounded up}`,
-    'total-note': 'As in the program, the total full-width characters are the total half-width bytes halved and rounded up, so they may differ by one per file from the sum of the files\' full-width counts. Files that could not be measured are left out of the total.',
+    'total-note': 'As in the program, the total full-width characters are the total half-width bytes halved and rounded up, so they may differ by one per file from the s' +
+        'um of the files\' full-width counts. Files that could not be measured are left out of the total.',
     'copy-tsv': 'Copy table (tab-separated)',
     'save-csv': 'Save as CSV',
     clear: 'Clear all',
@@ -161,7 +178,8 @@ const words = {
       encoding: (label) => `This encoding (${label}) cannot be counted. Save the file again as UTF-8 in a text editor, then add it again.`,
       empty: 'The file is empty (0 bytes): there is no text to count. Check that it was saved, and that it is the file you meant.',
       unknown: 'The encoding cannot be told. The file may not be text (a picture, a Word document, a PDF…) or hold too few characters. If it is text, save it again as UTF-8.',
-      bytes: 'Part of the file cannot be read in its encoding: it may have been cut short, or text in another encoding mixed in. Look at the line and byte offset below in a text editor, then save the file again as UTF-8.',
+      bytes: 'Part of the file cannot be read in its encoding: it may have been cut short, or text in another encoding mixed in. Look at the line and byte offset be' +
+          'low in a text editor, then save the file again as UTF-8.',
       unreadable: 'The file could not be read. Check that it has not been moved, deleted or changed, and choose it again.',
       memory: 'There is not enough memory. Close other tabs or apps and try again.',
       'word-protected': 'This Word document is protected by a password, or is in the old .doc format. Remove the password in Word and save it as .docx, then add it again.',
@@ -201,9 +219,13 @@ const words = {
     'about-without-spaces': 'Characters without spaces: the characters less tabs, spaces, no-break spaces (U+00A0) and ideographic spaces (U+3000).',
     'about-lines': 'Lines: the line ends (LF, CR LF, CR), plus one when text follows the last; an empty text has none.',
     'about-paragraphs': 'Paragraphs: the lines that hold at least one character other than a space.',
-    'about-manuscript': 'Manuscript paper: rows of 20 cells, 20 rows a sheet. Each line starts a new row; an empty line takes one. A full-width character (East Asian Width W, F or A) takes a cell, two others share one (a full-width character after an odd one starts at the next cell); combining marks take none. A character that does not fit starts the next row, except 、。，．」』）〕］｝〉》】’”！？, which hang at the end of the row. Sheets = rows ÷ 20, rounded up.',
+    'about-manuscript': 'Manuscript paper: rows of 20 cells, 20 rows a sheet. Each line starts a new row; an empty line takes one. A full-width character (East Asian Width W, ' +
+        'F or A) takes a cell, two others share one (a full-width character after an odd one starts at the next cell); combining marks take none. A character t' +
+        'hat does not fit starts the next row, except 、。，．」』）〕］｝〉》】’”！？, which hang at the end of the row. Sheets = rows ÷ 2' +
+        '0, rounded up.',
     'about-grid': 'The grid you choose (characters a row × rows a page) is counted by the same rules, and this browser remembers it.',
-    'total-sheets-note': 'The total sheets are the sum of each file\'s sheets: every work starts on a new sheet, and a contest counts each work\'s sheets (so the total may be more than the total rows ÷ 20).',
+    'total-sheets-note': 'The total sheets are the sum of each file\'s sheets: every work starts on a new sheet, and a contest counts each work\'s sheets (so the total may be m' +
+        'ore than the total rows ÷ 20).',
     'grid-label': 'Besides manuscript paper (20 × 20), count on',
     'grid-20x20': 'nothing more (20 × 20 only)',
     'grid-40x30': '40 × 30',
@@ -218,7 +240,8 @@ const words = {
     undo: 'Undo',
     'word-note': 'A Word document is counted by its body text (ruby and deleted tracked changes left out; footnotes, headers, footers and comments not counted).',
     'paste-heading': 'Count pasted text',
-    'paste-label': 'Text typed or pasted here is counted as it is, with no encoding to detect: its full-width characters and half-width bytes are what the console program counts in the text saved as UTF-8 with a signature (BOM).',
+    'paste-label': 'Text typed or pasted here is counted as it is, with no encoding to detect: its full-width characters and half-width bytes are what the console program' +
+        ' counts in the text saved as UTF-8 with a signature (BOM).',
     'pasted-note': 'Pasted text is counted as it is, with no encoding to detect (as the text saved as UTF-8 with a signature would be).',
     'paste-empty': 'Type some text to count it.',
     'paste-add': 'Add to the list',
