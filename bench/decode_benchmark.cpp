@@ -9,6 +9,7 @@
 #include "decoders.h"
 #include "test_hooks.h"
 #include "wide_text.h"
+#include "writer_measures.h"
 
 namespace habakazu {
 namespace {
@@ -123,6 +124,31 @@ void BM_WeighAscii(benchmark::State& state) {
   run(state, decoder::utf8, text);
 }
 
+// The writers' measures of the same text, as the page takes them beside the counts.
+void measure(benchmark::State& state, decoder d, const std::string& bytes) {
+  use_block_code(static_cast<block_code>(state.range(0)));
+  for (auto _ : state) {
+    writer_measuring measuring = start_writer_measures(kManuscriptPaper);
+    if (decode_in_pieces(
+            d, bytes, [&](std::u32string_view piece) { measure_characters(measuring, piece); })) {
+      state.SkipWithError("the generated text did not decode");
+    }
+    benchmark::DoNotOptimize(measures_of(measuring));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  use_block_code(fastest_block_code());
+}
+
+void BM_MeasureUtf8(benchmark::State& state) {
+  static const std::string text = japanese_like_utf8();
+  measure(state, decoder::utf8, text);
+}
+
+void BM_MeasureShiftJis(benchmark::State& state) {
+  static const std::string text = japanese_like_sjis(true);
+  measure(state, decoder::shift_jis, text);
+}
+
 // Each with every block code this processor has.
 void each_block_code(benchmark::internal::Benchmark* b) {
   for (const block_code code : available_block_codes()) b->Arg(static_cast<int>(code));
@@ -133,6 +159,8 @@ BENCHMARK(BM_WeighUtf8Sig)->Apply(each_block_code);
 BENCHMARK(BM_WeighShiftJis)->Apply(each_block_code);
 BENCHMARK(BM_WeighCp932)->Apply(each_block_code);
 BENCHMARK(BM_WeighAscii)->Apply(each_block_code);
+BENCHMARK(BM_MeasureUtf8)->Apply(each_block_code);
+BENCHMARK(BM_MeasureShiftJis)->Apply(each_block_code);
 
 }  // namespace
 }  // namespace habakazu

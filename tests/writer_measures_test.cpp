@@ -184,6 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
                       k42x17,
                       {714, 714, 1, 1, 36, 2, 17, 1}},
         measures_case{
+            "a run over rows of one cell", times(U"あ", 5), {1, 1}, {5, 5, 1, 1, 1, 1, 5, 5}},
+        measures_case{
+            "halves over rows of three cells", times(U"a", 13), {3, 2}, {13, 13, 1, 1, 1, 1, 3, 2}},
+        measures_case{"a run after an odd half on a small grid",
+                      U"a" + times(U"あ", 4),
+                      {3, 1},
+                      {5, 5, 1, 1, 1, 1, 2, 2}},
+        measures_case{
             "42x17 eighteen lines", times(U"\n", 17) + U"あ", k42x17, {1, 1, 18, 1, 18, 1, 18, 2}}),
     case_name);
 
