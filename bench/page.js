@@ -34,6 +34,23 @@ function console_run(file) {
   return {seconds: Number(process.hrtime.bigint() - started) / 1e9, report: run.stdout.toString()};
 }
 
+const kFinished = '#results section:is([data-state="done"], [data-state="failed"])';
+
+// Times the page in the page, from the file chosen to its result shown: playwright's wait looks
+// only every 500 ms at last, which would round the page's time up to that.
+function watch_page(finished) {
+  window.addEventListener('change', () => {
+    window.benchStarted = performance.now();
+  }, {capture: true, once: true});
+  const observer = new MutationObserver(() => {
+    if (!document.querySelector(finished)) return;
+    window.benchEnded = performance.now();
+    observer.disconnect();
+  });
+  observer.observe(document.getElementById('results'),
+                   {subtree: true, childList: true, attributes: true, attributeFilter: ['data-state']});
+}
+
 // Seconds the page's thread takes to read the file the way the page does, weighing nothing.
 async function read_only(page, file) {
   await page.evaluate(() => {
@@ -85,11 +102,10 @@ async function main() {
       consoleRuns.push(native.seconds);
       // The page adds files to its list: one file at a time there.
       await page.evaluate(() => document.getElementById('clear').click());
-      const started = process.hrtime.bigint();
+      await page.evaluate(watch_page, kFinished);
       await page.setInputFiles('#files', file);
-      await page.waitForSelector('#results section:is([data-state="done"], [data-state="failed"])',
-                                  {timeout: 600000});
-      pageRuns.push(Number(process.hrtime.bigint() - started) / 1e9);
+      await page.waitForSelector(kFinished, {timeout: 600000});
+      pageRuns.push(await page.evaluate(() => (benchEnded - benchStarted) / 1000));
       readRuns.push(await read_only(page, file));
       const reports = await page.$$eval('[data-report]', (all) => all.map((r) => r.textContent));
       same &&= reports.length === 1 && native.report === reports[0];
