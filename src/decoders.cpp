@@ -89,6 +89,14 @@ bool take_easy_bytes(const unsigned char* p, std::size_t n, std::size_t& i,
   return true;
 }
 
+// Whether take_easy_bytes may take anything at a byte: a sink that keeps the characters has no
+// block loops, so only ASCII. Asked before the call, which the compiler may not inline: the
+// characters that the writers' measures need pass here one by one.
+template <typename Sink>
+bool may_be_easy(unsigned char b) {
+  return Sink::by_blocks || b < 0x80;
+}
+
 // Well-formed UTF-8: the length a lead byte announces (0: not a lead byte) and the range its
 // second byte must fall in, which rules out overlong forms, surrogates and values past U+10FFFF.
 // Every further byte is 80..BF.
@@ -124,7 +132,9 @@ std::optional<invalid_sequence> decode_utf8(const unsigned char* p, std::size_t 
   std::size_t i = 0;
   std::size_t blocks_from = 0;
   while (i < n) {
-    if (take_easy_bytes(p, n, i, blocks_from, sink, weigh_utf8_blocks)) continue;
+    if (may_be_easy<Sink>(p[i]) && take_easy_bytes(p, n, i, blocks_from, sink, weigh_utf8_blocks)) {
+      continue;
+    }
     const utf8_lead& lead = kUtf8Leads[p[i]];
     if (lead.length == 0 || i + 1 == n || p[i + 1] < lead.second_min ||
         p[i + 1] > lead.second_max) {
@@ -185,7 +195,9 @@ std::optional<invalid_sequence> decode_sjis(const sjis_tables& tables, const uns
   std::size_t i = 0;
   std::size_t blocks_from = 0;
   while (i < n) {
-    if (take_easy_bytes(p, n, i, blocks_from, sink, weigh_sjis_blocks)) continue;
+    if (may_be_easy<Sink>(p[i]) && take_easy_bytes(p, n, i, blocks_from, sink, weigh_sjis_blocks)) {
+      continue;
+    }
     const char16_t single = tables.single[p[i]];
     if (single != kNotSingle) {
       sink.character(single);
