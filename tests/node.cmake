@@ -32,3 +32,18 @@ target_link_options(node_unit_tests PRIVATE -fexceptions -sENVIRONMENT=node -sNO
   -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 enable_testing()
 add_test(NAME node_unit_tests COMMAND node $<TARGET_FILE:node_unit_tests>)
+
+# decode_benchmark with the page's options, where Google Benchmark was built for WebAssembly
+# (tools/node-bench): the per-core figures of the page's block loops.
+set(HABAKAZU_BENCHMARK_PREFIX "" CACHE PATH "Google Benchmark built and installed for WebAssembly")
+if(HABAKAZU_BENCHMARK_PREFIX)
+  add_executable(node_decode_benchmark ${habakazu_core_sources} ${habakazu_page_block_sources}
+    src/page_memory_copying.cpp src/processors_browser.cpp bench/decode_benchmark.cpp)
+  target_include_directories(node_decode_benchmark PRIVATE src ${HABAKAZU_UCHARDET_PREFIX}/include
+    ${HABAKAZU_BENCHMARK_PREFIX}/include)
+  target_link_libraries(node_decode_benchmark PRIVATE
+    ${HABAKAZU_BENCHMARK_PREFIX}/lib/libbenchmark.a ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a)
+  target_compile_options(node_decode_benchmark PRIVATE ${habakazu_page_compile_options})
+  target_link_options(node_decode_benchmark PRIVATE -fexceptions -sENVIRONMENT=node -sNODERAWFS=1
+    -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+endif()

@@ -116,11 +116,16 @@ debian_mirror() {  # [APT_DIR]   (default: /etc/apt)
 
 # ---- uchardet from Debian's source package, for the page and for Windows ----
 
-# The .dsc of uchardet's source package that `tools/install-deps` fetched for BUILD (build-page or
-# build-windows) into BUILD/uchardet-source; nothing when there is none.
-uchardet_dsc() {  # BUILD
-  set -- "$repo/$1"/uchardet-source/uchardet_*.dsc
+# The .dsc of a source package that `tools/install-deps` fetched for BUILD (build-page or
+# build-windows) into BUILD/PACKAGE-source; nothing when there is none.
+source_dsc() {  # PACKAGE BUILD
+  set -- "$repo/$2/$1-source/$1"_*.dsc
   if [ -f "$1" ]; then echo "$1"; fi
+}
+
+# uchardet's, for the page, Windows and the licences they carry.
+uchardet_dsc() {  # BUILD
+  source_dsc uchardet "$1"
 }
 
 # uchardet as a static library in OUT/uchardet, built once from DSC with CMAKE (the cmake command
