@@ -1,7 +1,7 @@
 # The unit tests that run the page's block loops (SIMD128), built with the page's compiler and
-# options and run under node: the block tests, the decoders' and the code page 932 scan's, and
-# the weighing that calls them. Included by page/page.cmake when HABAKAZU_NODE_TESTS is on
-# (tools/node-check). The fixtures are read from this machine's disk through node (NODERAWFS).
+# options and run under node: the block tests, the decoders' and the code page 932 scan's, the
+# weighing that calls them, and the writers' measures. Included by page/page.cmake when
+# HABAKAZU_NODE_TESTS is on (tools/node-check). The fixtures are read from this machine's disk through node (NODERAWFS).
 set(HABAKAZU_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -22,6 +22,7 @@ add_executable(node_unit_tests
   tests/decoders_test.cpp
   tests/weighed_span_test.cpp
   tests/width_count_test.cpp
+  tests/writer_measures_test.cpp
 )
 target_include_directories(node_unit_tests PRIVATE src ${HABAKAZU_UCHARDET_PREFIX}/include)
 target_link_libraries(node_unit_tests PRIVATE gtest_main ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a)
