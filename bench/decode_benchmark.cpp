@@ -82,16 +82,25 @@ std::string japanese_like_sjis(bool crlf) {
   return out;
 }
 
-// The argument picks the block code: 0 none, 1 SIMD128 (the page), 2 NEON, 3 AVX2.
-void run(benchmark::State& state, decoder d, const std::string& bytes) {
+// The argument picks the block code: 0 none, 1 SIMD128 (the page), 2 NEON, 3 AVX2. `pass` goes
+// over the bytes once and says whether they decoded.
+template <typename Pass>
+void time_passes(benchmark::State& state, const std::string& bytes, Pass pass) {
   use_block_code(static_cast<block_code>(state.range(0)));
   for (auto _ : state) {
-    std::uint64_t halfwidth = 0;
-    if (weigh(d, bytes, halfwidth)) state.SkipWithError("the generated text did not decode");
-    benchmark::DoNotOptimize(halfwidth);
+    if (!pass()) state.SkipWithError("the generated text did not decode");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
   use_block_code(fastest_block_code());
+}
+
+void run(benchmark::State& state, decoder d, const std::string& bytes) {
+  time_passes(state, bytes, [&] {
+    std::uint64_t halfwidth = 0;
+    const bool decoded = !weigh(d, bytes, halfwidth);
+    benchmark::DoNotOptimize(halfwidth);
+    return decoded;
+  });
 }
 
 void BM_WeighUtf8(benchmark::State& state) {
@@ -126,17 +135,13 @@ void BM_WeighAscii(benchmark::State& state) {
 
 // The writers' measures of the same text, as the page takes them beside the counts.
 void measure(benchmark::State& state, decoder d, const std::string& bytes) {
-  use_block_code(static_cast<block_code>(state.range(0)));
-  for (auto _ : state) {
+  time_passes(state, bytes, [&] {
     writer_measuring measuring = start_writer_measures(kManuscriptPaper);
-    if (decode_in_pieces(
-            d, bytes, [&](std::u32string_view piece) { measure_characters(measuring, piece); })) {
-      state.SkipWithError("the generated text did not decode");
-    }
+    const bool decoded = !decode_in_pieces(
+        d, bytes, [&](std::u32string_view piece) { measure_characters(measuring, piece); });
     benchmark::DoNotOptimize(measures_of(measuring));
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-  use_block_code(fastest_block_code());
+    return decoded;
+  });
 }
 
 void BM_MeasureUtf8(benchmark::State& state) {
