@@ -14,6 +14,7 @@
 #include "load_error.h"
 #include "report.h"
 #include "text_measuring.h"
+#include "text_reading.h"
 #include "width_count.h"
 #include "writer_measures_reading.h"
 
@@ -82,13 +83,45 @@ std::string memory_error_json() {
   return failure_json(habakazu::cause_words(cause, 0), "memory", cause, "");
 }
 
+struct measured_file {
+  std::string label;
+  habakazu::text_weight weight;
+  std::uint64_t size = 0;
+  habakazu::writer_measures measures;
+};
+
+measured_file counts_only(habakazu::blob_file& file) {
+  const habakazu::measured_text measured = habakazu::measure_text(file);
+  return {measured.label, measured.weight, measured.size, {}};
+}
+
+// The writers' measures decode every character, so they weigh them too, and the read that finds
+// the label weighs nothing: the work is done once. A Blob never changes (blob_file_browser.h), so
+// what measure_text would check between the reads cannot happen. Rejected bytes are read once more
+// by read_text, which says on which line they are.
+measured_file with_writer_measures(const habakazu::blob_file& file,
+                                   habakazu::manuscript_grid grid) {
+  const std::string label = habakazu::measure_label(file);
+  const habakazu::decoder d = *habakazu::decoder_for(label);
+  try {
+    const habakazu::text_counts counts = habakazu::measure_writing(file, d, grid);
+    return {label, counts.weight, file.size(), counts.measures};
+  } catch (const habakazu::load_error& e) {
+    if (e.kind == habakazu::load_failure::invalid_bytes) {
+      file.begin(habakazu::reading_pass::weighing_again);
+      habakazu::read_text(file, d);
+    }
+    throw;
+  }
+}
+
 }  // namespace
 
 // {"report", "label", "fullwidth", "halfwidth"}: the report as standard output would hold it, its
 // label and counts; with a grid (columns and rows not 0), also "measures", the writers' measures
 // of the text ({"characters", "charactersWithoutSpaces", "lines", "paragraphs", "manuscriptRows",
-// "manuscriptSheets" (20 × 20), "chosenRows", "chosenSheets" (columns × rows)}), taken in one
-// more read of the Blob. Or {"error", "kind", "cause"} and, where they apply, {"label", "line",
+// "manuscriptSheets" (20 × 20), "chosenRows", "chosenSheets" (columns × rows)}), taken in the
+// read that weighs the text. Or {"error", "kind", "cause"} and, where they apply, {"label", "line",
 // "offset", "bytes"}: the message the console program prints after "habakazu: PATH: "; the kind
 // of failure (unreadable, encoding, bytes or memory: the page says in plain words what a writer
 // can do); its cause (cause_name in failure_words.h, "" when it has none); the detector's verdict
@@ -100,19 +133,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, d
   using habakazu::json_string;
   try {
     habakazu::blob_file file(name);
-    const habakazu::measured_text measured = habakazu::measure_text(file);
-    const habakazu::text_weight& text = measured.weight;
+    const bool measuring = columns != 0 && rows != 0;
+    const measured_file measured =
+        measuring ? with_writer_measures(file, grid_of(columns, rows)) : counts_only(file);
     std::string report;
-    for (const std::string& line : habakazu::report_counts(measured.label, text)) {
+    for (const std::string& line : habakazu::report_counts(measured.label, measured.weight)) {
       report += line + "\n";
     }
     for (const std::string& line : habakazu::report_size(measured.size)) report += line + "\n";
     answer = "{\"report\":" + json_string(report) + ",\"label\":" + json_string(measured.label) +
-             "," + counts_json(text);
-    if (columns != 0 && rows != 0) {
-      answer += measures_json(habakazu::measure_writing(
-          file, *habakazu::decoder_for(measured.label), grid_of(columns, rows)));
-    }
+             "," + counts_json(measured.weight);
+    if (measuring) answer += measures_json(measured.measures);
     answer += "}";
   } catch (const habakazu::load_error& e) {
     answer = error_json(e);
@@ -130,7 +161,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure_pasted(const char* 
                                                                     double columns, double rows) {
   try {
     const habakazu::blob_file text(name);
-    const habakazu::pasted_text_counts counts =
+    const habakazu::text_counts counts =
         habakazu::measure_pasted_text(text, grid_of(columns, rows));
     answer = "{" + counts_json(counts.weight) + measures_json(counts.measures) + "}";
   } catch (const habakazu::load_error& e) {

@@ -27,4 +27,9 @@ struct measured_text {
 // written). Throws load_error when the source changes on every try.
 measured_text measure_text(byte_source& source);
 
+// The label alone, from one read that weighs nothing: for the page's writers' measures, which
+// decode every character once more and weigh them there. Throws as measure_text does, but for
+// rejected bytes, which only decoding finds.
+std::string measure_label(const byte_source& source);
+
 }  // namespace habakazu

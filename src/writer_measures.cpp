@@ -113,6 +113,7 @@ void measure_characters(writer_measuring& state_out, std::u32string_view piece) 
       std::size_t end = i + 1;
       while (end < piece.size() && class_of(bmp, piece[end]) == cls) ++end;
       const std::uint64_t k = end - i;
+      state.halfwidth += cls * k;
       state.characters += k;
       state.characters_without_spaces += k;
       state.paragraphs += !state.line_has_text;
@@ -138,6 +139,7 @@ void measure_characters(writer_measuring& state_out, std::u32string_view piece) 
       begin_line(state);
       state.in_line = true;
     }
+    state.halfwidth += cls & 3;
     if (cls & kMark) continue;
     // Without branches on spaces, which text mixes unpredictably.
     const bool text = !(cls & kSpace);

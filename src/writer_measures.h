@@ -26,6 +26,7 @@ struct manuscript_layout {
 
 // What the characters so far have made; carried from one piece of text to the next.
 struct writer_measuring {
+  std::uint64_t halfwidth = 0;  // of every character, marks too: the counts' weight
   std::uint64_t characters = 0;
   std::uint64_t characters_without_spaces = 0;
   std::uint64_t lines = 0;

@@ -8,7 +8,6 @@
 
 #include "decoders.h"
 #include "load_error.h"
-#include "width_count.h"
 
 namespace habakazu {
 namespace {
@@ -41,23 +40,21 @@ void decode_source(const byte_source& source, decoder d,
   }
 }
 
-}  // namespace
-
-writer_measures measure_writing(const byte_source& source, decoder d, manuscript_grid chosen) {
-  source.begin(reading_pass::writer_measures);
+text_counts counts_of(const byte_source& source, decoder d, manuscript_grid chosen) {
   writer_measuring state = start_writer_measures(chosen);
   decode_source(source, d, [&](std::u32string_view piece) { measure_characters(state, piece); });
-  return measures_of(state);
+  return {{state.halfwidth}, measures_of(state)};
 }
 
-pasted_text_counts measure_pasted_text(const byte_source& source, manuscript_grid chosen) {
-  writer_measuring state = start_writer_measures(chosen);
-  std::uint64_t halfwidth = 0;
-  decode_source(source, decoder::utf8, [&](std::u32string_view piece) {
-    halfwidth += len_halfwidth(piece);
-    measure_characters(state, piece);
-  });
-  return {{halfwidth}, measures_of(state)};
+}  // namespace
+
+text_counts measure_writing(const byte_source& source, decoder d, manuscript_grid chosen) {
+  source.begin(reading_pass::writer_measures);
+  return counts_of(source, d, chosen);
+}
+
+text_counts measure_pasted_text(const byte_source& source, manuscript_grid chosen) {
+  return counts_of(source, decoder::utf8, chosen);
 }
 
 }  // namespace habakazu

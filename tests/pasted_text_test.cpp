@@ -42,7 +42,7 @@ TEST(PastedText, CountsAsTheConsoleProgramCountsEachFixture) {
     if (decode(d, bytes, text)) continue;  // no text to paste
     std::string utf8;
     for (const char32_t c : text) append_utf8(utf8, c);
-    const pasted_text_counts counts = measure_pasted_text(memory_source(utf8), k40x30);
+    const text_counts counts = measure_pasted_text(memory_source(utf8), k40x30);
     ++pasted;
 
     // The same text saved as UTF-8 with a signature.
@@ -51,13 +51,17 @@ TEST(PastedText, CountsAsTheConsoleProgramCountsEachFixture) {
     EXPECT_EQ(saved.label, "utf-8-sig");
     EXPECT_EQ(len_halfwidth(counts.weight), len_halfwidth(saved.weight));
     EXPECT_EQ(counts.measures, measure_writing(memory_source(std::string(kSignature) + utf8),
-                                               decoder::utf8_sig, k40x30));
+                                               decoder::utf8_sig, k40x30)
+                                   .measures);
 
     if (!console) continue;
     ++measured;
     EXPECT_EQ(len_fullwidth(counts.weight), len_fullwidth(console->weight));
     EXPECT_EQ(len_halfwidth(counts.weight), len_halfwidth(console->weight));
-    EXPECT_EQ(counts.measures, measure_writing(*file, d, k40x30));
+    // The file's, as the page takes them: its counts with its measures.
+    const text_counts file_counts = measure_writing(*file, d, k40x30);
+    EXPECT_EQ(file_counts.measures, counts.measures);
+    EXPECT_EQ(len_halfwidth(file_counts.weight), len_halfwidth(console->weight));
   }
   // Seven fixtures the program measures, and ASCII and empty text besides.
   EXPECT_GE(measured, 7);

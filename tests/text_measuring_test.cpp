@@ -78,6 +78,26 @@ outcome measured(byte_source& source) {
   }
 }
 
+// The label alone, or the failure; as measure_label gives it.
+outcome labelled(const byte_source& source) {
+  try {
+    return {measure_label(source), 0, 0, ""};
+  } catch (const load_error& e) {
+    return failed(e);
+  }
+}
+
+// What measure_label must give: measure_text's label, also where the bytes are rejected (the label
+// whose decoder rejects them), which only decoding finds; its failure otherwise.
+outcome label_of_measuring(byte_source& source) {
+  try {
+    return {measure_text(source).label, 0, 0, ""};
+  } catch (const load_error& e) {
+    if (e.kind == load_failure::invalid_bytes) return {e.label.value_or(""), 0, 0, ""};
+    return failed(e);
+  }
+}
+
 // The text with `width` bytes of ASCII put in front, so that the multi-byte character found
 // nearest before `edge` in the text starts at `edge` − 1 and runs across it.
 std::string across(const std::string& text, std::size_t edge, bool (*leads)(unsigned char)) {
@@ -136,6 +156,8 @@ TEST(MeasureText, AsDetectionThenReading) {
     if (c.large && test_emulator() != nullptr) continue;
     counted_source source(c.bytes);
     EXPECT_EQ(measured(source), detected_then_read(memory_source(c.bytes)));
+    memory_source again(c.bytes);
+    EXPECT_EQ(labelled(memory_source(c.bytes)), label_of_measuring(again));
     if (c.once) {
       EXPECT_LE(source.bytes_read, c.bytes.size() + 64 * kKiB);
     }

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<byte_source> file = open_file(args[0]);
     const writer_measures m =
         pasted ? measure_pasted_text(*file, grid).measures
-               : measure_writing(*file, *decoder_for(measure_text(*file).label), grid);
+               : measure_writing(*file, *decoder_for(measure_text(*file).label), grid).measures;
     std::cout << m.characters << ' ' << m.characters_without_spaces << ' ' << m.lines << ' '
               << m.paragraphs << ' ' << m.manuscript_rows << ' ' << m.manuscript_sheets << ' '
               << m.chosen_rows << ' ' << m.chosen_sheets << '\n';

@@ -16,6 +16,7 @@
 #include "test_hooks.h"
 #include "test_names.h"
 #include "wide_text.h"
+#include "width_count.h"
 #include "writer_measures_reading.h"
 
 namespace habakazu {
@@ -67,8 +68,8 @@ TEST_P(WriterMeasures, FollowTheRules) {
   EXPECT_EQ(measured_whole(GetParam().text, GetParam().grid), GetParam().expected);
 }
 
-// Whatever the cut, the state carried across it gives what one piece gives: at every code point,
-// into two pieces and one code point a piece.
+// Whatever the cut, the state carried across it gives what one piece gives, the counts' weight
+// too: at every code point, into two pieces and one code point a piece.
 TEST_P(WriterMeasures, DoNotDependOnWhereTheTextIsCut) {
   const std::u32string& text = GetParam().text;
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
@@ -76,16 +77,20 @@ TEST_P(WriterMeasures, DoNotDependOnWhereTheTextIsCut) {
     measure_characters(state, std::u32string_view(text).substr(0, cut));
     measure_characters(state, std::u32string_view(text).substr(cut));
     EXPECT_EQ(measures_of(state), GetParam().expected) << "cut at " << cut;
+    EXPECT_EQ(state.halfwidth, len_halfwidth(text)) << "cut at " << cut;
   }
   writer_measuring state = start_writer_measures(GetParam().grid);
   for (const char32_t c : text) measure_characters(state, std::u32string_view(&c, 1));
   EXPECT_EQ(measures_of(state), GetParam().expected) << "one at a time";
+  EXPECT_EQ(state.halfwidth, len_halfwidth(text)) << "one at a time";
 }
 
 // Pasted text, as the page hands it over: UTF-8, decoded with no detection.
 TEST_P(WriterMeasures, OfPastedText) {
   const memory_source pasted(utf8_of(GetParam().text));
-  EXPECT_EQ(measure_pasted_text(pasted, GetParam().grid).measures, GetParam().expected);
+  const text_counts counts = measure_pasted_text(pasted, GetParam().grid);
+  EXPECT_EQ(counts.measures, GetParam().expected);
+  EXPECT_EQ(len_halfwidth(counts.weight), len_halfwidth(GetParam().text));
 }
 
 constexpr manuscript_grid k20x20{20, 20};
@@ -229,7 +234,10 @@ TEST(MeasureWriting, DoesNotDependOnWhereReadsEnd) {
       std::u32string text;
       ASSERT_FALSE(decode(e.d, bytes, text));
       const memory_source source(bytes);
-      EXPECT_EQ(measure_writing(source, e.d, k42x17), measured_whole(text, k42x17))
+      const text_counts counts = measure_writing(source, e.d, k42x17);
+      EXPECT_EQ(counts.measures, measured_whole(text, k42x17))
+          << label_of(e.d) << ", cut " << cut << " bytes into the text";
+      EXPECT_EQ(len_halfwidth(counts.weight), len_halfwidth(text))
           << label_of(e.d) << ", cut " << cut << " bytes into the text";
     }
   }

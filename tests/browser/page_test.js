@@ -159,9 +159,9 @@ const markRows = `for (const s of document.querySelectorAll('#results section'))
 const settled = (n) => `return document.querySelectorAll('#results section:not([data-seen])').length === ${n} &&
                                (() => {${idle}})();`;
 
-// Reads that the program settles in one read, and those it reads again: a rejected byte is read
-// up to in a second read, then counted to its line in a third. A file measured is read once more
-// for the writers' measures (4).
+// The last read each file shows: a file is read for its label, then for its counts and the
+// writers' measures (4); a rejected byte is then read up to once more (2) and counted to its line
+// (3).
 const passesOf = {
   'utf8_novel.txt': 4, 'utf8_aiu.txt': 4, 'utf8_sig_novel.txt': 4, 'sjis_crlf_kana.txt': 4,
   'utf8_truncated.txt': 3, 'sjis_truncated.txt': 3, 'utf8_cr_lines_bad.txt': 3,
