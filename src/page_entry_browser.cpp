@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "blob_file_browser.h"
@@ -95,14 +96,21 @@ measured_file counts_only(habakazu::blob_file& file) {
   return {measured.label, measured.weight, measured.size, {}};
 }
 
-// The writers' measures decode every character, so they weigh them too, and the read that finds
-// the label weighs nothing: the work is done once. A Blob never changes (blob_file_browser.h), so
-// what measure_text would check between the reads cannot happen. Rejected bytes are read once more
-// by read_text, which says on which line they are.
+// The writers' measures decode every character, so they weigh them too, with the decoder the
+// file's first bytes suggest, while detection reads: when the label names that decoder, the file is
+// read once. Otherwise it is read once more with the label's decoder (a Blob never changes,
+// blob_file_browser.h, so nothing that measure_text checks between reads can happen), and rejected
+// bytes once more by read_text, which says on which line they are.
 measured_file with_writer_measures(const habakazu::blob_file& file,
                                    habakazu::manuscript_grid grid) {
-  const std::string label = habakazu::measure_label(file);
+  habakazu::counting_by_guess counting(habakazu::guess_decoder(file), grid);
+  const std::string label = habakazu::measure_label(file, counting);
   const habakazu::decoder d = *habakazu::decoder_for(label);
+  if (d == counting.guess()) {
+    if (const std::optional<habakazu::text_counts> counts = counting.counts()) {
+      return {label, counts->weight, file.size(), counts->measures};
+    }
+  }
   try {
     const habakazu::text_counts counts = habakazu::measure_writing(file, d, grid);
     return {label, counts.weight, file.size(), counts.measures};

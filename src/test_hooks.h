@@ -41,8 +41,4 @@ byte_findings read_pieces(const byte_source& source,
 // what it holds.
 file_weighing weigh_file(const byte_source& source, decoder d, std::uint64_t size, unsigned parts);
 
-// text_measuring.cpp: the decoder that the source's first bytes suggest: utf-8-sig after a
-// signature, utf-8 when they are valid UTF-8, Shift_JIS otherwise.
-decoder guess_decoder(const byte_source& source);
-
 }  // namespace habakazu

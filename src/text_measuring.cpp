@@ -190,6 +190,11 @@ std::string measure_label(const byte_source& source) {
   return std::string(label_of(measurable_decoder(source.path(), check_encoding(source))));
 }
 
+std::string measure_label(const byte_source& source, chunk_listener& also) {
+  source.begin(reading_pass::detecting);
+  return std::string(label_of(measurable_decoder(source.path(), check_encoding(source, also))));
+}
+
 measured_text measure_text(byte_source& source) {
   // A file written while it is read would be reported as a mix of its versions: a measuring that
   // ends with another stamp than it started with is done again. A stamp cannot tell a log that

@@ -1,13 +1,16 @@
 // measure_text: detection and weighing from one read of the file. While detection reads, the
 // bytes are weighed too, with the decoder that the file's first bytes suggest; when the label
 // names that decoder and every byte was valid, that weight is the answer, and otherwise
-// read_text reads the file again. Used by the entries (console and page).
+// read_text reads the file again. Used by the entries (console and page); the label alone and the
+// guess, by the page's entry, which counts as it detects (writer_measures_reading.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "byte_source.h"
+#include "detection.h"
+#include "encodings.h"
 #include "text_weight.h"
 
 namespace habakazu {
@@ -31,5 +34,11 @@ measured_text measure_text(byte_source& source);
 // decode every character once more and weigh them there. Throws as measure_text does, but for
 // rejected bytes, which only decoding finds.
 std::string measure_label(const byte_source& source);
+// The same, handing every chunk to `also` too (writer_measures_reading.h counts them).
+std::string measure_label(const byte_source& source, chunk_listener& also);
+
+// The decoder that the source's first bytes suggest: utf-8-sig after a signature, utf-8 when they
+// are valid UTF-8, Shift_JIS otherwise.
+decoder guess_decoder(const byte_source& source);
 
 }  // namespace habakazu

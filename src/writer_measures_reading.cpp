@@ -1,49 +1,23 @@
 #include "writer_measures_reading.h"
 
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <string>
 #include <string_view>
 
-#include "decoders.h"
 #include "load_error.h"
 
 namespace habakazu {
 namespace {
 
-// The longest start of a character that a read can end in.
-constexpr std::size_t kLongestUnfinished = 3;
-
-// Decodes the whole source in order, carrying a character that a read cuts over to the next.
-void decode_source(const byte_source& source, decoder d,
-                   const std::function<void(std::u32string_view)>& take) {
-  const std::unique_ptr<char[]> buffer(new char[kLongestUnfinished + kReadSize]);
-  std::size_t carried = 0;
+text_counts counts_of(const byte_source& source, decoder d, manuscript_grid chosen) {
+  counting_in_order counting(d, chosen);
   for (std::uint64_t at = 0;;) {
-    const std::size_t got = source.read_at(buffer.get() + carried, kReadSize, at);
-    const std::uint64_t begin = at - carried;
-    const std::string_view bytes(buffer.get(), carried + got);
-    // A signature is dropped only at the start of the file.
-    const decoder here = begin == 0 || d != decoder::utf8_sig ? d : decoder::utf8;
-    const std::optional<invalid_sequence> invalid = decode_in_pieces(here, bytes, take);
-    carried = 0;
-    if (invalid) {
-      if (got == 0 || invalid->offset + invalid->length < bytes.size()) {
-        throw invalid_bytes(source.path(), label_of(d), 0, begin + invalid->offset, "");
-      }
-      carried = invalid->length;
-      std::memmove(buffer.get(), bytes.data() + invalid->offset, carried);
-    }
-    if (got == 0) return;
+    const std::size_t got = source.read_at(counting.space(), counting.room(), at);
+    if (got == 0 || !counting.took(got)) break;
     at += got;
   }
-}
-
-text_counts counts_of(const byte_source& source, decoder d, manuscript_grid chosen) {
-  writer_measuring state = start_writer_measures(chosen);
-  decode_source(source, d, [&](std::u32string_view piece) { measure_characters(state, piece); });
-  return {{state.halfwidth}, measures_of(state)};
+  if (!counting.finish()) {
+    throw invalid_bytes(source.path(), label_of(d), 0, *counting.rejected_at(), "");
+  }
+  return counting.counts();
 }
 
 }  // namespace
@@ -55,6 +29,16 @@ text_counts measure_writing(const byte_source& source, decoder d, manuscript_gri
 
 text_counts measure_pasted_text(const byte_source& source, manuscript_grid chosen) {
   return counts_of(source, decoder::utf8, chosen);
+}
+
+void counting_by_guess::take(unsigned, std::uint64_t offset, const char* chunk, std::size_t n) {
+  given_up_ = given_up_ || offset != next_ || !counting_.add(std::string_view(chunk, n));
+  next_ = offset + n;
+}
+
+std::optional<text_counts> counting_by_guess::counts() {
+  if (given_up_ || !counting_.finish()) return std::nullopt;
+  return counting_.counts();
 }
 
 }  // namespace habakazu

@@ -10,6 +10,8 @@
 
 #include "byte_source.h"
 #include "decoders.h"
+#include "detection.h"
+#include "emulation.h"
 #include "encodings.h"
 #include "load_error.h"
 #include "memory_source.h"
@@ -239,6 +241,14 @@ TEST(MeasureWriting, DoesNotDependOnWhereReadsEnd) {
           << label_of(e.d) << ", cut " << cut << " bytes into the text";
       EXPECT_EQ(len_halfwidth(counts.weight), len_halfwidth(text))
           << label_of(e.d) << ", cut " << cut << " bytes into the text";
+      // Counted as detection reads it, in chunks of the same size.
+      counting_by_guess counting(e.d, k42x17);
+      check_encoding(source, counting);
+      const std::optional<text_counts> by_guess = counting.counts();
+      ASSERT_TRUE(by_guess) << label_of(e.d) << ", cut " << cut << " bytes into the text";
+      EXPECT_EQ(by_guess->measures, counts.measures) << label_of(e.d) << ", cut " << cut;
+      EXPECT_EQ(by_guess->weight.halfwidth, counts.weight.halfwidth)
+          << label_of(e.d) << ", cut " << cut;
     }
   }
 }
@@ -264,6 +274,29 @@ TEST(MeasureWriting, RejectsWhatTheDecoderRejects) {
                load_error);
   const std::string cut_at_read_end = std::string(kReadSize - 1, 'a') + "\xe3\x81";
   EXPECT_THROW(measure_writing(memory_source(cut_at_read_end), decoder::utf8, k20x20), load_error);
+  // Counted while detected: no counts, whichever chunk the bytes are in.
+  const std::string after_a_chunk = std::string(kReadSize + 5, 'a') + "\xe3\x81" + "b";
+  for (const std::string& bytes : {std::string("a\xff") + "b", cut_at_read_end, after_a_chunk}) {
+    counting_by_guess counting(decoder::utf8, k20x20);
+    check_encoding(memory_source(bytes), counting);
+    EXPECT_FALSE(counting.counts()) << bytes.size() << " bytes";
+  }
+}
+
+// Chunks that two threads read, counted in the file's order.
+TEST(CountingByGuess, FromTwoReadingThreads) {
+  if (test_emulator() != nullptr) GTEST_SKIP() << "17 MiB through the detector under an emulator";
+  std::string text;
+  while (text.size() < (std::size_t{17} << 20))
+    text += utf8_of(U"吾輩は猫である。名前はまだ無い。\r\n");
+  const memory_source source(text);
+  counting_by_guess counting(decoder::utf8, k42x17);
+  check_encoding(source, counting);
+  const std::optional<text_counts> by_guess = counting.counts();
+  ASSERT_TRUE(by_guess);
+  const text_counts read = measure_writing(source, decoder::utf8, k42x17);
+  EXPECT_EQ(by_guess->measures, read.measures);
+  EXPECT_EQ(by_guess->weight.halfwidth, read.weight.halfwidth);
 }
 
 }  // namespace

@@ -159,11 +159,12 @@ const markRows = `for (const s of document.querySelectorAll('#results section'))
 const settled = (n) => `return document.querySelectorAll('#results section:not([data-seen])').length === ${n} &&
                                (() => {${idle}})();`;
 
-// The last read each file shows: a file is read for its label, then for its counts and the
-// writers' measures (4); a rejected byte is then read up to once more (2) and counted to its line
-// (3).
+// The last read each file shows: a file whose first bytes point to its decoder is counted, the
+// writers' measures too, as its label is found (1); any other is read again for them (4), and a
+// rejected byte then read up to once more (2) and counted to its line (3).
 const passesOf = {
-  'utf8_novel.txt': 4, 'utf8_aiu.txt': 4, 'utf8_sig_novel.txt': 4, 'sjis_crlf_kana.txt': 4,
+  'utf8_novel.txt': 1, 'utf8_aiu.txt': 1, 'utf8_sig_novel.txt': 1, 'sjis_crlf_kana.txt': 1,
+  'cp932_symbols.txt': 4,
   'utf8_truncated.txt': 3, 'sjis_truncated.txt': 3, 'utf8_cr_lines_bad.txt': 3,
 };
 
@@ -281,7 +282,7 @@ async function common(d, origin, pageUrl) {
       assert.ok((await d.run(`return document.getElementById('status').textContent;`))
                     .startsWith(`${name}: `), `${name}: its result was not announced`);
       if (name in passesOf) assert.equal(shown.passes, passesOf[name], `${name}: reads`);
-      if (passesOf[name] === 4) assert.equal(shown.read, 1, `${name}: the bar did not reach the end`);
+      if ([1, 4].includes(passesOf[name])) assert.equal(shown.read, 1, `${name}: the bar did not reach the end`);
       // The writers' measures as the native core takes them, in the report's element.
       assert.deepEqual(shown.measures, expected.report ? nativeMeasures(file).slice(0, 6) : null, name);
       assert.equal(shown.besideReport, expected.report ? true : null, name);
@@ -475,7 +476,7 @@ async function common(d, origin, pageUrl) {
     const [shown] = await d.run(sectionsBody);
     const expected = consoleAnswer(large);
     assert.deepEqual(shown.answer, expected);
-    assert.deepEqual([shown.passes, shown.read], [4, 1]);
+    assert.deepEqual([shown.passes, shown.read], [1, 1]);
     // Counts in the millions, grouped by thousands.
     const {fullwidth, halfwidth} = reportCounts(expected.report);
     assert.deepEqual(shown.counts, [String(fullwidth), grouped(fullwidth), String(halfwidth),

@@ -1,0 +1,57 @@
+#include "text_counting.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "decoders.h"
+
+namespace habakazu {
+namespace {
+
+// The longest start of a character that a piece can end in.
+constexpr std::size_t kLongestUnfinished = 3;
+
+}  // namespace
+
+counting_in_order::counting_in_order(decoder d, manuscript_grid chosen)
+    : d_(d), state_(start_writer_measures(chosen)), buffer_(new char[kLongestUnfinished + kRoom]) {}
+
+bool counting_in_order::took(std::size_t got) {
+  if (rejected_) return false;
+  const std::string_view bytes(buffer_.get(), carried_ + got);
+  // A signature is dropped only at the start of the file.
+  const decoder here = begin_ == 0 || d_ != decoder::utf8_sig ? d_ : decoder::utf8;
+  const std::optional<invalid_sequence> invalid = decode_in_pieces(
+      here, bytes, [this](std::u32string_view piece) { measure_characters(state_, piece); });
+  carried_ = 0;
+  if (invalid && invalid->offset + invalid->length < bytes.size()) {
+    rejected_ = begin_ + invalid->offset;
+    return false;
+  }
+  begin_ += bytes.size();
+  if (invalid) {
+    carried_ = invalid->length;
+    begin_ -= carried_;
+    std::memmove(buffer_.get(), bytes.data() + invalid->offset, carried_);
+  }
+  return true;
+}
+
+bool counting_in_order::add(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t n = std::min(bytes.size(), kRoom);
+    std::memcpy(space(), bytes.data(), n);
+    if (!took(n)) return false;
+    bytes.remove_prefix(n);
+  }
+  return true;
+}
+
+bool counting_in_order::finish() {
+  if (!rejected_ && carried_ > 0) rejected_ = begin_;
+  return !rejected_;
+}
+
+text_counts counting_in_order::counts() const { return {{state_.halfwidth}, measures_of(state_)}; }
+
+}  // namespace habakazu
