@@ -632,6 +632,37 @@ async function serve() {
           close: () => server.close()};
 }
 
+// The table's headings that break badly: a word split across lines (a hyphen may end a line), in
+// Japanese a character split from its word onto a line of its own, or a grid split. Run in the
+// page.
+function badHeadings() {
+  return [...document.querySelectorAll('#summary:not([hidden]) thead th')].filter((th) => {
+    // Each character's line: a new one where a character sits half a line below the line's first.
+    const lines = [];
+    let top = null;
+    const walker = document.createTreeWalker(th, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (let k = 0; k < node.length; ++k) {
+        const range = document.createRange();
+        range.setStart(node, k);
+        range.setEnd(node, k + 1);
+        const rect = range.getClientRects()[0];
+        if (!rect || /\s/.test(node.data[k])) continue;
+        if (top === null || rect.top - top > rect.height / 2) {
+          lines.push({text: '', joined: top !== null && k > 0 && !/[\s-]/.test(node.data[k - 1])});
+          top = rect.top;
+        }
+        lines[lines.length - 1].text += node.data[k];
+      }
+    }
+    // Japanese breaks between phrases, but leaves no character of a word alone.
+    const split = document.documentElement.lang === 'ja'
+        ? lines.some((l, k) => l.text.length === 1 && (l.joined || (lines[k + 1] && lines[k + 1].joined)))
+        : lines.some((l) => l.joined);
+    return split || lines.some((l) => /^×|×$/.test(l.text));
+  }).map((th) => th.textContent);
+}
+
 async function chromiumOnly(d, fileUrl, servedUrl) {
   const {context, page, requests} = d.native;
   // Waits for the n files of a page just opened to be measured.
@@ -812,6 +843,10 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
           await other.screenshot({path: path.join(output, `${lang}-${width}-${name}.png`), fullPage: true});
           const wide = await other.evaluate(() => document.documentElement.scrollWidth);
           assert.ok(wide <= width, `${lang}, ${width} px, ${name}: ${wide} px wide`);
+          // On a phone the headings are the cards' and never break.
+          if (width === 1280) {
+            assert.deepEqual(await other.evaluate(badHeadings), [], `${lang}, ${width} px, ${name}: headings`);
+          }
         }
       };
       await shots('start');
@@ -849,6 +884,9 @@ async function chromiumOnly(d, fileUrl, servedUrl) {
                                                        document.querySelector('#results [data-chosen-rows]');`));
       await other.click('#summary .open');
       await shots('grid');
+      // A tablet's width, too narrow for the table on two grids: the table scrolls, not the page.
+      await other.setViewportSize({width: 700, height: 900});
+      assert.ok(await other.evaluate(() => document.documentElement.scrollWidth) <= 700, `${lang}, 700 px`);
       await other.selectOption('#grid-preset', '20x20');
       await other.close();
       // A touch screen, where nothing can be dropped, is not told to drop.
