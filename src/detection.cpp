@@ -205,6 +205,9 @@ detection_result judged(std::string_view verdict, const byte_findings& findings)
     d = findings.starts_with_signature ? decoder::utf8_sig : decoder::utf8;
   } else if (equals_ignoring_case(verdict, "SHIFT_JIS")) {
     d = findings.holds_cp932_only_code ? decoder::cp932 : decoder::shift_jis;
+  } else {
+    // A verdict spelled as one of the labels names its decoder, as the label does.
+    d = decoder_for(verdict);
   }
   return {std::string(d ? label_of(*d) : verdict), d};
 }

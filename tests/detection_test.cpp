@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, EncodingLabel,
                                          label_case{"WINDOWS-1252", false, false, "WINDOWS-1252"},
                                          label_case{"EUC-JP", false, true, "EUC-JP"},
                                          label_case{"", false, false, std::nullopt},
+                                         label_case{"CP932", false, false, "CP932"},
+                                         label_case{"utf-8-sig", false, false, "utf-8-sig"},
+                                         label_case{"cp932", false, false, "cp932"},
                                          label_case{"", true, false, std::nullopt}),
                          label_case_name);
 
