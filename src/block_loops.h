@@ -185,7 +185,7 @@ cp932_values cp932_values_of(const L& l, typename L::vec v) {
 // 64 bytes a step: a file is usually scanned to its end.
 template <class L>
 std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n) {
-  constexpr int w = L::kWidth;
+  constexpr std::size_t w = L::kWidth;
   const L l;
   sjis_framing framing;
   std::size_t i = 0;
@@ -212,7 +212,7 @@ std::size_t skip_plain_sjis(const unsigned char* p, std::size_t n) {
 
 template <class L>
 std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
-  constexpr int w = L::kWidth;
+  constexpr std::size_t w = L::kWidth;
   const L l;
   std::size_t count = 0;
   std::size_t i = 0;
