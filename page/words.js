@@ -211,8 +211,9 @@ const words = {
     lines: 'Lines',
     paragraphs: 'Paragraphs',
     paper: ({columns, rows}) => `Manuscript paper (${columns} × ${rows})`,
-    sheets: ({columns, rows}) => `Sheets (${columns} × ${rows})`,
-    rows: ({columns, rows}) => `Rows (${columns} × ${rows})`,
+    // No line breaks inside a grid: a narrow heading wraps before it.
+    sheets: ({columns, rows}) => `Sheets (${columns}\u00a0×\u00a0${rows})`,
+    rows: ({columns, rows}) => `Rows (${columns}\u00a0×\u00a0${rows})`,
     'sheets-rows': (sheets, rows) => `${sheets} ${sheets === '1' ? 'sheet' : 'sheets'} / ${rows} ${rows === '1' ? 'row' : 'rows'}`,
     'about-measures': 'How characters, lines and sheets are counted',
     'about-characters': 'Characters: the code points, less line ends and less combining marks, variation selectors, joiners and the like (General Category Mn, Me, Cf: part of the character before).',

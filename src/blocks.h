@@ -1,8 +1,8 @@
 // Sixteen or thirty-two bytes at a time through the common case: the block loops behind the
 // decoders' weighing, the code page 932 scan and detection's line-feed search. Each caller hands
 // over at a character boundary and takes back whatever the blocks cannot decide. blocks.cpp picks
-// the code at run time: the widest the processor has (blocks_avx2_*.cpp on x86-64, the 16-byte
-// blocks_neon.cpp on ARM and blocks_simd128.cpp in the page), or the portable code.
+// the code at run time: the widest the processor has (block_loops.h instantiated for AVX2 on
+// x86-64, for NEON on ARM and for SIMD128 in the page), or the portable code.
 #pragma once
 
 #include <cstddef>

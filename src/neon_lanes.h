@@ -1,4 +1,4 @@
-// The lanes that the 16-byte block loops (blocks_16.h) run on with NEON: ARMv8's Advanced SIMD and
+// The lanes that the block loops (block_loops.h) run on with NEON: ARMv8's Advanced SIMD and
 // ARMv7's NEON alike, so only instructions both have. Included by blocks_neon.cpp only, inside the
 // region that neon_target_begin.h opens.
 #pragma once
@@ -11,6 +11,7 @@ namespace habakazu::neon {
 namespace {
 
 struct lanes {
+  static constexpr int kWidth = 16;
   using vec = uint8x16_t;
 
   static vec load(const unsigned char* p) { return vld1q_u8(p); }
@@ -30,6 +31,8 @@ struct lanes {
     return at_most(sub(v, of(low)), of(static_cast<unsigned char>(high - low)));
   }
   static vec positive(vec v) { return vcgtq_s8(vreinterpretq_s8_u8(v), vdupq_n_s8(0)); }
+  // Bytes 80..BF: below C0 as signed.
+  static vec continuation(vec v) { return vcltq_s8(vreinterpretq_s8_u8(v), vdupq_n_s8(-64)); }
   static vec is_zero(vec v) { return equal(v, 0); }
   // NEON has no byte mask: each lane's top bit spread over the lane, weighed by its place within
   // its half, and the halves' lanes summed pairwise down to one byte each.
@@ -40,6 +43,11 @@ struct lanes {
     sums = vpadd_u8(sums, sums);
     sums = vpadd_u8(sums, sums);
     return vget_lane_u16(vreinterpret_u16_u8(sums), 0);
+  }
+  // Its tables are loaded as they stand.
+  template <class T>
+  static const T& in_memory(const T& table) {
+    return table;
   }
 };
 

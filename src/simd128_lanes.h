@@ -1,4 +1,4 @@
-// The lanes that the 16-byte block loops (blocks_16.h) run on in WebAssembly: SIMD128, which every
+// The lanes that the block loops (block_loops.h) run on in WebAssembly: SIMD128, which every
 // browser the page supports has. Included by blocks_simd128.cpp only.
 #pragma once
 
@@ -10,6 +10,7 @@ namespace habakazu::simd128 {
 namespace {
 
 struct lanes {
+  static constexpr int kWidth = 16;
   using vec = v128_t;
 
   static vec load(const unsigned char* p) { return wasm_v128_load(p); }
@@ -24,8 +25,15 @@ struct lanes {
     return at_most(sub(v, of(low)), of(static_cast<unsigned char>(high - low)));
   }
   static vec positive(vec v) { return wasm_i8x16_gt(v, wasm_i8x16_splat(0)); }
+  // Bytes 80..BF: below C0 as signed.
+  static vec continuation(vec v) { return wasm_i8x16_lt(v, wasm_i8x16_splat(-64)); }
   static vec is_zero(vec v) { return equal(v, 0); }
   static std::uint64_t bits(vec v) { return wasm_i8x16_bitmask(v); }
+  // Its tables are loaded as they stand.
+  template <class T>
+  static const T& in_memory(const T& table) {
+    return table;
+  }
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // shared to it (POSTed to the manifest's share action, as Android does) measured as if chosen and
 // pasted; opened and measuring again with the server stopped; a screenshot at 390 px. In every
 // engine: index.html measures as the one-file page does, and asks for nothing but the site's
-// files. Run by page_test.js with the same driver, and its helpers.
+// files. Run by page_test.js with the same driver.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -13,6 +13,8 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const {siteZip, fixtures, output, version, consoleAnswer, pastedAnswer, check, waitFor, sectionsBody,
+       settled} = require('./harness.js');
 
 const types = {'.html': 'text/html; charset=utf-8', '.webmanifest': 'application/manifest+json',
                '.js': 'text/javascript', '.png': 'image/png'};
@@ -51,17 +53,15 @@ async function serveSite(zip) {
   };
 }
 
-async function siteChecks(d, {zip, version, fixtures, output, check, waitFor, consoleAnswer,
-                              pastedAnswer, sectionsBody, settled}) {
-  const site = await serveSite(zip);
+async function siteChecks(d) {
+  const site = await serveSite(siteZip);
   const novel = path.join(fixtures, 'utf8_novel.txt');
   const kana = path.join(fixtures, 'sjis_crlf_kana.txt');
   const answers = async () => (await d.run(sectionsBody)).map((s) => [s.path, s.answer]);
   const expected = (files) => files.map((f) => [path.basename(f), consoleAnswer(f)]);
   try {
     if (d.name === 'chromium') {
-      await chromiumChecks(d, site, {version, output, check, waitFor, pastedAnswer, settled,
-                                     answers, expected, novel, kana});
+      await chromiumChecks(d, site, {answers, expected, novel, kana});
     } else {
       await check(`${d.name}: the hosted page measures as the one-file page does`, async () => {
         await d.open(`${site.origin}/`);
@@ -79,8 +79,7 @@ async function siteChecks(d, {zip, version, fixtures, output, check, waitFor, co
   }
 }
 
-async function chromiumChecks(d, site, {version, output, check, waitFor, pastedAnswer, settled,
-                                        answers, expected, novel, kana}) {
+async function chromiumChecks(d, site, {answers, expected, novel, kana}) {
   const {context, page, requests} = d.native;
   const firstRequest = requests.length;
   const activated = `const registration = await navigator.serviceWorker.ready;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Makes the Word documents that the page's tests read, with Debian's python3-docx, into OUT_DIR,
 with cases.json: for each file, the body text the page must count, or the failure it must give.
-Run by tests/page/docx.test.js and tests/browser/page_test.js.
+Run by tests/page/docx.test.js and tests/browser/harness.js.
 
 Usage: tests/page/word_documents.py OUT_DIR
 """

@@ -1,0 +1,277 @@
+// Measuring and reports, in every engine and from either origin: every fixture shows what the
+// console program prints for it, byte for byte, its counts large, its writers' measures the native
+// core's, a failure in plain words; several files with their table and total; Word documents (made
+// by python3-docx) counted by their body text; a large file's progress; cancels. In Chromium alone:
+// a file changed once chosen, a line of 66 MiB, the worker's memory.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const {fixtures, output, largeMiB, version, consoleAnswer, nativeMeasures, pastedAnswer,
+       reportCounts, grouped, writerLabels, check, waitFor, sectionsBody, tableBody, openBody,
+       totalBody, idle, markRows, settled, measured, wordDir, wordCases, largeFile,
+       onPage} = require('./harness.js');
+
+// The last read each file shows: a file whose first bytes point to its decoder is counted, the
+// writers' measures too, as its label is found (1); any other is read again for them (4), and a
+// rejected byte then read up to once more (2) and counted to its line (3).
+const passesOf = {
+  'utf8_novel.txt': 1, 'utf8_aiu.txt': 1, 'utf8_sig_novel.txt': 1, 'sjis_crlf_kana.txt': 1,
+  'cp932_symbols.txt': 4,
+  'utf8_truncated.txt': 3, 'sjis_truncated.txt': 3, 'utf8_cr_lines_bad.txt': 3,
+};
+
+// The plain words each failing fixture takes.
+const whyOf = {
+  'ascii.txt': 'ascii', 'empty.txt': 'empty', 'eucjp.txt': 'encoding', 'sjis_truncated.txt': 'bytes',
+  'utf8_truncated.txt': 'bytes', 'utf8_cr_lines_bad.txt': 'bytes',
+};
+
+async function common(d, origin) {
+  const {tag, shot, axe, clear, choose} = onPage(d, origin);
+  const large = largeFile();
+  const names = fs.readdirSync(fixtures).filter((n) => n.endsWith('.txt')).sort();
+
+  await check(`${tag}: each of the ${names.length} fixtures as the console program reads it`,
+              async () => {
+    for (const name of names) {
+      await clear();
+      const file = path.join(fixtures, name);
+      await choose([file]);
+      const [shown] = await d.run(sectionsBody);
+      const expected = consoleAnswer(file);
+      assert.deepEqual(shown.answer, expected, name);
+      assert.equal(shown.path, name);
+      if (expected.report) {
+        assert.equal(shown.state, 'done', name);
+        const {fullwidth, halfwidth} = reportCounts(expected.report);
+        assert.deepEqual(shown.counts, [String(fullwidth), grouped(fullwidth), String(halfwidth),
+                                        grouped(halfwidth)], name);
+      } else {
+        assert.equal(shown.state, 'failed', name);
+        assert.ok(shown.why.length > 30, `${name}: no plain words for the failure: ${shown.why}`);
+        assert.equal(shown.whyKey, whyOf[name], `${name}: the plain words`);
+      }
+      assert.ok((await d.run(`return document.getElementById('status').textContent;`))
+                    .startsWith(`${name}: `), `${name}: its result was not announced`);
+      if (name in passesOf) assert.equal(shown.passes, passesOf[name], `${name}: reads`);
+      if ([1, 4].includes(passesOf[name])) assert.equal(shown.read, 1, `${name}: the bar did not reach the end`);
+      // The writers' measures as the native core takes them, in the report's element.
+      assert.deepEqual(shown.measures, expected.report ? nativeMeasures(file).slice(0, 6) : null, name);
+      assert.equal(shown.besideReport, expected.report ? true : null, name);
+      if (expected.report) {
+        assert.equal(await d.run(`return document.querySelector('#results [data-made-with]').textContent;`),
+                     await d.run(`return document.documentElement.lang === 'ja'
+                                     ? 'habakazu ${version} で測定しました' : 'Measured with habakazu ${version}';`),
+                     `${name}: the version beside the report`);
+      }
+      if (name === 'utf8_novel.txt') {
+        await shot('report');
+        await axe('a report');
+      }
+      if (name === 'eucjp.txt') {
+        await shot('error');
+        await axe('a failure');
+      }
+    }
+  });
+
+  await check(`${tag}: several files: each report, a row each and the total with its rule`,
+              async () => {
+    await clear();
+    const files = names.map((n) => path.join(fixtures, n));
+    await choose(files);
+    const shown = await d.run(sectionsBody);
+    assert.equal(shown.length, files.length);
+    const rows = await d.run(tableBody);
+    const labels = writerLabels[await d.run(`return document.documentElement.lang;`)];
+    let halfwidth = 0;
+    files.forEach((file, k) => {
+      const expected = consoleAnswer(file);
+      assert.deepEqual(shown[k].answer, expected, file);
+      assert.equal(rows[k][0][0], path.basename(file));
+      if (expected.report) {
+        const counts = reportCounts(expected.report);
+        // Then the measures the table shows: all but the rows.
+        const measures = [0, 1, 2, 3, 5].map((m) => nativeMeasures(file)[m]);
+        assert.deepEqual(rows[k].slice(1), [[labels[counts.label], ''],
+                                            [grouped(counts.fullwidth), String(counts.fullwidth)],
+                                            [grouped(counts.halfwidth), String(counts.halfwidth)],
+                                            ...measures.map((n) => [grouped(n), String(n)])]);
+        halfwidth += counts.halfwidth;
+      } else {
+        assert.deepEqual(rows[k].slice(2), Array(7).fill(['', '']));
+        // A reason in a few words, not the state's.
+        assert.ok(rows[k][1][0] !== '' && !/測定できません|Not measured/.test(rows[k][1][0]), rows[k][1][0]);
+      }
+    });
+    // The table is the summary: no file's result shows below it until its row opens it.
+    assert.deepEqual(await d.run(openBody), []);
+    await d.run(`document.querySelectorAll('#summary .open')[1].click();`);
+    assert.deepEqual(await d.run(openBody), [path.basename(files[1])]);
+    await shot('several-opened');
+    await axe('a row opened');
+    await d.run(`document.querySelectorAll('#summary .open')[1].click();`);
+    assert.deepEqual(await d.run(openBody), []);
+    const total = await d.run(totalBody);
+    assert.deepEqual(total, {
+      shown: true,
+      halfwidth: [String(halfwidth), grouped(halfwidth)],
+      fullwidth: [String(Math.ceil(halfwidth / 2)), grouped(Math.ceil(halfwidth / 2))],
+      rule: total.rule,
+    });
+    assert.ok(total.rule.includes(grouped(halfwidth)), total.rule);
+    // The measures summed, sheets file by file.
+    const sums = [0, 1, 2, 3, 5].map((k) => files.map((f) => nativeMeasures(f))
+        .reduce((sum, m) => sum + (m ? m[k] : 0), 0));
+    assert.deepEqual(await d.run(`return [...document.querySelectorAll('#summary tfoot .measure')]
+                                         .map((c) => Number(c.dataset.value));`), sums);
+    await shot('several');
+    await axe('several files');
+  });
+
+  await check(`${tag}: Word documents counted by their body text, as the program counts it saved` +
+              ' as UTF-8 with a signature; a broken or protected one in plain words', async () => {
+    const label = `return [...document.querySelectorAll('#results section')].map((s) => [
+                     s.querySelector('.counts div:nth-child(3) dd')?.textContent ?? null,
+                     Boolean(s.querySelector('[data-report], [data-copy], [data-error]'))]);`;
+    for (const {file, text, failure} of wordCases) {
+      await clear();
+      await choose([path.join(wordDir, file)]);
+      const [shown] = await d.run(sectionsBody);
+      assert.equal(shown.path, file);
+      if (failure) {
+        assert.deepEqual([shown.state, shown.whyKey], ['failed', `word-${failure}`], file);
+        assert.ok(shown.why.length > 30, file);
+      } else {
+        const {counts, measures} = pastedAnswer(text);
+        assert.deepEqual([shown.state, shown.counts, shown.measures], ['done', counts, measures], file);
+      }
+      // No report, copy button or program's message: the program reads no Word file.
+      assert.deepEqual(await d.run(label), [[failure ? null : 'Word (.docx)', false]], file);
+      const state = {'paragraphs.docx': 'word', 'protected.docx': 'word-protected'}[file];
+      if (state) {
+        await shot(state);
+        await axe(state);
+      }
+    }
+    // In the table beside a text file.
+    await clear();
+    await choose([path.join(wordDir, 'ruby.docx'), path.join(fixtures, 'utf8_aiu.txt')]);
+    assert.equal((await d.run(tableBody))[0][1][0], 'Word (.docx)');
+    await clear();
+  });
+
+  await check(`${tag}: a ${largeMiB} MiB file: progress shown and true, result right`, async () => {
+    await clear();
+    await d.run(markRows);
+    const started = Date.now();
+    await d.choose('#files', [large]);
+    // What the bars are labelled with, read as soon as they show.
+    const labels = await waitFor(d, `
+        if (document.getElementById('working').hidden ||
+            document.getElementById('progress').value <= 0.1) return null;
+        return [...document.querySelectorAll('progress')].filter((p) => p.offsetParent !== null)
+            .map((p) => p.getAttribute('aria-labelledby').split(' ')
+                         .map((id) => document.getElementById(id).textContent).join(' '));`,
+                                 'progress');
+    await shot('progress');
+    await axe('while measuring');
+    assert.equal(labels.length, 2, 'the batch\'s bar and the file\'s');
+    assert.match(labels[0], /large\.txt/);
+    assert.match(labels[1], /large\.txt .*\d+%/);
+    await waitFor(d, settled(1), 'the large file', 600);
+    console.log(`     measured in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+    const [shown] = await d.run(sectionsBody);
+    const expected = consoleAnswer(large);
+    assert.deepEqual(shown.answer, expected);
+    assert.deepEqual([shown.passes, shown.read], [1, 1]);
+    // Counts in the millions, grouped by thousands.
+    const {fullwidth, halfwidth} = reportCounts(expected.report);
+    assert.deepEqual(shown.counts, [String(fullwidth), grouped(fullwidth), String(halfwidth),
+                                    grouped(halfwidth)]);
+    assert.match(shown.counts[3], /^\d{1,3}(,\d{3})+$/);
+  });
+
+  await check(`${tag}: cancel one file, cancel all; the next file is measured`, async () => {
+    await clear();
+    const small = path.join(fixtures, 'sjis_crlf_kana.txt');
+    await d.choose('#files', [large, small]);
+    await waitFor(d, `return document.querySelector('[data-state="measuring"]') !== null;`,
+                  'measuring');
+    await d.run(`document.querySelector('[data-state="measuring"] .cancel-one').click();`);
+    await waitFor(d, idle, 'the second file');
+    let shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.map((s) => s.state), ['cancelled', 'done']);
+    assert.deepEqual(shown[1].answer, consoleAnswer(small));
+    await shot('cancelled');
+    await axe('cancelled');
+    await clear();
+    await d.choose('#files', [large, small]);
+    await waitFor(d, `return document.querySelector('[data-state="measuring"]') !== null;`,
+                  'measuring');
+    await d.run(`document.getElementById('cancel').click();`);
+    await waitFor(d, `return document.getElementById('working').hidden;`, 'the end of the batch');
+    shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.map((s) => s.state), ['cancelled', 'cancelled']);
+    await choose([small]);
+    shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.map((s) => s.state), ['cancelled', 'done']);
+    assert.deepEqual(shown[1].answer, consoleAnswer(small));
+    await clear();
+  });
+}
+
+async function chromium(d, fileUrl) {
+  const {page} = d.native;
+
+  await check('chromium: a file changed after it was chosen fails, in plain words', async () => {
+    await page.goto(fileUrl);
+    const changed = path.join(output, 'changed.txt');
+    fs.copyFileSync(path.join(fixtures, 'utf8_novel.txt'), changed);
+    await page.setInputFiles('#files', [largeFile(), changed]);
+    await page.waitForSelector('[data-state="measuring"]');
+    // Chosen before the change, read after it: the browser refuses to read what changed.
+    fs.appendFileSync(changed, '追記\n');
+    // No need to wait for the large file.
+    await page.evaluate(() => {
+      const first = document.querySelector('#results section');
+      if (first.dataset.state === 'measuring') first.querySelector('.cancel-one').click();
+    });
+    await measured(page, 2);
+    const [, shown] = await page.evaluate(new Function(sectionsBody));
+    assert.deepEqual([shown.state, shown.answer, shown.whyKey],
+                     ['failed', {error: 'ファイルを読み込めません (入出力エラーが起きました)'}, 'unreadable']);
+    fs.rmSync(changed);
+  });
+
+  await check('chromium: a line of 66 MiB, held whole for the detector as the program holds it',
+              async () => {
+    await page.goto(fileUrl);
+    const line = path.join(output, 'one_line.txt');
+    fs.writeFileSync(line, Buffer.alloc(3 * (22 << 20), '\u3042'));  // あ, over and over, no LF
+    await page.setInputFiles('#files', line);
+    await measured(page, 1, 600000);
+    const [shown] = await page.evaluate(new Function(sectionsBody));
+    assert.deepEqual(shown.answer, consoleAnswer(line));
+    const [worker] = page.workers();
+    const memory = await worker.evaluate(async () => Object.values((await core).asm)
+        .find((e) => e instanceof WebAssembly.Memory).buffer.byteLength);
+    console.log(`     the worker's WebAssembly memory after it: ${(memory / 2 ** 20).toFixed(1)} MiB`);
+    fs.rmSync(line);
+  });
+
+  await check('chromium: the worker\'s memory stays small on a large file', async () => {
+    await page.goto(fileUrl);
+    await page.setInputFiles('#files', largeFile());
+    await measured(page, 1, 600000);
+    const memories = await Promise.all(page.workers().map((w) => w.evaluate(async () => Object.values(
+        (await core).asm).find((e) => e instanceof WebAssembly.Memory).buffer.byteLength)));
+    console.log(`     the workers' WebAssembly memory: ${memories.map((m) => (m / 2 ** 20).toFixed(1)).join(', ')} MiB`);
+    assert.ok(memories.every((m) => m < 32 << 20), `${memories} bytes`);
+  });
+}
+
+module.exports = {common, chromium};
