@@ -30,11 +30,10 @@ struct measured_text {
 // written). Throws load_error when the source changes on every try.
 measured_text measure_text(byte_source& source);
 
-// The label alone, from one read that weighs nothing: for the page's writers' measures, which
-// decode every character once more and weigh them there. Throws as measure_text does, but for
-// rejected bytes, which only decoding finds.
-std::string measure_label(const byte_source& source);
-// The same, handing every chunk to `also` too (writer_measures_reading.h counts them).
+// The label alone, from one read that weighs nothing, handing every chunk to `also`: for the
+// page, whose writers' measures decode every character and weigh them there
+// (writer_measures_reading.h). Throws as measure_text does, but for rejected bytes, which only
+// decoding finds.
 std::string measure_label(const byte_source& source, chunk_listener& also);
 
 // The decoder that the source's first bytes suggest: utf-8-sig after a signature, utf-8 when they

@@ -27,6 +27,7 @@
 #include "test_hooks.h"
 #include "test_support.h"
 #include "text_reading.h"
+#include "writer_measures_reading.h"
 
 namespace habakazu {
 namespace {
@@ -78,10 +79,11 @@ outcome measured(byte_source& source) {
   }
 }
 
-// The label alone, or the failure; as measure_label gives it.
+// The label alone, or the failure; as measure_label gives it to the page, counting as it reads.
 outcome labelled(const byte_source& source) {
   try {
-    return {measure_label(source), 0, 0, ""};
+    counting_by_guess counting(guess_decoder(source), kManuscriptPaper);
+    return {measure_label(source, counting), 0, 0, ""};
   } catch (const load_error& e) {
     return failed(e);
   }
