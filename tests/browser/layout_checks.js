@@ -147,6 +147,11 @@ async function chromium(d, fileUrl) {
           // On a phone the headings are the cards' and never break.
           if (width === 1280) {
             assert.deepEqual(await other.evaluate(badHeadings), [], `${lang}, ${width} px, ${name}: headings`);
+          } else {
+            // Nor blank lines: a file not measured has only its name and why.
+            const blank = await other.evaluate(() => [...document.querySelectorAll('#summary td')]
+                .filter((td) => td.offsetHeight > 0 && td.textContent === '').length);
+            assert.equal(blank, 0, `${lang}, ${width} px, ${name}: blank lines in the cards`);
           }
         }
       };
