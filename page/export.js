@@ -7,7 +7,9 @@ function tableRows(list, say, grid) {
   const totals = {fullwidth: list.total ? list.total.fullwidth : '', halfwidth: list.halfwidth(),
                   ...list.measureSums()};
   const columns = listColumns(grid);
-  return [columns.map((c) => c.heading(say)),
+  // The no-break spaces that keep a heading's grid whole on screen are plain spaces elsewhere, as
+  // a formula or a search in a spreadsheet expects.
+  return [columns.map((c) => c.heading(say).replace(/\u00a0/g, ' ')),
           ...list.measured().map((e) => columns.map((c) => c.of(e, say))),
           columns.map((c) => c.total(say, totals))];
 }

@@ -55,7 +55,7 @@ test('the table: headings, each measured file, the total; sheets summed file by 
   const rows = tableRows(list, words.en, paper);
   assert.deepEqual(rows[0], ['File', 'Encoding', 'Full-width characters', 'Half-width bytes',
                              'Characters', 'Characters without spaces', 'Lines', 'Paragraphs',
-                             'Sheets (20\u00a0×\u00a020)', 'Rows (20\u00a0×\u00a020)', 'File size']);
+                             'Sheets (20 × 20)', 'Rows (20 × 20)', 'File size']);
   assert.deepEqual(rows[2].slice(0, 2), ['bad, "quoted".txt', `Not measured: ${failure}`]);
   assert.deepEqual(rows[5], ['Total', '', 53, 105, 64, 62, 5, 3, 3, 23, '']);
 });
