@@ -103,10 +103,11 @@ measured_file counts_only(habakazu::blob_file& file) {
 // bytes once more by read_text, which says on which line they are.
 measured_file with_writer_measures(const habakazu::blob_file& file,
                                    habakazu::manuscript_grid grid) {
-  habakazu::counting_by_guess counting(habakazu::guess_decoder(file), grid);
+  const habakazu::decoder guess = habakazu::guess_decoder(file);
+  habakazu::counting_by_guess counting(guess, grid);
   const std::string label = habakazu::measure_label(file, counting);
   const habakazu::decoder d = *habakazu::decoder_for(label);
-  if (d == counting.guess()) {
+  if (d == guess) {
     if (const std::optional<habakazu::text_counts> counts = counting.counts()) {
       return {label, counts->weight, file.size(), counts->measures};
     }

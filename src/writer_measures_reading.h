@@ -30,19 +30,16 @@ text_counts measure_pasted_text(const byte_source& source, manuscript_grid chose
 // names it, the file need not be read again. Any rejected byte gives up.
 class counting_by_guess final : public chunk_listener {
  public:
-  counting_by_guess(decoder guess, manuscript_grid chosen)
-      : guess_(guess), counting_(guess, chosen) {}
+  counting_by_guess(decoder guess, manuscript_grid chosen) : counting_(guess, chosen) {}
 
   void begin(unsigned) override {}
   void look(unsigned, std::uint64_t, const char*, std::size_t) override {}
   void take(unsigned, std::uint64_t offset, const char* chunk, std::size_t n) override;
 
-  decoder guess() const { return guess_; }
   // After the last chunk: the counts, if every byte was valid to the guess.
   std::optional<text_counts> counts();
 
  private:
-  const decoder guess_;
   counting_in_order counting_;
   std::uint64_t next_ = 0;  // where the next chunk must start
   bool given_up_ = false;
