@@ -137,8 +137,7 @@ void BM_WeighAscii(benchmark::State& state) {
 void measure(benchmark::State& state, decoder d, const std::string& bytes) {
   time_passes(state, bytes, [&] {
     writer_measuring measuring = start_writer_measures(kManuscriptPaper);
-    const bool decoded = !decode_in_pieces(
-        d, bytes, [&](std::u32string_view piece) { measure_characters(measuring, piece); });
+    const bool decoded = !decode_measuring(d, bytes, measuring);
     benchmark::DoNotOptimize(measures_of(measuring));
     return decoded;
   });
@@ -154,6 +153,55 @@ void BM_MeasureShiftJis(benchmark::State& state) {
   measure(state, decoder::shift_jis, text);
 }
 
+// Prose as a novel has it: long runs of kana and kanji between punctuation, few ASCII characters.
+const std::u32string kProse =
+    U"吾輩は猫である。名前はまだ無い。\n"
+    U"どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは"
+    U"記憶している。\n吾輩はここで始めて人間というものを見た。しかもあとで聞くとそれは書生という"
+    U"人間中で一番獰悪な種族であったそうだ。「この書生というのは時々我々を捕えて煮て食うという話で"
+    U"ある。」\n";
+
+std::string repeated_to_size(const std::string& unit) {
+  std::string out;
+  while (out.size() < kTextBytes) out += unit;
+  return out;
+}
+
+void BM_MeasureProseUtf8(benchmark::State& state) {
+  static const std::string text = [] {
+    std::string unit;
+    for (const char32_t c : kProse) append_utf8(unit, c);
+    return repeated_to_size(unit);
+  }();
+  measure(state, decoder::utf8, text);
+}
+
+// The Shift_JIS codes of the prose, found by decoding every two-byte code; CRLF line ends.
+void BM_MeasureProseShiftJis(benchmark::State& state) {
+  static const std::string text = [] {
+    std::string unit;
+    for (const char32_t c : kProse) {
+      if (c == U'\n') {
+        unit += "\r\n";
+        continue;
+      }
+      for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+          const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+          std::u32string decoded;
+          if (!decode(decoder::shift_jis, code, decoded) && decoded == std::u32string(1, c)) {
+            unit += code;
+            lead = 0xFD;
+            break;
+          }
+        }
+      }
+    }
+    return repeated_to_size(unit);
+  }();
+  measure(state, decoder::shift_jis, text);
+}
+
 // Each with every block code this processor has.
 void each_block_code(benchmark::internal::Benchmark* b) {
   for (const block_code code : available_block_codes()) b->Arg(static_cast<int>(code));
@@ -166,6 +214,8 @@ BENCHMARK(BM_WeighCp932)->Apply(each_block_code);
 BENCHMARK(BM_WeighAscii)->Apply(each_block_code);
 BENCHMARK(BM_MeasureUtf8)->Apply(each_block_code);
 BENCHMARK(BM_MeasureShiftJis)->Apply(each_block_code);
+BENCHMARK(BM_MeasureProseUtf8)->Apply(each_block_code);
+BENCHMARK(BM_MeasureProseShiftJis)->Apply(each_block_code);
 
 }  // namespace
 }  // namespace habakazu

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "blocks.h"
 #include "sjis_framing.h"
 #include "sjis_rows.h"
 #include "utf8_rows.h"
@@ -111,6 +112,72 @@ std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64_t& hal
   }
   halfwidth += sum;
   return i;
+}
+
+// Three-byte characters that weigh 2 but are no plain cell for the writers' measures: the rows of
+// CJK punctuation (U+3000..U+303F: the ideographic space, 、。 and closing brackets, marks) and
+// full-width forms (U+FF00..U+FF7F: ！），．？］｝), and the combining kana marks U+3099, U+309A.
+template <class L>
+typename L::vec not_plain_wide(const L& l, typename L::vec v, typename L::vec b1,
+                               typename L::vec b2) {
+  const auto kana_mark = l.equal(b1, 0x82) & (l.equal(b2, 0x99) | l.equal(b2, 0x9A));
+  return (l.equal(v, 0xE3) & (l.equal(b1, 0x80) | kana_mark)) |
+         (l.equal(v, 0xEF) & l.within(b1, 0xBC, 0xBD));
+}
+
+// The blocks weigh_utf8 takes, marked 64 bytes a step for the writers' measures (blocks.h).
+template <class L>
+marked_steps mark_utf8(const unsigned char* p, std::size_t n, utf8_marks* marks,
+                       std::size_t max_steps) {
+  using vec = typename L::vec;
+  constexpr int w = L::kWidth;
+  const L l;
+  std::uint64_t carry = 0;  // as in weigh_utf8
+  std::size_t steps = 0;
+  std::size_t i = 0;
+  for (; steps < max_steps && i + 64 + 2 <= n; i += 64) {
+    utf8_marks m{0, 0, 0};
+    std::uint64_t step_carry = carry;
+    bool valid = true;
+    for (int k = 0; k < kBlocksAStep<L> && valid; ++k) {
+      const unsigned char* b = p + i + k * w;
+      const vec v = l.load(b);
+      const std::uint64_t high = l.bits(v);
+      const std::uint64_t lead3 = l.bits(l.within(v, 0xE1, 0xEF) & ~l.equal(v, 0xED));
+      const std::uint64_t lead2 = l.bits(l.within(v, 0xC2, 0xDF));
+      const std::uint64_t continuation = l.bits(l.continuation(v));
+      valid = (high & ~continuation & ~lead3 & ~lead2) == 0 &&
+              continuation == (((lead2 | lead3) << 1 | lead3 << 2 | step_carry) & kBlock<L>);
+      step_carry = (lead3 >> (w - 1) & 1) * 3 | (lead3 >> (w - 2) & 1) | lead2 >> (w - 1);
+      std::uint64_t wide = 0;
+      if (lead3 != 0) {
+        const vec b1 = l.load(b + 1);
+        const vec b2 = l.load(b + 2);
+        wide = lead3 & classify(l, v, b1, b2).wide & ~l.bits(not_plain_wide(l, v, b1, b2));
+      }
+      m.starts |= (~continuation & kBlock<L>) << k * w;
+      m.narrow |= l.bits(l.within(v, 0x21, 0x7E)) << k * w;
+      m.wide |= wide << k * w;
+    }
+    if (!valid) break;
+    marks[steps++] = m;
+    carry = step_carry;
+  }
+  // The character open at the last step's end is taken when its last bytes are continuations.
+  if (carry != 0) {
+    const std::size_t back = carry == 3 || p[i - 1] >= 0xC0 ? 1 : 2;
+    const std::size_t tail = carry == 3 ? 2 : 1;
+    bool complete = true;
+    for (std::size_t k = 0; k < tail; ++k) complete = complete && (p[i + k] & 0xC0) == 0x80;
+    if (complete) return {steps, i + tail};
+    const std::uint64_t keep = ~(std::uint64_t{1} << (64 - back));
+    utf8_marks& last = marks[steps - 1];
+    last.starts &= keep;
+    last.narrow &= keep;
+    last.wide &= keep;
+    return {steps, i - back};
+  }
+  return {steps, i};
 }
 
 // Bytes 81..9F and E0..FC, which lead a two-byte code where a character starts.

@@ -33,6 +33,28 @@ std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64
 // are left. p must start at a frame boundary.
 std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n);
 
+// For the writers' measures, where the characters of 64 bytes start, and which of them only take
+// cells: printable ASCII 21..7E (narrow) and three-byte characters that weigh 2 and are no space,
+// mark or punctuation that hangs at a row's end (wide; writer_measures.cpp says which those are).
+// Plain aggregates, without member initializers: the block files may be compiled for an
+// instruction set the processor lacks, and must share no function with the others.
+struct utf8_marks {
+  std::uint64_t starts;  // bit k: a character starts at byte k
+  std::uint64_t narrow;
+  std::uint64_t wide;
+};
+
+struct marked_steps {
+  std::size_t steps;  // of 64 bytes, each with its marks
+  std::size_t taken;  // a character boundary: the last character may run past the last step
+};
+
+// Validates the longest run of whole steps of 64 bytes at the start of p[0, n), up to max_steps,
+// that hold what weigh_utf8_blocks takes, and marks their characters. p must start at a character
+// boundary; nothing is taken when the blocks are not those of a block code.
+marked_steps mark_utf8_blocks(const unsigned char* p, std::size_t n, utf8_marks* marks,
+                              std::size_t max_steps);
+
 // Writes the offsets of the line feeds in p[0, n) to offsets, in order, and returns how many there
 // are. offsets must have room for n of them.
 std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t* offsets);

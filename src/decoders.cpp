@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <functional>
 
 #include "blocks.h"
 #include "test_hooks.h"
@@ -37,11 +36,11 @@ struct keep_characters {
   void character(char32_t c) { text->push_back(c); }
 };
 
-// Hands the characters on a buffer at a time, so that whoever takes them need not be called for
-// each one.
-struct pass_characters {
-  static constexpr bool by_blocks = false;
-  const std::function<void(std::u32string_view)>* take;
+// Hands the characters to the writers' measures a buffer at a time, so that they need not be
+// called for each one; UTF-8's common blocks go to them whole.
+struct measure_characters_sink {
+  static constexpr bool by_blocks = true;
+  writer_measuring* state;
   std::array<char32_t, 1024> buffer;
   std::size_t held = 0;
   void ascii(const unsigned char* p, std::size_t n) {
@@ -52,9 +51,25 @@ struct pass_characters {
     buffer[held++] = c;
   }
   void flush() {
-    if (held > 0) (*take)(std::u32string_view(buffer.data(), held));
+    if (held > 0) measure_characters(*state, std::u32string_view(buffer.data(), held));
     held = 0;
   }
+  // The characters held go first, once the blocks take any.
+  std::size_t utf8_blocks(const unsigned char* p, std::size_t n) {
+    constexpr std::size_t kSteps = 64;
+    std::array<utf8_marks, kSteps> marks;
+    std::size_t taken = 0;
+    for (;;) {
+      const marked_steps got = mark_utf8_blocks(p + taken, n - taken, marks.data(), kSteps);
+      if (got.steps == 0) break;
+      flush();
+      measure_marked_utf8(*state, p + taken, marks.data(), got.steps);
+      taken += got.taken;
+      if (got.steps < kSteps) break;
+    }
+    return taken;
+  }
+  std::size_t sjis_blocks(const unsigned char*, std::size_t) { return 0; }
 };
 
 struct weigh_characters {
@@ -66,9 +81,15 @@ struct weigh_characters {
     halfwidth += n - line_ends;
   }
   void character(char32_t c) { halfwidth += width_weight(c); }
+  std::size_t utf8_blocks(const unsigned char* p, std::size_t n) {
+    return weigh_utf8_blocks(p, n, halfwidth);
+  }
+  std::size_t sjis_blocks(const unsigned char* p, std::size_t n) {
+    return weigh_sjis_blocks(p, n, halfwidth);
+  }
 };
 
-// Moves i over what the block loops (when the sink only weighs) and the ASCII fast path can take
+// Moves i over what the block loops (when the sink has them) and the ASCII fast path can take
 // from a character boundary; false when they take nothing. After the blocks give up, they are
 // tried again only a block's length further on, so that text they cannot take costs little.
 template <typename Sink, typename Blocks>
@@ -76,7 +97,7 @@ bool take_easy_bytes(const unsigned char* p, std::size_t n, std::size_t& i,
                      std::size_t& blocks_from, Sink& sink, Blocks blocks) {
   if constexpr (Sink::by_blocks) {
     if (i >= blocks_from) {
-      const std::size_t taken = blocks(p + i, n - i, sink.halfwidth);
+      const std::size_t taken = blocks(sink, p + i, n - i);
       i += taken;
       blocks_from = i + 32;
       if (taken > 0) return true;
@@ -87,6 +108,19 @@ bool take_easy_bytes(const unsigned char* p, std::size_t n, std::size_t& i,
   sink.ascii(p + i, end - i);
   i = end;
   return true;
+}
+
+// The sink's block loops, for take_easy_bytes to call when it has them.
+template <typename Sink>
+std::size_t utf8_blocks(Sink& sink, const unsigned char* p, std::size_t n) {
+  if constexpr (Sink::by_blocks) return sink.utf8_blocks(p, n);
+  return 0;
+}
+
+template <typename Sink>
+std::size_t sjis_blocks(Sink& sink, const unsigned char* p, std::size_t n) {
+  if constexpr (Sink::by_blocks) return sink.sjis_blocks(p, n);
+  return 0;
 }
 
 // Whether take_easy_bytes may take anything at a byte: a sink that keeps the characters has no
@@ -132,7 +166,7 @@ std::optional<invalid_sequence> decode_utf8(const unsigned char* p, std::size_t 
   std::size_t i = 0;
   std::size_t blocks_from = 0;
   while (i < n) {
-    if (may_be_easy<Sink>(p[i]) && take_easy_bytes(p, n, i, blocks_from, sink, weigh_utf8_blocks)) {
+    if (may_be_easy<Sink>(p[i]) && take_easy_bytes(p, n, i, blocks_from, sink, utf8_blocks<Sink>)) {
       continue;
     }
     const utf8_lead& lead = kUtf8Leads[p[i]];
@@ -195,7 +229,7 @@ std::optional<invalid_sequence> decode_sjis(const sjis_tables& tables, const uns
   std::size_t i = 0;
   std::size_t blocks_from = 0;
   while (i < n) {
-    if (may_be_easy<Sink>(p[i]) && take_easy_bytes(p, n, i, blocks_from, sink, weigh_sjis_blocks)) {
+    if (may_be_easy<Sink>(p[i]) && take_easy_bytes(p, n, i, blocks_from, sink, sjis_blocks<Sink>)) {
       continue;
     }
     const char16_t single = tables.single[p[i]];
@@ -260,9 +294,9 @@ std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u
   return decode_with(d, bytes, sink);
 }
 
-std::optional<invalid_sequence> decode_in_pieces(
-    decoder d, std::string_view bytes, const std::function<void(std::u32string_view)>& take) {
-  pass_characters sink{&take, {}};
+std::optional<invalid_sequence> decode_measuring(decoder d, std::string_view bytes,
+                                                 writer_measuring& state) {
+  measure_characters_sink sink{&state, {}};
   const auto invalid = decode_with(d, bytes, sink);
   sink.flush();
   return invalid;

@@ -90,5 +90,38 @@ TEST_P(Utf8Blocks, TakeAndWeighEveryCharacterAtEveryPosition) {
   }
 }
 
+// The writers' measures' marks on prose: every character's start, ASCII letters narrow, and kana
+// and kanji wide, or the measures would take them one by one (the decoders' tests hold the marks
+// to the measures); a character cut by the last step's end is taken whole.
+class Utf8Marks : public EachBlockCode {};
+
+INSTANTIATE_TEST_SUITE_P(BlockCodes, Utf8Marks, kEachBlockCode, block_code_name);
+
+TEST_P(Utf8Marks, MarkProse) {
+  if (GetParam() == block_code::none) GTEST_SKIP() << "no blocks to look at";
+  for (std::size_t shift = 0; shift < 3; ++shift) {
+    std::string bytes(shift, 'x');
+    while (bytes.size() < 64 * 3 + 2)
+      bytes +=
+          "\xE3\x81\x82\xE6\xBC\xA2\xE3\x83\xB3"
+          "ab";
+    utf8_marks marks[4];
+    const marked_steps got = mark_utf8_blocks(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              bytes.size(), marks, 2);
+    ASSERT_EQ(got.steps, 2u) << "shift " << shift;
+    std::size_t end = 128;
+    while ((bytes[end] & 0xC0) == 0x80) ++end;
+    EXPECT_EQ(got.taken, end) << "shift " << shift;
+    for (std::size_t at = 0; at < 128; ++at) {
+      const auto b = static_cast<unsigned char>(bytes[at]);
+      const utf8_marks& m = marks[at / 64];
+      const std::uint64_t bit = std::uint64_t{1} << at % 64;
+      EXPECT_EQ((m.starts & bit) != 0, (b & 0xC0) != 0x80) << "at " << at << " shift " << shift;
+      EXPECT_EQ((m.narrow & bit) != 0, b < 0x80) << "at " << at << " shift " << shift;
+      EXPECT_EQ((m.wide & bit) != 0, b >= 0xE0) << "at " << at << " shift " << shift;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace habakazu
