@@ -127,7 +127,7 @@ typename L::vec not_plain_wide(const L& l, typename L::vec v, typename L::vec b1
 
 // The blocks weigh_utf8 takes, marked 64 bytes a step for the writers' measures (blocks.h).
 template <class L>
-marked_steps mark_utf8(const unsigned char* p, std::size_t n, utf8_marks* marks,
+marked_steps mark_utf8(const unsigned char* p, std::size_t n, text_marks* marks,
                        std::size_t max_steps) {
   using vec = typename L::vec;
   constexpr int w = L::kWidth;
@@ -136,7 +136,7 @@ marked_steps mark_utf8(const unsigned char* p, std::size_t n, utf8_marks* marks,
   std::size_t steps = 0;
   std::size_t i = 0;
   for (; steps < max_steps && i + 64 + 2 <= n; i += 64) {
-    utf8_marks m{0, 0, 0};
+    text_marks m{0, 0, 0};
     std::uint64_t step_carry = carry;
     bool valid = true;
     for (int k = 0; k < kBlocksAStep<L> && valid; ++k) {
@@ -171,7 +171,7 @@ marked_steps mark_utf8(const unsigned char* p, std::size_t n, utf8_marks* marks,
     for (std::size_t k = 0; k < tail; ++k) complete = complete && (p[i + k] & 0xC0) == 0x80;
     if (complete) return {steps, i + tail};
     const std::uint64_t keep = ~(std::uint64_t{1} << (64 - back));
-    utf8_marks& last = marks[steps - 1];
+    text_marks& last = marks[steps - 1];
     last.starts &= keep;
     last.narrow &= keep;
     last.wide &= keep;
@@ -236,6 +236,46 @@ std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64_t& hal
   }
   halfwidth += sum;
   return i;
+}
+
+// The blocks weigh_sjis takes, marked 64 bytes a step for the writers' measures (blocks.h). Every
+// symbol of row 81 (the ideographic space, 、。 and closing brackets among them) is left to the
+// measures to look up.
+template <class L>
+marked_steps mark_sjis(const unsigned char* p, std::size_t n, text_marks* marks,
+                       std::size_t max_steps) {
+  using vec = typename L::vec;
+  constexpr int w = L::kWidth;
+  const L l;
+  sjis_framing framing;
+  std::size_t steps = 0;
+  std::size_t i = 0;
+  // Each block also reads the byte after it, the trail of a code that starts at its end.
+  for (; steps < max_steps && i + 64 + 1 <= n; i += 64) {
+    std::uint64_t lead_values = 0;
+    std::uint64_t symbols = 0;
+    std::uint64_t single_ok = 0;
+    std::uint64_t narrow = 0;
+    std::uint64_t common = 0;
+    for (int k = 0; k < kBlocksAStep<L>; ++k) {
+      const unsigned char* b = p + i + k * w;
+      const vec v = l.load(b);
+      const vec t = l.load(b + 1);
+      const vec half_width_kana = l.within(v, 0xA1, 0xDF);
+      const std::uint64_t printable = l.bits(l.within(v, 0x21, 0x7E) | half_width_kana);
+      lead_values |= sjis_lead_values(l, v) << k * w;
+      symbols |= l.bits(l.equal(v, 0x81)) << k * w;
+      single_ok |= ((~l.bits(v) & kBlock<L>) | l.bits(half_width_kana)) << k * w;
+      narrow |= printable << k * w;
+      common |= common_two_byte(l, v, t) << k * w;
+    }
+    const std::uint64_t leads = framing.leads(i, lead_values, kStep);
+    const std::uint64_t singles = ~leads & ~((leads << 1) | framing.carry(i));
+    if ((singles & ~single_ok) != 0 || (leads & ~common) != 0) break;
+    marks[steps++] = {singles | leads, singles & narrow, leads & ~symbols};
+    framing.move_past(i, lead_values, kStep);
+  }
+  return {steps, i + static_cast<std::size_t>(framing.carry(i))};
 }
 
 template <class L>

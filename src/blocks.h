@@ -34,11 +34,12 @@ std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64
 std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n);
 
 // For the writers' measures, where the characters of 64 bytes start, and which of them only take
-// cells: printable ASCII 21..7E (narrow) and three-byte characters that weigh 2 and are no space,
-// mark or punctuation that hangs at a row's end (wide; writer_measures.cpp says which those are).
+// cells: narrow ones (printable ASCII 21..7E; in Shift_JIS, half-width katakana too) and wide ones
+// that are no space, mark or punctuation that hangs at a row's end (UTF-8's three-byte characters
+// and Shift_JIS's two-byte codes, but for those of CJK punctuation and full-width forms).
 // Plain aggregates, without member initializers: the block files may be compiled for an
 // instruction set the processor lacks, and must share no function with the others.
-struct utf8_marks {
+struct text_marks {
   std::uint64_t starts;  // bit k: a character starts at byte k
   std::uint64_t narrow;
   std::uint64_t wide;
@@ -52,7 +53,11 @@ struct marked_steps {
 // Validates the longest run of whole steps of 64 bytes at the start of p[0, n), up to max_steps,
 // that hold what weigh_utf8_blocks takes, and marks their characters. p must start at a character
 // boundary; nothing is taken when the blocks are not those of a block code.
-marked_steps mark_utf8_blocks(const unsigned char* p, std::size_t n, utf8_marks* marks,
+marked_steps mark_utf8_blocks(const unsigned char* p, std::size_t n, text_marks* marks,
+                              std::size_t max_steps);
+
+// The same for the blocks that weigh_sjis_blocks takes.
+marked_steps mark_sjis_blocks(const unsigned char* p, std::size_t n, text_marks* marks,
                               std::size_t max_steps);
 
 // Writes the offsets of the line feeds in p[0, n) to offsets, in order, and returns how many there

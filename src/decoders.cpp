@@ -54,22 +54,30 @@ struct measure_characters_sink {
     if (held > 0) measure_characters(*state, std::u32string_view(buffer.data(), held));
     held = 0;
   }
-  // The characters held go first, once the blocks take any.
   std::size_t utf8_blocks(const unsigned char* p, std::size_t n) {
+    return blocks(p, n, mark_utf8_blocks, measure_marked_utf8);
+  }
+  std::size_t sjis_blocks(const unsigned char* p, std::size_t n) {
+    return blocks(p, n, mark_sjis_blocks, measure_marked_sjis);
+  }
+  // The characters held go first, once the blocks take any. Kept out of the decoders' loops, which
+  // it would slow down where there are no block loops.
+  template <typename Mark, typename Measure>
+  [[gnu::noinline]] std::size_t blocks(const unsigned char* p, std::size_t n, Mark mark,
+                                       Measure measure) {
     constexpr std::size_t kSteps = 64;
-    std::array<utf8_marks, kSteps> marks;
+    std::array<text_marks, kSteps> marks;
     std::size_t taken = 0;
     for (;;) {
-      const marked_steps got = mark_utf8_blocks(p + taken, n - taken, marks.data(), kSteps);
+      const marked_steps got = mark(p + taken, n - taken, marks.data(), kSteps);
       if (got.steps == 0) break;
       flush();
-      measure_marked_utf8(*state, p + taken, marks.data(), got.steps);
+      measure(*state, p + taken, marks.data(), got.steps);
       taken += got.taken;
       if (got.steps < kSteps) break;
     }
     return taken;
   }
-  std::size_t sjis_blocks(const unsigned char*, std::size_t) { return 0; }
 };
 
 struct weigh_characters {
@@ -283,6 +291,10 @@ std::optional<std::size_t> first_sure_boundary(decoder d, const unsigned char* p
     if (!utf8 && !is_sjis_lead_value(p[i])) return i + 1;
   }
   return std::nullopt;
+}
+
+char32_t common_sjis_code_point(unsigned char lead, unsigned char trail) {
+  return two_byte_code(kShiftJis, lead, trail);
 }
 
 bool defined_by_cp932_only(unsigned char lead, unsigned char next) {

@@ -41,6 +41,9 @@ inline bool is_sjis_lead_value(unsigned char b) {
 // bytes hold no such byte. Lets text be cut, weighed and scanned in parts.
 std::optional<std::size_t> first_sure_boundary(decoder d, const unsigned char* p, std::size_t n);
 
+// The code point of a two-byte code that Shift_JIS and code page 932 define alike.
+char32_t common_sjis_code_point(unsigned char lead, unsigned char trail);
+
 // Whether a lead byte and the byte after it are a code that code page 932 defines and Shift_JIS
 // does not.
 bool defined_by_cp932_only(unsigned char lead, unsigned char next);

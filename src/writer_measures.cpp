@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "character_category.h"
+#include "decoders.h"
 #include "width_count.h"
 
 namespace habakazu {
@@ -149,24 +150,36 @@ void take_character(writer_measuring& state, const row_halves& row, char32_t c, 
   place(state.chosen, row.chosen, weight, cls & kHangs);
 }
 
-// The characters of a step that mark_utf8_blocks marked: runs of plain ones at once, the others
-// decoded one by one. A run that goes on in the next step is put in two parts, which gives the
-// same.
+// The character that starts at p, in text that the block loops validated.
+char32_t utf8_character(const unsigned char* p) {
+  if (p[0] < 0x80) return p[0];
+  if (p[0] < 0xE0) return (p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+  return (p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+}
+
+char32_t sjis_character(const unsigned char* p) {
+  if (p[0] < 0x80) return p[0];
+  if (p[0] >= 0xA1 && p[0] <= 0xDF) return U'\uFF61' + (p[0] - 0xA1);  // half-width katakana
+  return common_sjis_code_point(p[0], p[1]);
+}
+
+// The characters of a step that the block loops marked, whose wide characters are `wide_length`
+// bytes long: runs of plain ones at once, the others decoded one by one. A run that goes on in the
+// next step is put in two parts, which gives the same.
+template <int wide_length, char32_t (*character_at)(const unsigned char*)>
 void take_marked(writer_measuring& state, const row_halves& row, const bmp_classes& bmp,
-                 const unsigned char* p, const utf8_marks& m) {
+                 const unsigned char* p, const text_marks& m) {
   const std::uint64_t others = m.starts & ~m.narrow & ~m.wide;
-  const std::uint64_t wide_bytes = m.wide | m.wide << 1 | m.wide << 2;
+  std::uint64_t wide_bytes = m.wide;
+  for (int k = 1; k < wide_length; ++k) wide_bytes |= m.wide << k;
   const std::uint64_t wide_runs = m.wide & ~(wide_bytes << 1);
   const std::uint64_t narrow_runs = m.narrow & ~(m.narrow << 1);
   for (std::uint64_t at = others | wide_runs | narrow_runs; at != 0; at &= at - 1) {
     const int x = std::countr_zero(at);
     const std::uint64_t bit = std::uint64_t{1} << x;
     if (others & bit) {
-      const unsigned char* s = p + x;
-      const char32_t c = s[0] < 0x80   ? s[0]
-                         : s[0] < 0xE0 ? (s[0] & 0x1F) << 6 | (s[1] & 0x3F)
-                                       : (s[0] & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F);
-      take_character(state, row, c, bmp.of[c]);
+      const char32_t c = character_at(p + x);
+      take_character(state, row, c, class_of(bmp, c));
       continue;
     }
     const bool wide = wide_runs & bit;
@@ -180,6 +193,18 @@ void take_marked(writer_measuring& state, const row_halves& row, const bmp_class
                               << x;
     take_plain(state, row, 2, static_cast<std::uint64_t>(std::popcount(m.wide & run)));
   }
+}
+
+template <int wide_length, char32_t (*character_at)(const unsigned char*)>
+void measure_marked(writer_measuring& state_out, const unsigned char* p, const text_marks* marks,
+                    std::size_t steps) {
+  const bmp_classes& bmp = classes();
+  writer_measuring state = state_out;
+  const row_halves row = rows_of(state);
+  for (std::size_t k = 0; k < steps; ++k) {
+    take_marked<wide_length, character_at>(state, row, bmp, p + 64 * k, marks[k]);
+  }
+  state_out = state;
 }
 
 }  // namespace
@@ -217,13 +242,14 @@ void measure_characters(writer_measuring& state_out, std::u32string_view piece) 
   state_out = state;
 }
 
-void measure_marked_utf8(writer_measuring& state_out, const unsigned char* p,
-                         const utf8_marks* marks, std::size_t steps) {
-  const bmp_classes& bmp = classes();
-  writer_measuring state = state_out;
-  const row_halves row = rows_of(state);
-  for (std::size_t k = 0; k < steps; ++k) take_marked(state, row, bmp, p + 64 * k, marks[k]);
-  state_out = state;
+void measure_marked_utf8(writer_measuring& state, const unsigned char* p, const text_marks* marks,
+                         std::size_t steps) {
+  measure_marked<3, utf8_character>(state, p, marks, steps);
+}
+
+void measure_marked_sjis(writer_measuring& state, const unsigned char* p, const text_marks* marks,
+                         std::size_t steps) {
+  measure_marked<2, sjis_character>(state, p, marks, steps);
 }
 
 writer_measures measures_of(const writer_measuring& state) {

@@ -60,7 +60,11 @@ void measure_characters(writer_measuring& state, std::u32string_view piece);
 
 // Adds the characters of `steps` steps of UTF-8 that mark_utf8_blocks marked at p, and of the
 // character that runs past the last step's end.
-void measure_marked_utf8(writer_measuring& state, const unsigned char* p, const utf8_marks* marks,
+void measure_marked_utf8(writer_measuring& state, const unsigned char* p, const text_marks* marks,
+                         std::size_t steps);
+
+// The same for Shift_JIS or code page 932 that mark_sjis_blocks marked.
+void measure_marked_sjis(writer_measuring& state, const unsigned char* p, const text_marks* marks,
                          std::size_t steps);
 
 // The measures of the text so far, as if it ended here.

@@ -411,5 +411,44 @@ TEST_P(MeasuringAgreesWithDecoding, RandomTextValidOrNot) {
   }
 }
 
+TEST_P(MeasuringAgreesWithDecoding, EveryShiftJisCodeAtTheEndOfARow) {
+  std::string kanji;
+  for (int k = 0; k < 20; ++k) kanji += "\x8A\xBF";
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (int trail = 0x00; trail <= 0xFF; ++trail) {
+      const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+      for (int shift = 0; shift < 3; ++shift) {
+        const std::string bytes = std::string(shift, 'a') + "\r\n" + kanji + code + kanji + "\r\n";
+        for (decoder d : {decoder::shift_jis, decoder::cp932}) {
+          ASSERT_EQ(measured_by_decoding(d, bytes), measured_one_by_one(d, bytes))
+              << label_of(d) << ": " << hex(code) << " shift " << shift;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(MeasuringAgreesWithDecoding, RandomShiftJisValidOrNot) {
+  std::mt19937 rng(2028);
+  const std::vector<std::string> pieces = {
+      "a",        "\r\n",     "\n",       " ",        "\t",       "\x82\xA0", "\x8A\xBF",
+      "\x83\x41", "\x81\x41", "\x81\x75", "\x81\x76", "\x81\x40", "\xB1",     "\xA1",
+      "\x82\x60", "\x84\xA0", "\x87\x40", "\x82",     "\x80",     "\xFD",     "\x85\x40"};
+  const int valid = static_cast<int>(pieces.size()) - 4;
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    const int count = std::uniform_int_distribution<int>(0, 200)(rng);
+    const int last = round % 2 == 0 ? valid - 2 : static_cast<int>(pieces.size()) - 1;
+    for (int k = 0; k < count; ++k) {
+      const int roll = std::uniform_int_distribution<int>(0, 2 * last)(rng);
+      bytes += pieces[roll > last ? 5 + roll % 3 : roll];
+    }
+    for (decoder d : {decoder::shift_jis, decoder::cp932}) {
+      ASSERT_EQ(measured_by_decoding(d, bytes), measured_one_by_one(d, bytes))
+          << label_of(d) << ": " << hex(bytes);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace habakazu
