@@ -114,15 +114,18 @@ std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64_t& hal
   return i;
 }
 
-// Three-byte characters that weigh 2 but are no plain cell for the writers' measures: the rows of
-// CJK punctuation (U+3000..U+303F: the ideographic space, 、。 and closing brackets, marks) and
-// full-width forms (U+FF00..U+FF7F: ！），．？］｝), and the combining kana marks U+3099, U+309A.
+// The three-byte characters that a writer's text is mostly made of, all of which weigh 2 and only
+// take cells: kana (U+3041..U+30FF, but for U+3097..U+309A: two code points unassigned, which weigh
+// 1, and the combining marks) and the CJK
+// ideographs U+4000..U+9FFF (but for the hexagrams U+4DC0..U+4DFF). Tested by ranges, cheaper in
+// WebAssembly than classify's lookups; the measures look up the rest one by one.
 template <class L>
-typename L::vec not_plain_wide(const L& l, typename L::vec v, typename L::vec b1,
-                               typename L::vec b2) {
-  const auto kana_mark = l.equal(b1, 0x82) & (l.equal(b2, 0x99) | l.equal(b2, 0x9A));
-  return (l.equal(v, 0xE3) & (l.equal(b1, 0x80) | kana_mark)) |
-         (l.equal(v, 0xEF) & l.within(b1, 0xBC, 0xBD));
+typename L::vec plain_wide(const L& l, typename L::vec v, typename L::vec b1, typename L::vec b2) {
+  const auto kana = l.equal(v, 0xE3) & l.within(b1, 0x81, 0x83) &
+                    ~(l.equal(b1, 0x81) & l.equal(b2, 0x80)) &
+                    ~(l.equal(b1, 0x82) & l.within(b2, 0x97, 0x9A));
+  const auto ideographs = l.within(v, 0xE4, 0xE9) & ~(l.equal(v, 0xE4) & l.equal(b1, 0xB7));
+  return kana | ideographs;
 }
 
 // The blocks weigh_utf8 takes, marked 64 bytes a step for the writers' measures (blocks.h).
@@ -150,11 +153,7 @@ marked_steps mark_utf8(const unsigned char* p, std::size_t n, text_marks* marks,
               continuation == (((lead2 | lead3) << 1 | lead3 << 2 | step_carry) & kBlock<L>);
       step_carry = (lead3 >> (w - 1) & 1) * 3 | (lead3 >> (w - 2) & 1) | lead2 >> (w - 1);
       std::uint64_t wide = 0;
-      if (lead3 != 0) {
-        const vec b1 = l.load(b + 1);
-        const vec b2 = l.load(b + 2);
-        wide = lead3 & classify(l, v, b1, b2).wide & ~l.bits(not_plain_wide(l, v, b1, b2));
-      }
+      if (lead3 != 0) wide = l.bits(plain_wide(l, v, l.load(b + 1), l.load(b + 2)));
       m.starts |= (~continuation & kBlock<L>) << k * w;
       m.narrow |= l.bits(l.within(v, 0x21, 0x7E)) << k * w;
       m.wide |= wide << k * w;

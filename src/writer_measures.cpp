@@ -72,9 +72,12 @@ void place_run(manuscript_layout& layout, std::uint64_t row, unsigned weight, st
     layout.halves = start + weight * k;
     return;
   }
-  const std::uint64_t per_row = row / weight;
-  const std::uint64_t rest = k - (row - start) / weight;  // after the row they start in
-  const std::uint64_t rows = (rest + per_row - 1) / per_row;
+  // Shifts for the divisions by the weight, and no division for a run that ends in the next row:
+  // both cost much in WebAssembly, where runs are put on the grid most often.
+  const unsigned shift = weight >> 1;
+  const std::uint64_t per_row = row >> shift;
+  const std::uint64_t rest = k - ((row - start) >> shift);  // after the row they start in
+  const std::uint64_t rows = rest <= per_row ? 1 : (rest + per_row - 1) / per_row;
   layout.rows += rows;
   layout.halves = weight * (rest - (rows - 1) * per_row);
 }
@@ -121,7 +124,8 @@ void take_plain(writer_measuring& state, const row_halves& row, unsigned weight,
   place_run(state.chosen, row.chosen, weight, k);
 }
 
-void take_character(writer_measuring& state, const row_halves& row, char32_t c, unsigned cls) {
+[[gnu::always_inline]] inline void take_character(writer_measuring& state, const row_halves& row,
+                                                  char32_t c, unsigned cls) {
   if (cls & kLineEnd) {
     if (c == U'\n' && state.after_cr) {
       state.after_cr = false;
@@ -182,16 +186,16 @@ void take_marked(writer_measuring& state, const row_halves& row, const bmp_class
       take_character(state, row, c, class_of(bmp, c));
       continue;
     }
+    // A run of wide characters is whole but for the last, which the step's end may cut.
     const bool wide = wide_runs & bit;
     const std::uint64_t run_bytes = (wide ? wide_bytes : m.narrow) >> x;
-    const int length = ~run_bytes == 0 ? 64 : std::countr_zero(~run_bytes);
-    if (!wide) {
-      take_plain(state, row, 1, static_cast<std::uint64_t>(length));
-      continue;
+    const auto length =
+        static_cast<std::uint64_t>(~run_bytes == 0 ? 64 : std::countr_zero(~run_bytes));
+    if (wide) {
+      take_plain(state, row, 2, (length + wide_length - 1) / wide_length);
+    } else {
+      take_plain(state, row, 1, length);
     }
-    const std::uint64_t run = (length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1)
-                              << x;
-    take_plain(state, row, 2, static_cast<std::uint64_t>(std::popcount(m.wide & run)));
   }
 }
 
