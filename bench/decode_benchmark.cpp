@@ -7,9 +7,12 @@
 
 #include "blocks.h"
 #include "decoders.h"
+#include "memory_source.h"
 #include "test_hooks.h"
+#include "text_measuring.h"
 #include "wide_text.h"
 #include "writer_measures.h"
+#include "writer_measures_reading.h"
 
 namespace habakazu {
 namespace {
@@ -167,17 +170,17 @@ std::string repeated_to_size(const std::string& unit) {
   return out;
 }
 
-void BM_MeasureProseUtf8(benchmark::State& state) {
+const std::string& prose_utf8() {
   static const std::string text = [] {
     std::string unit;
     for (const char32_t c : kProse) append_utf8(unit, c);
     return repeated_to_size(unit);
   }();
-  measure(state, decoder::utf8, text);
+  return text;
 }
 
 // The Shift_JIS codes of the prose, found by decoding every two-byte code; CRLF line ends.
-void BM_MeasureProseShiftJis(benchmark::State& state) {
+const std::string& prose_sjis() {
   static const std::string text = [] {
     std::string unit;
     for (const char32_t c : kProse) {
@@ -199,8 +202,29 @@ void BM_MeasureProseShiftJis(benchmark::State& state) {
     }
     return repeated_to_size(unit);
   }();
-  measure(state, decoder::shift_jis, text);
+  return text;
 }
+
+void BM_MeasureProseUtf8(benchmark::State& state) { measure(state, decoder::utf8, prose_utf8()); }
+
+void BM_MeasureProseShiftJis(benchmark::State& state) {
+  measure(state, decoder::shift_jis, prose_sjis());
+}
+
+// What the page does with a file: detection's read, with the writers' measures and the counts
+// taken as it goes by the decoder the first bytes suggest.
+void count_as_the_page_does(benchmark::State& state, const std::string& bytes) {
+  const memory_source source(bytes);
+  time_passes(state, bytes, [&] {
+    counting_by_guess counting(guess_decoder(source), kManuscriptPaper);
+    benchmark::DoNotOptimize(measure_label(source, counting));
+    return counting.counts().has_value();
+  });
+}
+
+void BM_PageProseUtf8(benchmark::State& state) { count_as_the_page_does(state, prose_utf8()); }
+
+void BM_PageProseShiftJis(benchmark::State& state) { count_as_the_page_does(state, prose_sjis()); }
 
 // Each with every block code this processor has.
 void each_block_code(benchmark::internal::Benchmark* b) {
@@ -216,6 +240,8 @@ BENCHMARK(BM_MeasureUtf8)->Apply(each_block_code);
 BENCHMARK(BM_MeasureShiftJis)->Apply(each_block_code);
 BENCHMARK(BM_MeasureProseUtf8)->Apply(each_block_code);
 BENCHMARK(BM_MeasureProseShiftJis)->Apply(each_block_code);
+BENCHMARK(BM_PageProseUtf8)->Apply(each_block_code);
+BENCHMARK(BM_PageProseShiftJis)->Apply(each_block_code);
 
 }  // namespace
 }  // namespace habakazu

@@ -237,9 +237,16 @@ std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64_t& hal
   return i;
 }
 
-// The blocks weigh_sjis takes, marked 64 bytes a step for the writers' measures (blocks.h). Every
-// symbol of row 81 (the ideographic space, 、。 and closing brackets among them) is left to the
-// measures to look up.
+// The codes of row 81 that the measures must look at (sjis_rows.h): lead 81, trail t.
+template <class L>
+typename L::vec row_81_unplain_codes(const L& l, typename L::vec v, typename L::vec t) {
+  const row_81_unplain& u = l.in_memory(kRow81Unplain);
+  const auto groups =
+      l.lookup(l.table(u.by_high), l.high_nibbles(t)) & l.lookup(l.table(u.by_low), t & l.of(0x0F));
+  return l.equal(v, 0x81) & ~l.is_zero(groups);
+}
+
+// The blocks weigh_sjis takes, marked 64 bytes a step for the writers' measures (blocks.h).
 template <class L>
 marked_steps mark_sjis(const unsigned char* p, std::size_t n, text_marks* marks,
                        std::size_t max_steps) {
@@ -252,7 +259,7 @@ marked_steps mark_sjis(const unsigned char* p, std::size_t n, text_marks* marks,
   // Each block also reads the byte after it, the trail of a code that starts at its end.
   for (; steps < max_steps && i + 64 + 1 <= n; i += 64) {
     std::uint64_t lead_values = 0;
-    std::uint64_t symbols = 0;
+    std::uint64_t unplain = 0;
     std::uint64_t single_ok = 0;
     std::uint64_t narrow = 0;
     std::uint64_t common = 0;
@@ -263,7 +270,7 @@ marked_steps mark_sjis(const unsigned char* p, std::size_t n, text_marks* marks,
       const vec half_width_kana = l.within(v, 0xA1, 0xDF);
       const std::uint64_t printable = l.bits(l.within(v, 0x21, 0x7E) | half_width_kana);
       lead_values |= sjis_lead_values(l, v) << k * w;
-      symbols |= l.bits(l.equal(v, 0x81)) << k * w;
+      unplain |= l.bits(row_81_unplain_codes(l, v, t)) << k * w;
       single_ok |= ((~l.bits(v) & kBlock<L>) | l.bits(half_width_kana)) << k * w;
       narrow |= printable << k * w;
       common |= common_two_byte(l, v, t) << k * w;
@@ -271,7 +278,7 @@ marked_steps mark_sjis(const unsigned char* p, std::size_t n, text_marks* marks,
     const std::uint64_t leads = framing.leads(i, lead_values, kStep);
     const std::uint64_t singles = ~leads & ~((leads << 1) | framing.carry(i));
     if ((singles & ~single_ok) != 0 || (leads & ~common) != 0) break;
-    marks[steps++] = {singles | leads, singles & narrow, leads & ~symbols};
+    marks[steps++] = {singles | leads, singles & narrow, leads & ~unplain};
     framing.move_past(i, lead_values, kStep);
   }
   return {steps, i + static_cast<std::size_t>(framing.carry(i))};
