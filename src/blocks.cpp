@@ -91,6 +91,8 @@ void use_block_code(block_code code) {
   chosen = kernels_of(code == fastest() ? code : block_code::none);
 }
 
+bool block_code_runs() { return chosen != &kPortable; }
+
 std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
   return chosen->weigh_utf8(p, n, halfwidth);
 }

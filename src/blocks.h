@@ -14,6 +14,9 @@ namespace habakazu {
 // none (test_hooks.h). With none, every byte goes through the decoders' own loops.
 enum class block_code { none, simd128, neon, avx2 };
 
+// Whether the blocks below can take anything: not with block code none.
+bool block_code_runs();
+
 // Validates and weighs the longest run of whole blocks at the start of p[0, n) that hold
 // only ASCII, two-byte UTF-8 sequences and three-byte ones led by E1..EC, EE or EF. Adds their
 // weight to halfwidth and returns how many bytes it took: always a character boundary, 0 when the

@@ -37,9 +37,12 @@ struct keep_characters {
 };
 
 // Hands the characters to the writers' measures a buffer at a time, so that they need not be
-// called for each one; UTF-8's common blocks go to them whole.
+// called for each one, and the common blocks whole when there are block loops (without, the
+// characters that are no ASCII need not pay for asking them).
+template <bool blocks_run>
 struct measure_characters_sink {
-  static constexpr bool by_blocks = true;
+  static constexpr bool by_blocks = blocks_run;
+  explicit measure_characters_sink(writer_measuring& measuring) : state(&measuring) {}
   writer_measuring* state;
   std::array<char32_t, 1024> buffer;
   std::size_t held = 0;
@@ -60,11 +63,9 @@ struct measure_characters_sink {
   std::size_t sjis_blocks(const unsigned char* p, std::size_t n) {
     return blocks(p, n, mark_sjis_blocks, measure_marked_sjis);
   }
-  // The characters held go first, once the blocks take any. Kept out of the decoders' loops, which
-  // it would slow down where there are no block loops.
+  // The characters held go first, once the blocks take any.
   template <typename Mark, typename Measure>
-  [[gnu::noinline]] std::size_t blocks(const unsigned char* p, std::size_t n, Mark mark,
-                                       Measure measure) {
+  std::size_t blocks(const unsigned char* p, std::size_t n, Mark mark, Measure measure) {
     constexpr std::size_t kSteps = 64;
     std::array<text_marks, kSteps> marks;
     std::size_t taken = 0;
@@ -131,9 +132,9 @@ std::size_t sjis_blocks(Sink& sink, const unsigned char* p, std::size_t n) {
   return 0;
 }
 
-// Whether take_easy_bytes may take anything at a byte: a sink that keeps the characters has no
-// block loops, so only ASCII. Asked before the call, which the compiler may not inline: the
-// characters that the writers' measures need pass here one by one.
+// Whether take_easy_bytes may take anything at a byte: without block loops, only ASCII. Asked
+// before the call, which the compiler may not inline: characters the blocks do not take pass here
+// one by one.
 template <typename Sink>
 bool may_be_easy(unsigned char b) {
   return Sink::by_blocks || b < 0x80;
@@ -306,12 +307,23 @@ std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u
   return decode_with(d, bytes, sink);
 }
 
-std::optional<invalid_sequence> decode_measuring(decoder d, std::string_view bytes,
-                                                 writer_measuring& state) {
-  measure_characters_sink sink{&state, {}};
+namespace {
+
+template <bool blocks_run>
+std::optional<invalid_sequence> measure_with(decoder d, std::string_view bytes,
+                                             writer_measuring& state) {
+  measure_characters_sink<blocks_run> sink(state);
   const auto invalid = decode_with(d, bytes, sink);
   sink.flush();
   return invalid;
+}
+
+}  // namespace
+
+std::optional<invalid_sequence> decode_measuring(decoder d, std::string_view bytes,
+                                                 writer_measuring& state) {
+  return block_code_runs() ? measure_with<true>(d, bytes, state)
+                           : measure_with<false>(d, bytes, state);
 }
 
 std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth) {
