@@ -58,14 +58,17 @@ struct measure_characters_sink {
     held = 0;
   }
   std::size_t utf8_blocks(const unsigned char* p, std::size_t n) {
-    return blocks(p, n, mark_utf8_blocks, measure_marked_utf8);
+    return blocks<mark_utf8_blocks, measure_marked_utf8>(p, n);
   }
   std::size_t sjis_blocks(const unsigned char* p, std::size_t n) {
-    return blocks(p, n, mark_sjis_blocks, measure_marked_sjis);
+    return blocks<mark_sjis_blocks, measure_marked_sjis>(p, n);
   }
-  // The characters held go first, once the blocks take any.
-  template <typename Mark, typename Measure>
-  std::size_t blocks(const unsigned char* p, std::size_t n, Mark mark, Measure measure) {
+  // The characters held go first, once the blocks take any. Called directly, not through pointers:
+  // the page's Asyncify would take an indirect call for one that may wait for bytes.
+  template <marked_steps (*mark)(const unsigned char*, std::size_t, text_marks*, std::size_t),
+            void (*measure)(writer_measuring&, const unsigned char*, const text_marks*,
+                            std::size_t)>
+  std::size_t blocks(const unsigned char* p, std::size_t n) {
     constexpr std::size_t kSteps = 64;
     std::array<text_marks, kSteps> marks;
     std::size_t taken = 0;
