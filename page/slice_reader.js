@@ -29,8 +29,10 @@ function sliceBounds(first, slice) {
 
 // ask(offset, end) gives a promise of those bytes, a Uint8Array, or null when they cannot be
 // read. The reader returned puts n bytes from offset through put(bytes, at) and gives how many it
-// put, -1 when they cannot be read, or a promise of that while it waits for a slice.
-function slicedReader(size, ask, {slice = kSlice, first = kFirst, ahead = kAhead} = {}) {
+// put, -1 when they cannot be read, or a promise of that while it waits for a slice. release(bytes)
+// hears of each slice let go, once the core has read past it.
+function slicedReader(size, ask,
+                      {slice = kSlice, first = kFirst, ahead = kAhead, release = () => {}} = {}) {
   const {start, at} = sliceBounds(first, slice);
   const ready = new Map();  // slice number -> Uint8Array, or null when unreadable
   const coming = new Map();  // slice number -> Promise
@@ -55,8 +57,10 @@ function slicedReader(size, ask, {slice = kSlice, first = kFirst, ahead = kAhead
         const to = Math.min(end, start(k + 1));
         put(ready.get(k).subarray(from - start(k), to - start(k)), from - offset);
       }
-      for (const k of ready.keys()) {
-        if (k < firstK) ready.delete(k);
+      for (const [k, bytes] of ready) {
+        if (k >= firstK) continue;
+        ready.delete(k);
+        if (bytes) release(bytes);
       }
       for (let k = lastK + 1; k <= lastK + ahead; ++k) want(k);
       return end - offset;

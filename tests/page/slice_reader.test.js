@@ -125,3 +125,24 @@ test('a read across the growing slices comes whole, from each slice it spans', a
                      `${n} at ${offset}`);
   }
 });
+
+test('each slice is released once the reads are past it, and only then', async () => {
+  const released = [];
+  const page = fakePage(bytes, {unreadable: [32]});
+  const reader = slicedReader(bytes.length, page.ask,
+                              {slice, release: (b) => released.push([b[0], b.length])});
+  const steps = [
+    {n: 20, offset: 10, released: []},  // slices 0 and 1, held while read
+    {n: 4, offset: 24, released: [[0, 16]]},
+    {n: 4, offset: 40, released: [[0, 16]]},  // slice 2 could not be read: nothing let go
+    {n: 4, offset: 50, released: [[0, 16], [16, 16]]},  // nor released
+    {n: 4, offset: 20, released: [[0, 16], [16, 16]]},  // back: slice 1 read again
+    {n: 4, offset: 96, released: [[0, 16], [16, 16], [16, 16], [48, 16], [64, 16], [80, 16]]},
+  ];
+  for (const step of steps) {
+    const got = await read(reader, step.n, step.offset);
+    assert.equal(got === -1, step.offset === 40);
+    assert.deepEqual([...released].sort((a, b) => a[0] - b[0]), step.released,
+                     `after ${step.n} at ${step.offset}`);
+  }
+});
