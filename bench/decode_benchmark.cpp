@@ -7,9 +7,12 @@
 
 #include "blocks.h"
 #include "decoders.h"
+#include "memory_source.h"
 #include "test_hooks.h"
+#include "text_measuring.h"
 #include "wide_text.h"
 #include "writer_measures.h"
+#include "writer_measures_reading.h"
 
 namespace habakazu {
 namespace {
@@ -137,8 +140,7 @@ void BM_WeighAscii(benchmark::State& state) {
 void measure(benchmark::State& state, decoder d, const std::string& bytes) {
   time_passes(state, bytes, [&] {
     writer_measuring measuring = start_writer_measures(kManuscriptPaper);
-    const bool decoded = !decode_in_pieces(
-        d, bytes, [&](std::u32string_view piece) { measure_characters(measuring, piece); });
+    const bool decoded = !decode_measuring(d, bytes, measuring);
     benchmark::DoNotOptimize(measures_of(measuring));
     return decoded;
   });
@@ -154,6 +156,76 @@ void BM_MeasureShiftJis(benchmark::State& state) {
   measure(state, decoder::shift_jis, text);
 }
 
+// Prose as a novel has it: long runs of kana and kanji between punctuation, few ASCII characters.
+const std::u32string kProse =
+    U"吾輩は猫である。名前はまだ無い。\n"
+    U"どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは"
+    U"記憶している。\n吾輩はここで始めて人間というものを見た。しかもあとで聞くとそれは書生という"
+    U"人間中で一番獰悪な種族であったそうだ。「この書生というのは時々我々を捕えて煮て食うという話で"
+    U"ある。」\n";
+
+std::string repeated_to_size(const std::string& unit) {
+  std::string out;
+  while (out.size() < kTextBytes) out += unit;
+  return out;
+}
+
+const std::string& prose_utf8() {
+  static const std::string text = [] {
+    std::string unit;
+    for (const char32_t c : kProse) append_utf8(unit, c);
+    return repeated_to_size(unit);
+  }();
+  return text;
+}
+
+// The Shift_JIS codes of the prose, found by decoding every two-byte code; CRLF line ends.
+const std::string& prose_sjis() {
+  static const std::string text = [] {
+    std::string unit;
+    for (const char32_t c : kProse) {
+      if (c == U'\n') {
+        unit += "\r\n";
+        continue;
+      }
+      for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+          const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+          std::u32string decoded;
+          if (!decode(decoder::shift_jis, code, decoded) && decoded == std::u32string(1, c)) {
+            unit += code;
+            lead = 0xFD;
+            break;
+          }
+        }
+      }
+    }
+    return repeated_to_size(unit);
+  }();
+  return text;
+}
+
+void BM_MeasureProseUtf8(benchmark::State& state) { measure(state, decoder::utf8, prose_utf8()); }
+
+void BM_MeasureProseShiftJis(benchmark::State& state) {
+  measure(state, decoder::shift_jis, prose_sjis());
+}
+
+// What the page does with a file: detection's read, with the writers' measures and the counts
+// taken as it goes by the decoder the first bytes suggest.
+void count_as_the_page_does(benchmark::State& state, const std::string& bytes) {
+  const memory_source source(bytes);
+  time_passes(state, bytes, [&] {
+    counting_by_guess counting(guess_decoder(source), kManuscriptPaper);
+    benchmark::DoNotOptimize(measure_label(source, counting));
+    return counting.counts().has_value();
+  });
+}
+
+void BM_PageProseUtf8(benchmark::State& state) { count_as_the_page_does(state, prose_utf8()); }
+
+void BM_PageProseShiftJis(benchmark::State& state) { count_as_the_page_does(state, prose_sjis()); }
+
 // Each with every block code this processor has.
 void each_block_code(benchmark::internal::Benchmark* b) {
   for (const block_code code : available_block_codes()) b->Arg(static_cast<int>(code));
@@ -166,6 +238,10 @@ BENCHMARK(BM_WeighCp932)->Apply(each_block_code);
 BENCHMARK(BM_WeighAscii)->Apply(each_block_code);
 BENCHMARK(BM_MeasureUtf8)->Apply(each_block_code);
 BENCHMARK(BM_MeasureShiftJis)->Apply(each_block_code);
+BENCHMARK(BM_MeasureProseUtf8)->Apply(each_block_code);
+BENCHMARK(BM_MeasureProseShiftJis)->Apply(each_block_code);
+BENCHMARK(BM_PageProseUtf8)->Apply(each_block_code);
+BENCHMARK(BM_PageProseShiftJis)->Apply(each_block_code);
 
 }  // namespace
 }  // namespace habakazu

@@ -14,6 +14,7 @@
 #include "weighed_span.h"
 #include "wide_text.h"
 #include "width_count.h"
+#include "writer_measures.h"
 
 namespace habakazu::fuzz {
 namespace {
@@ -178,6 +179,24 @@ void check_weighing(std::string_view bytes, const std::optional<invalid_sequence
   use_block_code(fastest_block_code());
 }
 
+// The writers' measures, which take common blocks whole, give what the characters give one by one.
+void check_measuring(std::string_view bytes, const std::optional<invalid_sequence>& invalid,
+                     const std::u32string& text) {
+  constexpr manuscript_grid kChosen{7, 3};
+  writer_measuring one_by_one = start_writer_measures(kChosen);
+  measure_characters(one_by_one, text);
+  for (const block_code code : available_block_codes()) {
+    use_block_code(code);
+    writer_measuring measuring = start_writer_measures(kChosen);
+    require(same(decode_measuring(kDecoder, bytes, measuring), invalid),
+            "decode_measuring rejects other bytes than decode");
+    require(measures_of(measuring) == measures_of(one_by_one) &&
+                measuring.halfwidth == one_by_one.halfwidth,
+            "the writers' measures of the bytes and of their characters disagree");
+  }
+  use_block_code(fastest_block_code());
+}
+
 void check(std::string_view bytes) {
   std::u32string text;
   const auto invalid = decode(kDecoder, bytes, text);
@@ -214,6 +233,7 @@ void check(std::string_view bytes) {
           "more than two columns a character");
   require(len_fullwidth(text) == (halfwidth + 1) / 2, "len_fullwidth is not half, rounded up");
   check_weighing(bytes, invalid, halfwidth);
+  check_measuring(bytes, invalid, text);
 }
 
 }  // namespace

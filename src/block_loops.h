@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "blocks.h"
 #include "sjis_framing.h"
 #include "sjis_rows.h"
 #include "utf8_rows.h"
@@ -113,6 +114,71 @@ std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64_t& hal
   return i;
 }
 
+// The three-byte characters that a writer's text is mostly made of, all of which weigh 2 and only
+// take cells: kana (U+3041..U+30FF, but for U+3097..U+309A: two code points unassigned, which weigh
+// 1, and the combining marks) and the CJK
+// ideographs U+4000..U+9FFF (but for the hexagrams U+4DC0..U+4DFF). Tested by ranges, cheaper in
+// WebAssembly than classify's lookups; the measures look up the rest one by one.
+template <class L>
+typename L::vec plain_wide(const L& l, typename L::vec v, typename L::vec b1, typename L::vec b2) {
+  const auto kana = l.equal(v, 0xE3) & l.within(b1, 0x81, 0x83) &
+                    ~(l.equal(b1, 0x81) & l.equal(b2, 0x80)) &
+                    ~(l.equal(b1, 0x82) & l.within(b2, 0x97, 0x9A));
+  const auto ideographs = l.within(v, 0xE4, 0xE9) & ~(l.equal(v, 0xE4) & l.equal(b1, 0xB7));
+  return kana | ideographs;
+}
+
+// The blocks weigh_utf8 takes, marked 64 bytes a step for the writers' measures (blocks.h).
+template <class L>
+marked_steps mark_utf8(const unsigned char* p, std::size_t n, text_marks* marks,
+                       std::size_t max_steps) {
+  using vec = typename L::vec;
+  constexpr int w = L::kWidth;
+  const L l;
+  std::uint64_t carry = 0;  // as in weigh_utf8
+  std::size_t steps = 0;
+  std::size_t i = 0;
+  for (; steps < max_steps && i + 64 + 2 <= n; i += 64) {
+    text_marks m{0, 0, 0};
+    std::uint64_t step_carry = carry;
+    bool valid = true;
+    for (int k = 0; k < kBlocksAStep<L> && valid; ++k) {
+      const unsigned char* b = p + i + k * w;
+      const vec v = l.load(b);
+      const std::uint64_t high = l.bits(v);
+      const std::uint64_t lead3 = l.bits(l.within(v, 0xE1, 0xEF) & ~l.equal(v, 0xED));
+      const std::uint64_t lead2 = l.bits(l.within(v, 0xC2, 0xDF));
+      const std::uint64_t continuation = l.bits(l.continuation(v));
+      valid = (high & ~continuation & ~lead3 & ~lead2) == 0 &&
+              continuation == (((lead2 | lead3) << 1 | lead3 << 2 | step_carry) & kBlock<L>);
+      step_carry = (lead3 >> (w - 1) & 1) * 3 | (lead3 >> (w - 2) & 1) | lead2 >> (w - 1);
+      std::uint64_t wide = 0;
+      if (lead3 != 0) wide = l.bits(plain_wide(l, v, l.load(b + 1), l.load(b + 2)));
+      m.starts |= (~continuation & kBlock<L>) << k * w;
+      m.narrow |= l.bits(l.within(v, 0x21, 0x7E)) << k * w;
+      m.wide |= wide << k * w;
+    }
+    if (!valid) break;
+    marks[steps++] = m;
+    carry = step_carry;
+  }
+  // The character open at the last step's end is taken when its last bytes are continuations.
+  if (carry != 0) {
+    const std::size_t back = carry == 3 || p[i - 1] >= 0xC0 ? 1 : 2;
+    const std::size_t tail = carry == 3 ? 2 : 1;
+    bool complete = true;
+    for (std::size_t k = 0; k < tail; ++k) complete = complete && (p[i + k] & 0xC0) == 0x80;
+    if (complete) return {steps, i + tail};
+    const std::uint64_t keep = ~(std::uint64_t{1} << (64 - back));
+    text_marks& last = marks[steps - 1];
+    last.starts &= keep;
+    last.narrow &= keep;
+    last.wide &= keep;
+    return {steps, i - back};
+  }
+  return {steps, i};
+}
+
 // Bytes 81..9F and E0..FC, which lead a two-byte code where a character starts.
 template <class L>
 std::uint64_t sjis_lead_values(const L& l, typename L::vec v) {
@@ -169,6 +235,53 @@ std::size_t weigh_sjis(const unsigned char* p, std::size_t n, std::uint64_t& hal
   }
   halfwidth += sum;
   return i;
+}
+
+// The codes of row 81 that the measures must look at (sjis_rows.h): lead 81, trail t.
+template <class L>
+typename L::vec row_81_unplain_codes(const L& l, typename L::vec v, typename L::vec t) {
+  const row_81_unplain& u = l.in_memory(kRow81Unplain);
+  const auto groups =
+      l.lookup(l.table(u.by_high), l.high_nibbles(t)) & l.lookup(l.table(u.by_low), t & l.of(0x0F));
+  return l.equal(v, 0x81) & ~l.is_zero(groups);
+}
+
+// The blocks weigh_sjis takes, marked 64 bytes a step for the writers' measures (blocks.h).
+template <class L>
+marked_steps mark_sjis(const unsigned char* p, std::size_t n, text_marks* marks,
+                       std::size_t max_steps) {
+  using vec = typename L::vec;
+  constexpr int w = L::kWidth;
+  const L l;
+  sjis_framing framing;
+  std::size_t steps = 0;
+  std::size_t i = 0;
+  // Each block also reads the byte after it, the trail of a code that starts at its end.
+  for (; steps < max_steps && i + 64 + 1 <= n; i += 64) {
+    std::uint64_t lead_values = 0;
+    std::uint64_t unplain = 0;
+    std::uint64_t single_ok = 0;
+    std::uint64_t narrow = 0;
+    std::uint64_t common = 0;
+    for (int k = 0; k < kBlocksAStep<L>; ++k) {
+      const unsigned char* b = p + i + k * w;
+      const vec v = l.load(b);
+      const vec t = l.load(b + 1);
+      const vec half_width_kana = l.within(v, 0xA1, 0xDF);
+      const std::uint64_t printable = l.bits(l.within(v, 0x21, 0x7E) | half_width_kana);
+      lead_values |= sjis_lead_values(l, v) << k * w;
+      unplain |= l.bits(row_81_unplain_codes(l, v, t)) << k * w;
+      single_ok |= ((~l.bits(v) & kBlock<L>) | l.bits(half_width_kana)) << k * w;
+      narrow |= printable << k * w;
+      common |= common_two_byte(l, v, t) << k * w;
+    }
+    const std::uint64_t leads = framing.leads(i, lead_values, kStep);
+    const std::uint64_t singles = ~leads & ~((leads << 1) | framing.carry(i));
+    if ((singles & ~single_ok) != 0 || (leads & ~common) != 0) break;
+    marks[steps++] = {singles | leads, singles & narrow, leads & ~unplain};
+    framing.move_past(i, lead_values, kStep);
+  }
+  return {steps, i + static_cast<std::size_t>(framing.carry(i))};
 }
 
 template <class L>

@@ -32,6 +32,9 @@ block_code fastest() {
 
 std::size_t no_weighing_blocks(const unsigned char*, std::size_t, std::uint64_t&) { return 0; }
 std::size_t no_plain_blocks(const unsigned char*, std::size_t) { return 0; }
+marked_steps no_marked_blocks(const unsigned char*, std::size_t, text_marks*, std::size_t) {
+  return {0, 0};
+}
 
 std::size_t line_feeds_by_memchr(const unsigned char* p, std::size_t n, std::uint32_t* offsets) {
   std::size_t count = 0;
@@ -45,25 +48,28 @@ std::size_t line_feeds_by_memchr(const unsigned char* p, std::size_t n, std::uin
 // Each block code's kernels, so that choosing one is a single store.
 struct kernels {
   std::size_t (*weigh_utf8)(const unsigned char*, std::size_t, std::uint64_t&);
+  marked_steps (*mark_utf8)(const unsigned char*, std::size_t, text_marks*, std::size_t);
   std::size_t (*weigh_sjis)(const unsigned char*, std::size_t, std::uint64_t&);
+  marked_steps (*mark_sjis)(const unsigned char*, std::size_t, text_marks*, std::size_t);
   std::size_t (*skip_plain_sjis)(const unsigned char*, std::size_t);
   std::size_t (*find_line_feeds)(const unsigned char*, std::size_t, std::uint32_t*);
 };
 
-constexpr kernels kPortable{no_weighing_blocks, no_weighing_blocks, no_plain_blocks,
-                            line_feeds_by_memchr};
+constexpr kernels kPortable{no_weighing_blocks, no_marked_blocks, no_weighing_blocks,
+                            no_marked_blocks,   no_plain_blocks,  line_feeds_by_memchr};
 
 const kernels* kernels_of([[maybe_unused]] block_code code) {
 #if defined(__x86_64__)
-  static constexpr kernels kAvx2{avx2::weigh_utf8, avx2::weigh_sjis, avx2::skip_plain_sjis,
-                                 avx2::find_line_feeds};
+  static constexpr kernels kAvx2{avx2::weigh_utf8, avx2::mark_utf8,       avx2::weigh_sjis,
+                                 avx2::mark_sjis,  avx2::skip_plain_sjis, avx2::find_line_feeds};
   if (code == block_code::avx2) return &kAvx2;
 #elif defined(__arm__) || defined(__aarch64__)
-  static constexpr kernels kNeon{neon::weigh_utf8, neon::weigh_sjis, neon::skip_plain_sjis,
-                                 neon::find_line_feeds};
+  static constexpr kernels kNeon{neon::weigh_utf8, neon::mark_utf8,       neon::weigh_sjis,
+                                 neon::mark_sjis,  neon::skip_plain_sjis, neon::find_line_feeds};
   if (code == block_code::neon) return &kNeon;
 #elif defined(__wasm_simd128__)
-  static constexpr kernels kSimd128{simd128::weigh_utf8, simd128::weigh_sjis,
+  static constexpr kernels kSimd128{simd128::weigh_utf8,      simd128::mark_utf8,
+                                    simd128::weigh_sjis,      simd128::mark_sjis,
                                     simd128::skip_plain_sjis, simd128::find_line_feeds};
   if (code == block_code::simd128) return &kSimd128;
 #endif
@@ -85,12 +91,24 @@ void use_block_code(block_code code) {
   chosen = kernels_of(code == fastest() ? code : block_code::none);
 }
 
+bool block_code_runs() { return chosen != &kPortable; }
+
 std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
   return chosen->weigh_utf8(p, n, halfwidth);
 }
 
+marked_steps mark_utf8_blocks(const unsigned char* p, std::size_t n, text_marks* marks,
+                              std::size_t max_steps) {
+  return chosen->mark_utf8(p, n, marks, max_steps);
+}
+
 std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
   return chosen->weigh_sjis(p, n, halfwidth);
+}
+
+marked_steps mark_sjis_blocks(const unsigned char* p, std::size_t n, text_marks* marks,
+                              std::size_t max_steps) {
+  return chosen->mark_sjis(p, n, marks, max_steps);
 }
 
 std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <functional>
 
 #include "blocks.h"
 #include "test_hooks.h"
@@ -37,11 +36,14 @@ struct keep_characters {
   void character(char32_t c) { text->push_back(c); }
 };
 
-// Hands the characters on a buffer at a time, so that whoever takes them need not be called for
-// each one.
-struct pass_characters {
-  static constexpr bool by_blocks = false;
-  const std::function<void(std::u32string_view)>* take;
+// Hands the characters to the writers' measures a buffer at a time, so that they need not be
+// called for each one, and the common blocks whole when there are block loops (without, the
+// characters that are no ASCII need not pay for asking them).
+template <bool blocks_run>
+struct measure_characters_sink {
+  static constexpr bool by_blocks = blocks_run;
+  explicit measure_characters_sink(writer_measuring& measuring) : state(&measuring) {}
+  writer_measuring* state;
   std::array<char32_t, 1024> buffer;
   std::size_t held = 0;
   void ascii(const unsigned char* p, std::size_t n) {
@@ -52,8 +54,30 @@ struct pass_characters {
     buffer[held++] = c;
   }
   void flush() {
-    if (held > 0) (*take)(std::u32string_view(buffer.data(), held));
+    if (held > 0) measure_characters(*state, std::u32string_view(buffer.data(), held));
     held = 0;
+  }
+  std::size_t utf8_blocks(const unsigned char* p, std::size_t n) {
+    return blocks(p, n, mark_utf8_blocks, measure_marked_utf8);
+  }
+  std::size_t sjis_blocks(const unsigned char* p, std::size_t n) {
+    return blocks(p, n, mark_sjis_blocks, measure_marked_sjis);
+  }
+  // The characters held go first, once the blocks take any.
+  template <typename Mark, typename Measure>
+  std::size_t blocks(const unsigned char* p, std::size_t n, Mark mark, Measure measure) {
+    constexpr std::size_t kSteps = 64;
+    std::array<text_marks, kSteps> marks;
+    std::size_t taken = 0;
+    for (;;) {
+      const marked_steps got = mark(p + taken, n - taken, marks.data(), kSteps);
+      if (got.steps == 0) break;
+      flush();
+      measure(*state, p + taken, marks.data(), got.steps);
+      taken += got.taken;
+      if (got.steps < kSteps) break;
+    }
+    return taken;
   }
 };
 
@@ -66,9 +90,15 @@ struct weigh_characters {
     halfwidth += n - line_ends;
   }
   void character(char32_t c) { halfwidth += width_weight(c); }
+  std::size_t utf8_blocks(const unsigned char* p, std::size_t n) {
+    return weigh_utf8_blocks(p, n, halfwidth);
+  }
+  std::size_t sjis_blocks(const unsigned char* p, std::size_t n) {
+    return weigh_sjis_blocks(p, n, halfwidth);
+  }
 };
 
-// Moves i over what the block loops (when the sink only weighs) and the ASCII fast path can take
+// Moves i over what the block loops (when the sink has them) and the ASCII fast path can take
 // from a character boundary; false when they take nothing. After the blocks give up, they are
 // tried again only a block's length further on, so that text they cannot take costs little.
 template <typename Sink, typename Blocks>
@@ -76,7 +106,7 @@ bool take_easy_bytes(const unsigned char* p, std::size_t n, std::size_t& i,
                      std::size_t& blocks_from, Sink& sink, Blocks blocks) {
   if constexpr (Sink::by_blocks) {
     if (i >= blocks_from) {
-      const std::size_t taken = blocks(p + i, n - i, sink.halfwidth);
+      const std::size_t taken = blocks(sink, p + i, n - i);
       i += taken;
       blocks_from = i + 32;
       if (taken > 0) return true;
@@ -89,9 +119,22 @@ bool take_easy_bytes(const unsigned char* p, std::size_t n, std::size_t& i,
   return true;
 }
 
-// Whether take_easy_bytes may take anything at a byte: a sink that keeps the characters has no
-// block loops, so only ASCII. Asked before the call, which the compiler may not inline: the
-// characters that the writers' measures need pass here one by one.
+// The sink's block loops, for take_easy_bytes to call when it has them.
+template <typename Sink>
+std::size_t utf8_blocks(Sink& sink, const unsigned char* p, std::size_t n) {
+  if constexpr (Sink::by_blocks) return sink.utf8_blocks(p, n);
+  return 0;
+}
+
+template <typename Sink>
+std::size_t sjis_blocks(Sink& sink, const unsigned char* p, std::size_t n) {
+  if constexpr (Sink::by_blocks) return sink.sjis_blocks(p, n);
+  return 0;
+}
+
+// Whether take_easy_bytes may take anything at a byte: without block loops, only ASCII. Asked
+// before the call, which the compiler may not inline: characters the blocks do not take pass here
+// one by one.
 template <typename Sink>
 bool may_be_easy(unsigned char b) {
   return Sink::by_blocks || b < 0x80;
@@ -132,7 +175,7 @@ std::optional<invalid_sequence> decode_utf8(const unsigned char* p, std::size_t 
   std::size_t i = 0;
   std::size_t blocks_from = 0;
   while (i < n) {
-    if (may_be_easy<Sink>(p[i]) && take_easy_bytes(p, n, i, blocks_from, sink, weigh_utf8_blocks)) {
+    if (may_be_easy<Sink>(p[i]) && take_easy_bytes(p, n, i, blocks_from, sink, utf8_blocks<Sink>)) {
       continue;
     }
     const utf8_lead& lead = kUtf8Leads[p[i]];
@@ -195,7 +238,7 @@ std::optional<invalid_sequence> decode_sjis(const sjis_tables& tables, const uns
   std::size_t i = 0;
   std::size_t blocks_from = 0;
   while (i < n) {
-    if (may_be_easy<Sink>(p[i]) && take_easy_bytes(p, n, i, blocks_from, sink, weigh_sjis_blocks)) {
+    if (may_be_easy<Sink>(p[i]) && take_easy_bytes(p, n, i, blocks_from, sink, sjis_blocks<Sink>)) {
       continue;
     }
     const char16_t single = tables.single[p[i]];
@@ -251,6 +294,10 @@ std::optional<std::size_t> first_sure_boundary(decoder d, const unsigned char* p
   return std::nullopt;
 }
 
+char32_t common_sjis_code_point(unsigned char lead, unsigned char trail) {
+  return two_byte_code(kShiftJis, lead, trail);
+}
+
 bool defined_by_cp932_only(unsigned char lead, unsigned char next) {
   return two_byte_code(kCp932, lead, next) != 0 && two_byte_code(kShiftJis, lead, next) == 0;
 }
@@ -260,12 +307,23 @@ std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u
   return decode_with(d, bytes, sink);
 }
 
-std::optional<invalid_sequence> decode_in_pieces(
-    decoder d, std::string_view bytes, const std::function<void(std::u32string_view)>& take) {
-  pass_characters sink{&take, {}};
+namespace {
+
+template <bool blocks_run>
+std::optional<invalid_sequence> measure_with(decoder d, std::string_view bytes,
+                                             writer_measuring& state) {
+  measure_characters_sink<blocks_run> sink(state);
   const auto invalid = decode_with(d, bytes, sink);
   sink.flush();
   return invalid;
+}
+
+}  // namespace
+
+std::optional<invalid_sequence> decode_measuring(decoder d, std::string_view bytes,
+                                                 writer_measuring& state) {
+  return block_code_runs() ? measure_with<true>(d, bytes, state)
+                           : measure_with<false>(d, bytes, state);
 }
 
 std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth) {

@@ -1,16 +1,16 @@
 // The strict decoders of the four encodings, which weigh the characters as they decode them: the
 // sum of the weights is all the counts need. Used by weighed spans, the code page 932 scan,
-// detection's label rule, and (handing the characters on) the writers' measures.
+// detection's label rule, and the writers' measures.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "encodings.h"
+#include "writer_measures.h"
 
 namespace habakazu {
 
@@ -25,10 +25,9 @@ struct invalid_sequence {
 // rejects, if any. On a rejection, halfwidth is the sum of the characters before it.
 std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth);
 
-// The same decoding, handing the characters to `take` in pieces, in order, instead of weighing
-// them.
-std::optional<invalid_sequence> decode_in_pieces(
-    decoder d, std::string_view bytes, const std::function<void(std::u32string_view)>& take);
+// The same decoding, adding the characters to the writers' measures instead of weighing them.
+std::optional<invalid_sequence> decode_measuring(decoder d, std::string_view bytes,
+                                                 writer_measuring& state);
 
 // Bytes 81..9F and E0..FC, which lead a two-byte code wherever a Shift_JIS or code page 932
 // character starts; every other byte is a character alone or the trail of one.
@@ -41,6 +40,9 @@ inline bool is_sjis_lead_value(unsigned char b) {
 // page 932 code (a character alone or a trail byte: either way one ends there). Nothing when n
 // bytes hold no such byte. Lets text be cut, weighed and scanned in parts.
 std::optional<std::size_t> first_sure_boundary(decoder d, const unsigned char* p, std::size_t n);
+
+// The code point of a two-byte code that Shift_JIS and code page 932 define alike.
+char32_t common_sjis_code_point(unsigned char lead, unsigned char trail);
 
 // Whether a lead byte and the byte after it are a code that code page 932 defines and Shift_JIS
 // does not.

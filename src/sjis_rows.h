@@ -52,6 +52,31 @@ constexpr sjis_rows make_sjis_rows() {
 
 constexpr sjis_rows kSjisRows = make_sjis_rows();
 
+// The codes of row 81 that are no plain cell for the writers' measures, by their trail byte: the
+// ideographic space and the punctuation that hangs at a row's end
+// (、。，．？！’”）〕］｝〉》」』】), from two lookups by the trail's high and low four bits, ANDed
+// as cp932_classes below are.
+struct row_81_unplain {
+  alignas(32) unsigned char by_high[32], by_low[32];
+};
+
+constexpr row_81_unplain make_row_81_unplain() {
+  // Bit 0: 40..44, 48, 49. Bit 1: 66..6E, every other one. Bit 2: 70..7A, every other one.
+  constexpr unsigned char by_high[16] = {0, 0, 0, 0, 1, 0, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+  row_81_unplain t{};
+  for (int k = 0; k < 32; ++k) {  // both 16-byte halves alike: lookups stay within a half
+    const int nibble = k % 16;
+    t.by_high[k] = by_high[nibble];
+    t.by_low[k] =
+        static_cast<unsigned char>((nibble <= 4 || nibble == 8 || nibble == 9 ? 1 : 0) |
+                                   (nibble >= 6 && nibble <= 0xE && nibble % 2 == 0 ? 2 : 0) |
+                                   (nibble <= 0xA && nibble % 2 == 0 ? 4 : 0));
+  }
+  return t;
+}
+
+constexpr row_81_unplain kRow81Unplain = make_row_81_unplain();
+
 // Lead byte values (81..9F, E0..FC) and, among them, those of the codes that only code page 932
 // defines (87, ED, EE, F0..FC), from two lookups by the high and the low four bits: each bit of a
 // class stands for one high nibble's share of the values, so that the AND of the lookups keeps a

@@ -21,8 +21,7 @@ bool counting_in_order::took(std::size_t got) {
   const std::string_view bytes(buffer_.get(), carried_ + got);
   // A signature is dropped only at the start of the file.
   const decoder here = begin_ == 0 || d_ != decoder::utf8_sig ? d_ : decoder::utf8;
-  const std::optional<invalid_sequence> invalid = decode_in_pieces(
-      here, bytes, [this](std::u32string_view piece) { measure_characters(state_, piece); });
+  const std::optional<invalid_sequence> invalid = decode_measuring(here, bytes, state_);
   carried_ = 0;
   if (invalid && invalid->offset + invalid->length < bytes.size()) {
     rejected_ = begin_ + invalid->offset;

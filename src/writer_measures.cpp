@@ -1,6 +1,9 @@
 #include "writer_measures.h"
 
+#include <bit>
+
 #include "character_category.h"
+#include "decoders.h"
 #include "width_count.h"
 
 namespace habakazu {
@@ -69,9 +72,12 @@ void place_run(manuscript_layout& layout, std::uint64_t row, unsigned weight, st
     layout.halves = start + weight * k;
     return;
   }
-  const std::uint64_t per_row = row / weight;
-  const std::uint64_t rest = k - (row - start) / weight;  // after the row they start in
-  const std::uint64_t rows = (rest + per_row - 1) / per_row;
+  // Shifts for the divisions by the weight, and no division for a run that ends in the next row:
+  // both cost much in WebAssembly, where runs are put on the grid most often.
+  const unsigned shift = weight >> 1;
+  const std::uint64_t per_row = row >> shift;
+  const std::uint64_t rest = k - ((row - start) >> shift);  // after the row they start in
+  const std::uint64_t rows = rest <= per_row ? 1 : (rest + per_row - 1) / per_row;
   layout.rows += rows;
   layout.halves = weight * (rest - (rows - 1) * per_row);
 }
@@ -84,6 +90,125 @@ void begin_line(writer_measuring& state) {
 
 std::uint64_t sheets(const manuscript_layout& layout) {
   return (layout.rows + layout.grid.rows - 1) / layout.grid.rows;
+}
+
+const bmp_classes& classes() {
+  static const bmp_classes bmp;
+  return bmp;
+}
+
+// A row of each grid, in half cells.
+struct row_halves {
+  std::uint64_t paper;
+  std::uint64_t chosen;
+};
+
+row_halves rows_of(const writer_measuring& state) {
+  return {std::uint64_t{2} * state.paper.grid.columns,
+          std::uint64_t{2} * state.chosen.grid.columns};
+}
+
+// k plain characters of one weight.
+void take_plain(writer_measuring& state, const row_halves& row, unsigned weight, std::uint64_t k) {
+  if (!state.in_line) {
+    state.after_cr = false;
+    begin_line(state);
+    state.in_line = true;
+  }
+  state.halfwidth += weight * k;
+  state.characters += k;
+  state.characters_without_spaces += k;
+  state.paragraphs += !state.line_has_text;
+  state.line_has_text = true;
+  place_run(state.paper, row.paper, weight, k);
+  place_run(state.chosen, row.chosen, weight, k);
+}
+
+[[gnu::always_inline]] inline void take_character(writer_measuring& state, const row_halves& row,
+                                                  char32_t c, unsigned cls) {
+  if (cls & kLineEnd) {
+    if (c == U'\n' && state.after_cr) {
+      state.after_cr = false;
+      return;
+    }
+    state.after_cr = c == U'\r';
+    if (!state.in_line) begin_line(state);  // an empty line still takes a row
+    state.in_line = state.line_has_text = false;
+    return;
+  }
+  state.after_cr = false;
+  if (!state.in_line) {
+    begin_line(state);
+    state.in_line = true;
+  }
+  state.halfwidth += cls & 3;
+  if (cls & kMark) return;
+  // Without branches on spaces, which text mixes unpredictably.
+  const bool text = !(cls & kSpace);
+  ++state.characters;
+  state.characters_without_spaces += text;
+  state.paragraphs += text & !state.line_has_text;
+  state.line_has_text |= text;
+  const unsigned weight = cls & 3;
+  place(state.paper, row.paper, weight, cls & kHangs);
+  place(state.chosen, row.chosen, weight, cls & kHangs);
+}
+
+// The character that starts at p, in text that the block loops validated.
+char32_t utf8_character(const unsigned char* p) {
+  if (p[0] < 0x80) return p[0];
+  if (p[0] < 0xE0) return (p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+  return (p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+}
+
+char32_t sjis_character(const unsigned char* p) {
+  if (p[0] < 0x80) return p[0];
+  if (p[0] >= 0xA1 && p[0] <= 0xDF) return U'\uFF61' + (p[0] - 0xA1);  // half-width katakana
+  return common_sjis_code_point(p[0], p[1]);
+}
+
+// The characters of a step that the block loops marked, whose wide characters are `wide_length`
+// bytes long: runs of plain ones at once, the others decoded one by one. A run that goes on in the
+// next step is put in two parts, which gives the same.
+template <int wide_length, char32_t (*character_at)(const unsigned char*)>
+void take_marked(writer_measuring& state, const row_halves& row, const bmp_classes& bmp,
+                 const unsigned char* p, const text_marks& m) {
+  const std::uint64_t others = m.starts & ~m.narrow & ~m.wide;
+  std::uint64_t wide_bytes = m.wide;
+  for (int k = 1; k < wide_length; ++k) wide_bytes |= m.wide << k;
+  const std::uint64_t wide_runs = m.wide & ~(wide_bytes << 1);
+  const std::uint64_t narrow_runs = m.narrow & ~(m.narrow << 1);
+  for (std::uint64_t at = others | wide_runs | narrow_runs; at != 0; at &= at - 1) {
+    const int x = std::countr_zero(at);
+    const std::uint64_t bit = std::uint64_t{1} << x;
+    if (others & bit) {
+      const char32_t c = character_at(p + x);
+      take_character(state, row, c, class_of(bmp, c));
+      continue;
+    }
+    // A run of wide characters is whole but for the last, which the step's end may cut.
+    const bool wide = wide_runs & bit;
+    const std::uint64_t run_bytes = (wide ? wide_bytes : m.narrow) >> x;
+    const auto length =
+        static_cast<std::uint64_t>(~run_bytes == 0 ? 64 : std::countr_zero(~run_bytes));
+    if (wide) {
+      take_plain(state, row, 2, (length + wide_length - 1) / wide_length);
+    } else {
+      take_plain(state, row, 1, length);
+    }
+  }
+}
+
+template <int wide_length, char32_t (*character_at)(const unsigned char*)>
+void measure_marked(writer_measuring& state_out, const unsigned char* p, const text_marks* marks,
+                    std::size_t steps) {
+  const bmp_classes& bmp = classes();
+  writer_measuring state = state_out;
+  const row_halves row = rows_of(state);
+  for (std::size_t k = 0; k < steps; ++k) {
+    take_marked<wide_length, character_at>(state, row, bmp, p + 64 * k, marks[k]);
+  }
+  state_out = state;
 }
 
 }  // namespace
@@ -100,58 +225,35 @@ writer_measuring start_writer_measures(manuscript_grid chosen) {
 }
 
 void measure_characters(writer_measuring& state_out, std::u32string_view piece) {
-  static const bmp_classes bmp;
+  const bmp_classes& bmp = classes();
   // A local copy, which the compiler can keep in registers: stores through the reference might
   // alias the text.
   writer_measuring state = state_out;
-  const std::uint64_t paper_row = std::uint64_t{2} * state.paper.grid.columns;
-  const std::uint64_t chosen_row = std::uint64_t{2} * state.chosen.grid.columns;
+  const row_halves row = rows_of(state);
   for (std::size_t i = 0; i < piece.size();) {
     const char32_t c = piece[i];
     const unsigned cls = class_of(bmp, c);
-    if (state.in_line && is_plain(cls)) {
+    if (is_plain(cls)) {
       std::size_t end = i + 1;
       while (end < piece.size() && class_of(bmp, piece[end]) == cls) ++end;
-      const std::uint64_t k = end - i;
-      state.halfwidth += cls * k;
-      state.characters += k;
-      state.characters_without_spaces += k;
-      state.paragraphs += !state.line_has_text;
-      state.line_has_text = true;
-      place_run(state.paper, paper_row, cls, k);
-      place_run(state.chosen, chosen_row, cls, k);
+      take_plain(state, row, cls, end - i);
       i = end;
       continue;
     }
+    take_character(state, row, c, cls);
     ++i;
-    if (cls & kLineEnd) {
-      if (c == U'\n' && state.after_cr) {
-        state.after_cr = false;
-        continue;
-      }
-      state.after_cr = c == U'\r';
-      if (!state.in_line) begin_line(state);  // an empty line still takes a row
-      state.in_line = state.line_has_text = false;
-      continue;
-    }
-    state.after_cr = false;
-    if (!state.in_line) {
-      begin_line(state);
-      state.in_line = true;
-    }
-    state.halfwidth += cls & 3;
-    if (cls & kMark) continue;
-    // Without branches on spaces, which text mixes unpredictably.
-    const bool text = !(cls & kSpace);
-    ++state.characters;
-    state.characters_without_spaces += text;
-    state.paragraphs += text & !state.line_has_text;
-    state.line_has_text |= text;
-    const unsigned weight = cls & 3;
-    place(state.paper, paper_row, weight, cls & kHangs);
-    place(state.chosen, chosen_row, weight, cls & kHangs);
   }
   state_out = state;
+}
+
+void measure_marked_utf8(writer_measuring& state, const unsigned char* p, const text_marks* marks,
+                         std::size_t steps) {
+  measure_marked<3, utf8_character>(state, p, marks, steps);
+}
+
+void measure_marked_sjis(writer_measuring& state, const unsigned char* p, const text_marks* marks,
+                         std::size_t steps) {
+  measure_marked<2, sjis_character>(state, p, marks, steps);
 }
 
 writer_measures measures_of(const writer_measuring& state) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "blocks.h"
+
 namespace habakazu {
 
 struct manuscript_grid {
@@ -55,6 +57,15 @@ writer_measuring start_writer_measures(manuscript_grid chosen);
 
 // Adds the next code points of the text.
 void measure_characters(writer_measuring& state, std::u32string_view piece);
+
+// Adds the characters of `steps` steps of UTF-8 that mark_utf8_blocks marked at p, and of the
+// character that runs past the last step's end.
+void measure_marked_utf8(writer_measuring& state, const unsigned char* p, const text_marks* marks,
+                         std::size_t steps);
+
+// The same for Shift_JIS or code page 932 that mark_sjis_blocks marked.
+void measure_marked_sjis(writer_measuring& state, const unsigned char* p, const text_marks* marks,
+                         std::size_t steps);
 
 // The measures of the text so far, as if it ended here.
 writer_measures measures_of(const writer_measuring& state);

@@ -90,5 +90,69 @@ TEST_P(Utf8Blocks, TakeAndWeighEveryCharacterAtEveryPosition) {
   }
 }
 
+// The writers' measures' marks on prose: every character's start, ASCII letters narrow, and kana
+// and kanji wide, or the measures would take them one by one (the decoders' tests hold the marks
+// to the measures); a character cut by the last step's end is taken whole.
+class WritersMarks : public EachBlockCode {};
+
+INSTANTIATE_TEST_SUITE_P(BlockCodes, WritersMarks, kEachBlockCode, block_code_name);
+
+TEST_P(WritersMarks, OfUtf8Prose) {
+  if (GetParam() == block_code::none) GTEST_SKIP() << "no blocks to look at";
+  for (std::size_t shift = 0; shift < 3; ++shift) {
+    std::string bytes(shift, 'x');
+    while (bytes.size() < 64 * 3 + 2)
+      bytes +=
+          "\xE3\x81\x82\xE6\xBC\xA2\xE3\x83\xB3"
+          "ab";
+    text_marks marks[4];
+    const marked_steps got = mark_utf8_blocks(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              bytes.size(), marks, 2);
+    ASSERT_EQ(got.steps, 2u) << "shift " << shift;
+    std::size_t end = 128;
+    while ((bytes[end] & 0xC0) == 0x80) ++end;
+    EXPECT_EQ(got.taken, end) << "shift " << shift;
+    for (std::size_t at = 0; at < 128; ++at) {
+      const auto b = static_cast<unsigned char>(bytes[at]);
+      const text_marks& m = marks[at / 64];
+      const std::uint64_t bit = std::uint64_t{1} << at % 64;
+      EXPECT_EQ((m.starts & bit) != 0, (b & 0xC0) != 0x80) << "at " << at << " shift " << shift;
+      EXPECT_EQ((m.narrow & bit) != 0, b < 0x80) << "at " << at << " shift " << shift;
+      EXPECT_EQ((m.wide & bit) != 0, b >= 0xE0) << "at " << at << " shift " << shift;
+    }
+  }
+}
+
+TEST_P(WritersMarks, OfShiftJisProse) {
+  if (GetParam() == block_code::none) GTEST_SKIP() << "no blocks to look at";
+  for (std::size_t shift = 0; shift < 3; ++shift) {
+    // あ漢ア, a, ｱ and a code whose trail is an ASCII value.
+    std::string bytes(shift, 'x');
+    while (bytes.size() < 64 * 3 + 1)
+      bytes +=
+          "\x82\xA0\x8A\xBF\x83\x41"
+          "a\xB1\x8A\x40";
+    text_marks marks[4];
+    const marked_steps got = mark_sjis_blocks(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              bytes.size(), marks, 2);
+    ASSERT_EQ(got.steps, 2u) << "shift " << shift;
+    std::vector<bool> starts(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+      starts[at] = true;
+      at += static_cast<unsigned char>(bytes[at]) >= 0x81 && bytes[at] != '\xB1' ? 2 : 1;
+    }
+    EXPECT_EQ(got.taken, starts[128] ? 128u : 129u) << "shift " << shift;
+    for (std::size_t at = 0; at < 128; ++at) {
+      const auto b = static_cast<unsigned char>(bytes[at]);
+      const text_marks& m = marks[at / 64];
+      const std::uint64_t bit = std::uint64_t{1} << at % 64;
+      const bool single = starts[at] && (b < 0x80 || b == 0xB1);
+      EXPECT_EQ((m.starts & bit) != 0, starts[at]) << "at " << at << " shift " << shift;
+      EXPECT_EQ((m.narrow & bit) != 0, single) << "at " << at << " shift " << shift;
+      EXPECT_EQ((m.wide & bit) != 0, starts[at] && !single) << "at " << at << " shift " << shift;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace habakazu

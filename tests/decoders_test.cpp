@@ -17,6 +17,7 @@
 #include "test_support.h"
 #include "wide_text.h"
 #include "width_count.h"
+#include "writer_measures.h"
 
 namespace habakazu {
 namespace {
@@ -307,6 +308,144 @@ TEST_P(WeighAgreesWithDecoding, RandomTextValidOrNot) {
     }
     for (decoder d : {decoder::utf8, decoder::utf8_sig, decoder::shift_jis, decoder::cp932}) {
       ASSERT_EQ(weighed(d, bytes), one_by_one(d, bytes)) << label_of(d) << ": " << hex(bytes);
+    }
+  }
+}
+
+// decode_measuring takes runs of plain characters a block at a time; it must give what decoding
+// and measuring one character at a time give, the counts' weight too.
+struct measured {
+  std::optional<invalid_sequence> invalid;
+  std::uint64_t halfwidth;
+  writer_measures measures;
+  bool operator==(const measured& o) const {
+    return outcome{invalid, halfwidth} == outcome{o.invalid, o.halfwidth} && measures == o.measures;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const measured& m) {
+  const writer_measures& w = m.measures;
+  os << (m.invalid ? "invalid at " + std::to_string(m.invalid->offset) : "valid") << ", weight "
+     << m.halfwidth << ", {" << w.characters << ' ' << w.characters_without_spaces << ' ' << w.lines
+     << ' ' << w.paragraphs << ' ' << w.manuscript_rows << ' ' << w.manuscript_sheets << ' '
+     << w.chosen_rows << ' ' << w.chosen_sheets << '}';
+  return os;
+}
+
+// A chosen grid of another width than manuscript paper's, so that rows end elsewhere.
+constexpr manuscript_grid kChosen{7, 3};
+
+measured measured_one_by_one(decoder d, const std::string& bytes) {
+  std::u32string text;
+  const auto invalid = decode(d, bytes, text);
+  writer_measuring state = start_writer_measures(kChosen);
+  measure_characters(state, text);
+  return {invalid, state.halfwidth, measures_of(state)};
+}
+
+measured measured_by_decoding(decoder d, const std::string& bytes) {
+  writer_measuring state = start_writer_measures(kChosen);
+  const auto invalid = decode_measuring(d, bytes, state);
+  return {invalid, state.halfwidth, measures_of(state)};
+}
+
+class MeasuringAgreesWithDecoding : public EachBlockCode {};
+
+INSTANTIATE_TEST_SUITE_P(BlockCodes, MeasuringAgreesWithDecoding, kEachBlockCode, block_code_name);
+
+// Each character where a row of manuscript paper is full, so that one taken for a plain cell but
+// hanging there would start a row too many; and at each offset from a block's end.
+TEST_P(MeasuringAgreesWithDecoding, EveryCodePointAtTheEndOfARow) {
+  std::string kanji;
+  for (int k = 0; k < 20; ++k) kanji += "\xE6\xBC\xA2";
+  for (char32_t c = 0; c <= 0x10FFFF; c += (c < 0x10000 ? 1 : 97)) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    for (int shift = 0; shift < 4; ++shift) {
+      std::string bytes = std::string(shift, 'a') + "\n" + kanji;
+      append_utf8(bytes, c);
+      bytes += kanji + "\n";
+      ASSERT_EQ(measured_by_decoding(decoder::utf8, bytes),
+                measured_one_by_one(decoder::utf8, bytes))
+          << "U+" << std::hex << static_cast<std::uint32_t>(c) << " shift " << shift;
+    }
+  }
+}
+
+TEST_P(MeasuringAgreesWithDecoding, RandomTextValidOrNot) {
+  std::mt19937 rng(2027);
+  const std::vector<std::string> pieces = {"a",
+                                           "\n",
+                                           "\r\n",
+                                           "\r",
+                                           " ",
+                                           "\t",
+                                           "\xE3\x81\x82",  // あ
+                                           "\xE6\xBC\xA2",  // 漢
+                                           "\xE3\x82\xA2",  // ア
+                                           "\xE3\x80\x81",  // 、
+                                           "\xE3\x80\x8C",  // 「
+                                           "\xE3\x80\x8D",  // 」
+                                           "\xE3\x80\x80",  // ideographic space
+                                           "\xE3\x82\x99",  // combining voiced mark
+                                           "\xEF\xBC\x81",  // ！
+                                           "\xEF\xBD\xB1",  // ｱ
+                                           "\xC3\xA9",      // é
+                                           "\xE2\x80\x9D",  // ”
+                                           "\xF0\x9F\x98\x80",
+                                           "\x80",
+                                           "\xE3\x81",
+                                           "\xED\xA0\x80",
+                                           "\xFF"};
+  const int valid = static_cast<int>(pieces.size()) - 5;
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    const int count = std::uniform_int_distribution<int>(0, 200)(rng);
+    // Mostly kana and kanji, as prose is, so that runs fill blocks; half the inputs valid.
+    const int last = round % 2 == 0 ? valid - 2 : static_cast<int>(pieces.size()) - 1;
+    for (int k = 0; k < count; ++k) {
+      const int roll = std::uniform_int_distribution<int>(0, 2 * last)(rng);
+      bytes += pieces[roll > last ? 6 + roll % 3 : roll];
+    }
+    ASSERT_EQ(measured_by_decoding(decoder::utf8, bytes), measured_one_by_one(decoder::utf8, bytes))
+        << hex(bytes);
+  }
+}
+
+TEST_P(MeasuringAgreesWithDecoding, EveryShiftJisCodeAtTheEndOfARow) {
+  std::string kanji;
+  for (int k = 0; k < 20; ++k) kanji += "\x8A\xBF";
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (int trail = 0x00; trail <= 0xFF; ++trail) {
+      const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+      for (int shift = 0; shift < 3; ++shift) {
+        const std::string bytes = std::string(shift, 'a') + "\r\n" + kanji + code + kanji + "\r\n";
+        for (decoder d : {decoder::shift_jis, decoder::cp932}) {
+          ASSERT_EQ(measured_by_decoding(d, bytes), measured_one_by_one(d, bytes))
+              << label_of(d) << ": " << hex(code) << " shift " << shift;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(MeasuringAgreesWithDecoding, RandomShiftJisValidOrNot) {
+  std::mt19937 rng(2028);
+  const std::vector<std::string> pieces = {
+      "a",        "\r\n",     "\n",       " ",        "\t",       "\x82\xA0", "\x8A\xBF",
+      "\x83\x41", "\x81\x41", "\x81\x75", "\x81\x76", "\x81\x40", "\xB1",     "\xA1",
+      "\x82\x60", "\x84\xA0", "\x87\x40", "\x82",     "\x80",     "\xFD",     "\x85\x40"};
+  const int valid = static_cast<int>(pieces.size()) - 4;
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    const int count = std::uniform_int_distribution<int>(0, 200)(rng);
+    const int last = round % 2 == 0 ? valid - 2 : static_cast<int>(pieces.size()) - 1;
+    for (int k = 0; k < count; ++k) {
+      const int roll = std::uniform_int_distribution<int>(0, 2 * last)(rng);
+      bytes += pieces[roll > last ? 5 + roll % 3 : roll];
+    }
+    for (decoder d : {decoder::shift_jis, decoder::cp932}) {
+      ASSERT_EQ(measured_by_decoding(d, bytes), measured_one_by_one(d, bytes))
+          << label_of(d) << ": " << hex(bytes);
     }
   }
 }

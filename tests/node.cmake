@@ -40,7 +40,7 @@ set(HABAKAZU_BENCHMARK_PREFIX "" CACHE PATH "Google Benchmark built and installe
 if(HABAKAZU_BENCHMARK_PREFIX)
   add_executable(node_decode_benchmark ${habakazu_core_sources} ${habakazu_page_block_sources}
     src/page_memory_copying.cpp src/processors_browser.cpp bench/decode_benchmark.cpp)
-  target_include_directories(node_decode_benchmark PRIVATE src ${HABAKAZU_UCHARDET_PREFIX}/include
+  target_include_directories(node_decode_benchmark PRIVATE src tests ${HABAKAZU_UCHARDET_PREFIX}/include
     ${HABAKAZU_BENCHMARK_PREFIX}/include)
   target_link_libraries(node_decode_benchmark PRIVATE
     ${HABAKAZU_BENCHMARK_PREFIX}/lib/libbenchmark.a ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a)
