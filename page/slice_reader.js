@@ -65,7 +65,9 @@ function slicedReader(size, ask,
       for (let k = lastK + 1; k <= lastK + ahead; ++k) want(k);
       return end - offset;
     };
-    for (let k = firstK; k <= lastK; ++k) want(k);
+    // With the slices this read needs, the next two: the first read of a file waits for its
+    // slice, and what comes after is on its way meanwhile.
+    for (let k = firstK; k <= lastK + ahead; ++k) want(k);
     const waits = [];
     for (let k = firstK; k <= lastK; ++k) {
       if (coming.has(k)) waits.push(coming.get(k));

@@ -75,11 +75,12 @@ test('a read waits for its slices, however they arrive', async () => {
   const page = fakePage(bytes, {held: true});
   const reader = slicedReader(bytes.length, page.ask, {slice});
   const reading = read(reader, 20, 10);  // slices 0 and 1
-  assert.equal(page.pending.length, 2);
+  // Asked for at once with the two after them; those two need not come first.
+  assert.deepEqual(page.asked.map(([offset]) => offset), [0, 16, 32, 48]);
   page.pending[1]();
   page.pending[0]();
   assert.deepEqual(await reading, bytes.subarray(10, 30));
-  assert.deepEqual(page.asked.map(([offset]) => offset), [0, 16, 32, 48]);  // then two ahead
+  assert.deepEqual(page.asked.map(([offset]) => offset), [0, 16, 32, 48]);
 });
 
 test('a slice the page could not read fails the read', async () => {
