@@ -143,7 +143,7 @@ marked_steps mark_utf8(const unsigned char* p, std::size_t n, text_marks* marks,
     std::uint64_t step_carry = carry;
     bool valid = true;
     for (int k = 0; k < kBlocksAStep<L> && valid; ++k) {
-      const unsigned char* b = p + i + k * w;
+      const unsigned char* b = p + i + static_cast<std::size_t>(k * w);
       const vec v = l.load(b);
       const std::uint64_t high = l.bits(v);
       const std::uint64_t lead3 = l.bits(l.within(v, 0xE1, 0xEF) & ~l.equal(v, 0xED));
@@ -264,7 +264,7 @@ marked_steps mark_sjis(const unsigned char* p, std::size_t n, text_marks* marks,
     std::uint64_t narrow = 0;
     std::uint64_t common = 0;
     for (int k = 0; k < kBlocksAStep<L>; ++k) {
-      const unsigned char* b = p + i + k * w;
+      const unsigned char* b = p + i + static_cast<std::size_t>(k * w);
       const vec v = l.load(b);
       const vec t = l.load(b + 1);
       const vec half_width_kana = l.within(v, 0xA1, 0xDF);

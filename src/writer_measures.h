@@ -1,7 +1,9 @@
 // The numbers a writer is asked for besides the two counts: characters, characters without
 // spaces, lines, paragraphs, and the rows and sheets the text fills on manuscript paper (20 × 20)
 // and on a grid the writer sets. Taken from the decoded text piece by piece, in fixed memory, so
-// that a text of any length and cut anywhere gives the same numbers. Used by the page's entries.
+// that a text of any length and cut anywhere gives the same numbers; runs of common characters
+// straight from the bytes that the block loops marked. Used by the decoders (decode_measuring),
+// for the page's entries.
 #pragma once
 
 #include <cstdint>

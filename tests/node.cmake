@@ -20,6 +20,7 @@ add_executable(node_unit_tests
   tests/blocks_test.cpp
   tests/cp932_scan_test.cpp
   tests/decoders_test.cpp
+  tests/text_counting_test.cpp
   tests/weighed_span_test.cpp
   tests/width_count_test.cpp
   tests/writer_measures_test.cpp

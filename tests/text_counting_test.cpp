@@ -1,0 +1,65 @@
+#include "text_counting.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "wide_text.h"
+
+namespace habakazu {
+namespace {
+
+struct counted {
+  bool valid;
+  std::optional<std::uint64_t> rejected_at;
+  text_counts counts;
+};
+
+counted counted_in_pieces(decoder d, const std::string& bytes, std::size_t piece) {
+  counting_in_order counting(d, manuscript_grid{7, 3});
+  bool valid = true;
+  for (std::size_t at = 0; at < bytes.size() && valid; at += piece) {
+    // Each piece in its own buffer, as reads hand them over.
+    const std::string held = bytes.substr(at, piece);
+    valid = counting.add(held);
+  }
+  valid = valid && counting.finish();
+  return {valid, counting.rejected_at(), counting.counts()};
+}
+
+// Bytes handed over in pieces of any size, down to one byte, count as one piece does: a character
+// that a piece leaves unfinished is finished by the next ones, however short, and rejected bytes
+// are found where they are.
+TEST(CountingInOrder, PiecesOfAnySizeCountAsOne) {
+  std::string utf8;
+  for (const char32_t c : std::u32string(U"あ\r\n\U0001F600e\u0301。漢字」\r\rｱ") + U"\u3000x")
+    append_utf8(utf8, c);
+  const std::vector<std::pair<decoder, std::string>> texts = {
+      {decoder::utf8, utf8},
+      {decoder::utf8, utf8 + "\xE3\x81" + utf8},  // rejected in the middle
+      {decoder::utf8, utf8 + "\xF0\x9F"},         // unfinished at the end
+      {decoder::utf8_sig, std::string(kSignature) + utf8 + std::string(kSignature)},
+      {decoder::shift_jis, "\x82\xA0\r\n\x81\x42\xB1\r\x8A\xBF\x82"},
+      {decoder::shift_jis, "\x82\xA0\x85\x40\x82\xA2"},
+      {decoder::cp932, "\x87\x40\r\n\x82\xA0\x81\x75"},
+  };
+  for (const auto& [d, bytes] : texts) {
+    const counted whole = counted_in_pieces(d, bytes, bytes.size());
+    for (std::size_t piece = 1; piece <= 8; ++piece) {
+      const counted pieces = counted_in_pieces(d, bytes, piece);
+      EXPECT_EQ(pieces.valid, whole.valid) << hex(bytes) << " in pieces of " << piece;
+      EXPECT_EQ(pieces.rejected_at, whole.rejected_at) << hex(bytes) << " in pieces of " << piece;
+      if (!whole.valid) continue;
+      EXPECT_EQ(pieces.counts.measures, whole.counts.measures)
+          << hex(bytes) << " in pieces of " << piece;
+      EXPECT_EQ(pieces.counts.weight.halfwidth, whole.counts.weight.halfwidth)
+          << hex(bytes) << " in pieces of " << piece;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace habakazu
