@@ -1,22 +1,44 @@
 // Serves the core's reads of one file from slices that the page posts to the worker. Each read of
 // a Blob costs far more than its bytes, so the core's reads (256 KiB) come from slices of 16 MiB,
 // and the next two slices are asked for while the core weighs this one: engines read a file
-// fastest with two reads in flight. Only the slices being read and those ahead are held.
+// fastest with two reads in flight. The slices before the first 16 MiB ones are 1, 1, 2, 4 and
+// 8 MiB: the core starts once a megabyte is there, not sixteen, and the reads still keep ahead
+// of it. Only the slices being read and those ahead are held.
 'use strict';
 
 const kSlice = 16 * 1024 * 1024;
+const kFirst = 1024 * 1024;
 const kAhead = 2;
+
+// Where slice k starts, and which slice holds an offset: each slice is as long as all before it
+// (first, first, 2 first…) until they are slice long.
+function sliceBounds(first, slice) {
+  const starts = [0];
+  let end = Math.min(first, slice);
+  for (; end < slice; end += end) starts.push(end);
+  return {
+    start: (k) => (k < starts.length ? starts[k] : end + (k - starts.length) * slice),
+    at: (offset) => {
+      if (offset >= end) return starts.length + Math.floor((offset - end) / slice);
+      let k = starts.length - 1;
+      while (starts[k] > offset) --k;
+      return k;
+    },
+  };
+}
 
 // ask(offset, end) gives a promise of those bytes, a Uint8Array, or null when they cannot be
 // read. The reader returned puts n bytes from offset through put(bytes, at) and gives how many it
-// put, -1 when they cannot be read, or a promise of that while it waits for a slice.
-function slicedReader(size, ask, {slice = kSlice, ahead = kAhead} = {}) {
+// put, -1 when they cannot be read, or a promise of that while it waits for a slice. release(bytes)
+// hears of each slice let go, once the core has read past it.
+function slicedReader(size, ask,
+                      {slice = kSlice, first = kFirst, ahead = kAhead, release = () => {}} = {}) {
+  const {start, at} = sliceBounds(first, slice);
   const ready = new Map();  // slice number -> Uint8Array, or null when unreadable
   const coming = new Map();  // slice number -> Promise
   const want = (k) => {
-    if (k * slice >= size || ready.has(k) || coming.has(k)) return;
-    const offset = k * slice;
-    coming.set(k, ask(offset, Math.min(size, offset + slice)).then((bytes) => {
+    if (start(k) >= size || ready.has(k) || coming.has(k)) return;
+    coming.set(k, ask(start(k), Math.min(size, start(k + 1))).then((bytes) => {
       coming.delete(k);
       ready.set(k, bytes);
     }));
@@ -24,26 +46,30 @@ function slicedReader(size, ask, {slice = kSlice, ahead = kAhead} = {}) {
   return (put, n, offset) => {
     const end = Math.min(size, offset + n);
     if (offset >= end) return 0;
-    const first = Math.floor(offset / slice);
-    const last = Math.floor((end - 1) / slice);
+    const firstK = at(offset);
+    const lastK = at(end - 1);
     const serve = () => {
-      for (let k = first; k <= last; ++k) {
+      for (let k = firstK; k <= lastK; ++k) {
         if (!ready.get(k)) return -1;
       }
-      for (let k = first; k <= last; ++k) {
-        const from = Math.max(offset, k * slice);
-        const to = Math.min(end, (k + 1) * slice);
-        put(ready.get(k).subarray(from - k * slice, to - k * slice), from - offset);
+      for (let k = firstK; k <= lastK; ++k) {
+        const from = Math.max(offset, start(k));
+        const to = Math.min(end, start(k + 1));
+        put(ready.get(k).subarray(from - start(k), to - start(k)), from - offset);
       }
-      for (const k of ready.keys()) {
-        if (k < first) ready.delete(k);
+      for (const [k, bytes] of ready) {
+        if (k >= firstK) continue;
+        ready.delete(k);
+        if (bytes) release(bytes);
       }
-      for (let k = last + 1; k <= last + ahead; ++k) want(k);
+      for (let k = lastK + 1; k <= lastK + ahead; ++k) want(k);
       return end - offset;
     };
-    for (let k = first; k <= last; ++k) want(k);
+    // With the slices this read needs, the next two: the first read of a file waits for its
+    // slice, and what comes after is on its way meanwhile.
+    for (let k = firstK; k <= lastK + ahead; ++k) want(k);
     const waits = [];
-    for (let k = first; k <= last; ++k) {
+    for (let k = firstK; k <= lastK; ++k) {
       if (coming.has(k)) waits.push(coming.get(k));
     }
     return waits.length === 0 ? serve() : Promise.all(waits).then(serve);

@@ -19,6 +19,10 @@ function askSlice(offset, end) {
   }).then((bytes) => (bytes ? new Uint8Array(bytes) : null));
 }
 
+// A slice read past is freed at once (its buffer detached): left to the collector, the slices
+// pile up until a collection, after which Chromium held a slice's message back 15-40 ms.
+const freeSlice = (bytes) => bytes.buffer.transfer?.(0);
+
 // Told now and then, not on every read; a new pass and the end of a read always, so that the
 // bar reaches the end when the file was read.
 function progressTeller() {
@@ -51,7 +55,7 @@ self.onmessage = async (event) => {
   }
   const {name, size, grid, pasted} = message.measure;
   m.habakazuBlobSize = () => size;
-  m.habakazuReadAt = slicedReader(size, askSlice);
+  m.habakazuReadAt = slicedReader(size, askSlice, {release: freeSlice});
   m.habakazuProgress = progressTeller();
   const answer = await m.ccall(pasted ? 'habakazu_measure_pasted' : 'habakazu_measure', 'string',
                                ['string', 'number', 'number'], [name, grid.columns, grid.rows],

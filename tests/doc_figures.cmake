@@ -1,9 +1,9 @@
 # The figures that README.md, doc/*.md and the manual pages quote about the code are the code's:
-# the read size, the page's slices and how many are read ahead, the sizes from which a second
-# thread and a part are worth it, the guess's bytes and the tries at a file that changes while
-# read. Each sentence that quotes one is found by its wording below; the test fails when a figure
-# differs from the code's or when a sentence is gone (reworded: update its pattern here). Run by
-# ctest:
+# the read size, the page's slices, the first of them and how many are read ahead, the sizes from
+# which a second thread and a part are worth it, the guess's bytes and the tries at a file that
+# changes while read. Each sentence that quotes one is found by its wording below; the test fails
+# when a figure differs from the code's or when a sentence is gone (reworded: update its pattern
+# here). Run by ctest:
 #   cmake -DROOT=checkout -P doc_figures.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -91,6 +91,11 @@ quoted_as("the page's slices (kSlice)" "${slice}"
   "reads the file in ${size} slices" "served from ${size} slices" "slices of ${size}"
   "[Ss]lices of ${size} read" "ファイルを ${size} ずつ読んで" "${size} ずつのスライス"
   "${size} のスライス" "${size} の切れ端")
+
+code_value(kFirst first)
+quoted_size(${first} first)
+quoted_as("the page's first slice (kFirst)" "${first}"
+  "the core starts once the first ${size} has come" "コアは最初の ${size} が来れば始めます")
 
 code_value(kBytesPerThread per_thread)
 quoted_size(${per_thread} part)

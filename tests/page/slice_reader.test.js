@@ -4,7 +4,8 @@ const assert = require('node:assert/strict');
 const test = require('node:test');
 const {load} = require('./load.js');
 
-const {slicedReader, kSlice, kAhead} = load(['slice_reader.js'], ['slicedReader', 'kSlice', 'kAhead']);
+const {slicedReader, kSlice, kFirst, kAhead} =
+    load(['slice_reader.js'], ['slicedReader', 'kSlice', 'kFirst', 'kAhead']);
 
 // A file's bytes behind a fake page: each ask is noted and answered when the test says, or at
 // once; a slice listed in `unreadable` comes back as null.
@@ -29,8 +30,8 @@ async function read(reader, n, offset) {
 const bytes = Buffer.from(Array.from({length: 100}, (_, k) => k));
 const slice = 16;
 
-test('slices of 16 MiB, two asked ahead', () => {
-  assert.deepEqual([kSlice, kAhead], [16 << 20, 2]);
+test('slices of 16 MiB, two asked ahead, after a first of 1 MiB', () => {
+  assert.deepEqual([kSlice, kFirst, kAhead], [16 << 20, 1 << 20, 2]);
 });
 
 test('reads come whole from the slices, across their edges and up to the end', async () => {
@@ -74,11 +75,12 @@ test('a read waits for its slices, however they arrive', async () => {
   const page = fakePage(bytes, {held: true});
   const reader = slicedReader(bytes.length, page.ask, {slice});
   const reading = read(reader, 20, 10);  // slices 0 and 1
-  assert.equal(page.pending.length, 2);
+  // Asked for at once with the two after them; those two need not come first.
+  assert.deepEqual(page.asked.map(([offset]) => offset), [0, 16, 32, 48]);
   page.pending[1]();
   page.pending[0]();
   assert.deepEqual(await reading, bytes.subarray(10, 30));
-  assert.deepEqual(page.asked.map(([offset]) => offset), [0, 16, 32, 48]);  // then two ahead
+  assert.deepEqual(page.asked.map(([offset]) => offset), [0, 16, 32, 48]);
 });
 
 test('a slice the page could not read fails the read', async () => {
@@ -86,4 +88,62 @@ test('a slice the page could not read fails the read', async () => {
   assert.deepEqual(await read(reader, 10, 0), bytes.subarray(0, 10));
   assert.equal(await read(reader, 10, 14), -1);
   assert.equal(await read(reader, 4, 18), -1);
+});
+
+// The whole file read as the core reads it, n bytes at a time: each slice asked once, in order.
+async function readAll(size, n, options) {
+  const page = fakePage(bytes);
+  const reader = slicedReader(size, page.ask, options);
+  const got = [];
+  for (let offset = 0; offset < size; offset += n) got.push(await read(reader, n, offset));
+  return {got: Buffer.concat(got), asked: page.asked};
+}
+
+test('the first slices grow, each as long as all before it, up to the slice', async () => {
+  const cases = [
+    {size: 100, first: 2, slice: 16, ends: [2, 4, 8, 16, 32, 48, 64, 80, 96, 100]},
+    {size: 100, first: 5, slice: 16, ends: [5, 10, 20, 36, 52, 68, 84, 100]},
+    {size: 100, first: 16, slice: 16, ends: [16, 32, 48, 64, 80, 96, 100]},
+    {size: 100, first: 64, slice: 16, ends: [16, 32, 48, 64, 80, 96, 100]},
+    {size: 6, first: 2, slice: 16, ends: [2, 4, 6]},
+    {size: 100, first: 1, slice: 100, ends: [1, 2, 4, 8, 16, 32, 64, 100]},
+  ];
+  for (const {size, first, slice, ends} of cases) {
+    for (const n of [1, 3, 7, 40]) {
+      const {got, asked} = await readAll(size, n, {first, slice});
+      const what = `${size} bytes, first ${first}, slice ${slice}, reads of ${n}`;
+      assert.deepEqual(got, bytes.subarray(0, size), what);
+      assert.deepEqual(asked, ends.map((end, k) => [k === 0 ? 0 : ends[k - 1], end]), what);
+    }
+  }
+});
+
+test('a read across the growing slices comes whole, from each slice it spans', async () => {
+  for (const [offset, n] of [[0, 16], [1, 2], [3, 6], [7, 30], [15, 85]]) {
+    const page = fakePage(bytes);
+    const reader = slicedReader(bytes.length, page.ask, {first: 2, slice: 16});
+    assert.deepEqual(await read(reader, n, offset), bytes.subarray(offset, offset + n),
+                     `${n} at ${offset}`);
+  }
+});
+
+test('each slice is released once the reads are past it, and only then', async () => {
+  const released = [];
+  const page = fakePage(bytes, {unreadable: [32]});
+  const reader = slicedReader(bytes.length, page.ask,
+                              {slice, release: (b) => released.push([b[0], b.length])});
+  const steps = [
+    {n: 20, offset: 10, released: []},  // slices 0 and 1, held while read
+    {n: 4, offset: 24, released: [[0, 16]]},
+    {n: 4, offset: 40, released: [[0, 16]]},  // slice 2 could not be read: nothing let go
+    {n: 4, offset: 50, released: [[0, 16], [16, 16]]},  // nor released
+    {n: 4, offset: 20, released: [[0, 16], [16, 16]]},  // back: slice 1 read again
+    {n: 4, offset: 96, released: [[0, 16], [16, 16], [16, 16], [48, 16], [64, 16], [80, 16]]},
+  ];
+  for (const step of steps) {
+    const got = await read(reader, step.n, step.offset);
+    assert.equal(got === -1, step.offset === 40);
+    assert.deepEqual([...released].sort((a, b) => a[0] - b[0]), step.released,
+                     `after ${step.n} at ${step.offset}`);
+  }
 });
