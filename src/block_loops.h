@@ -116,9 +116,9 @@ std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64_t& hal
 
 // The three-byte characters that a writer's text is mostly made of, all of which weigh 2 and only
 // take cells: kana (U+3041..U+30FF, but for U+3097..U+309A: two code points unassigned, which weigh
-// 1, and the combining marks) and the CJK
-// ideographs U+4000..U+9FFF (but for the hexagrams U+4DC0..U+4DFF). Tested by ranges, cheaper in
-// WebAssembly than classify's lookups; the measures look up the rest one by one.
+// 1, and the combining marks) and the CJK ideographs U+4000..U+9FFF (but for the hexagrams
+// U+4DC0..U+4DFF). Tested by ranges, cheaper in WebAssembly than classify's lookups; the measures
+// look up the rest one by one.
 template <class L>
 typename L::vec plain_wide(const L& l, typename L::vec v, typename L::vec b1, typename L::vec b2) {
   const auto kana = l.equal(v, 0xE3) & l.within(b1, 0x81, 0x83) &
