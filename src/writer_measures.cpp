@@ -97,15 +97,24 @@ const bmp_classes& classes() {
   return bmp;
 }
 
-// A row of each grid, in half cells.
+// A row of each grid, in half cells. A chosen grid with manuscript paper's rows of 20 cells (the
+// page's unless the writer sets another) fills as many rows: they are placed once.
 struct row_halves {
   std::uint64_t paper;
   std::uint64_t chosen;
+  bool same;
 };
 
 row_halves rows_of(const writer_measuring& state) {
-  return {std::uint64_t{2} * state.paper.grid.columns,
-          std::uint64_t{2} * state.chosen.grid.columns};
+  const std::uint32_t paper = state.paper.grid.columns;
+  const std::uint32_t chosen = state.chosen.grid.columns;
+  return {std::uint64_t{2} * paper, std::uint64_t{2} * chosen, paper == chosen};
+}
+
+void follow_paper(writer_measuring& state, const row_halves& row) {
+  if (!row.same) return;
+  state.chosen.rows = state.paper.rows;
+  state.chosen.halves = state.paper.halves;
 }
 
 // k plain characters of one weight.
@@ -121,7 +130,7 @@ void take_plain(writer_measuring& state, const row_halves& row, unsigned weight,
   state.paragraphs += !state.line_has_text;
   state.line_has_text = true;
   place_run(state.paper, row.paper, weight, k);
-  place_run(state.chosen, row.chosen, weight, k);
+  if (!row.same) place_run(state.chosen, row.chosen, weight, k);
 }
 
 [[gnu::always_inline]] inline void take_character(writer_measuring& state, const row_halves& row,
@@ -151,7 +160,7 @@ void take_plain(writer_measuring& state, const row_halves& row, unsigned weight,
   state.line_has_text |= text;
   const unsigned weight = cls & 3;
   place(state.paper, row.paper, weight, cls & kHangs);
-  place(state.chosen, row.chosen, weight, cls & kHangs);
+  if (!row.same) place(state.chosen, row.chosen, weight, cls & kHangs);
 }
 
 // The character that starts at p, in text that the block loops validated.
@@ -208,6 +217,7 @@ void measure_marked(writer_measuring& state_out, const unsigned char* p, const t
   for (std::size_t k = 0; k < steps; ++k) {
     take_marked<wide_length, character_at>(state, row, bmp, p + 64 * k, marks[k]);
   }
+  follow_paper(state, row);
   state_out = state;
 }
 
@@ -243,6 +253,7 @@ void measure_characters(writer_measuring& state_out, std::u32string_view piece) 
     take_character(state, row, c, cls);
     ++i;
   }
+  follow_paper(state, row);
   state_out = state;
 }
 

@@ -98,6 +98,7 @@ TEST_P(WriterMeasures, OfPastedText) {
 constexpr manuscript_grid k20x20{20, 20};
 constexpr manuscript_grid k40x30{40, 30};
 constexpr manuscript_grid k42x17{42, 17};
+constexpr manuscript_grid k20x10{20, 10};  // rows as manuscript paper's, sheets of its own
 
 // {characters, without spaces, lines, paragraphs, rows, sheets (20 × 20), rows, sheets (chosen)}
 INSTANTIATE_TEST_SUITE_P(
@@ -128,6 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
             "Mn keeps halves paired", times(U"a\u0301", 40), k20x20, {40, 40, 1, 1, 1, 1, 1, 1}},
         measures_case{"40 halves fill a row", times(U"a", 40), k20x20, {40, 40, 1, 1, 1, 1, 1, 1}},
         measures_case{"41 halves", times(U"a", 41), k20x20, {41, 41, 1, 1, 2, 1, 2, 1}},
+        measures_case{"rows of 20 on sheets of 10",
+                      times(U"漢字\n", 24) + times(U"あ", 21),
+                      k20x10,
+                      {69, 69, 25, 25, 26, 2, 26, 3}},
         measures_case{"odd half then full width",
                       U"a" + times(U"あ", 19),
                       k20x20,
