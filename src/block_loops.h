@@ -195,7 +195,7 @@ std::uint64_t common_two_byte(const L& l, typename L::vec v, typename L::vec t) 
                   (l.lookup(l.table(rows.row_9x), low) & l.equal(high, 0x09)) |
                   (l.lookup(l.table(rows.row_ex), low) & l.equal(high, 0x0E));
   vec allowed = l.of(0);
-  for (int r = 0; r < 5; ++r) {
+  for (int r = 0; r < kTrailRanges; ++r) {
     const vec offset = l.sub(t, l.lookup(l.table(rows.first[r]), row));
     allowed = allowed | l.at_most(offset, l.lookup(l.table(rows.extra[r]), row));
   }

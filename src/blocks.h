@@ -24,9 +24,9 @@ bool block_code_runs();
 std::size_t weigh_utf8_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth);
 
 // The same for Shift_JIS and code page 932: blocks that hold only ASCII, half-width katakana and
-// two-byte codes from the kanji rows and the common rows of kana, Latin, Greek and punctuation, all
-// of which both encodings define alike and weigh 2. Such a block holds no code that only code page
-// 932 defines. p must start at a character boundary.
+// two-byte codes from the kanji rows and the common codes of kana, digits, capital Latin and Greek
+// and punctuation (sjis_rows.h), all of which both encodings define alike and weigh 2. Such a block
+// holds no code that only code page 932 defines. p must start at a character boundary.
 std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth);
 
 // Skips the bytes at the start of p[0, n), a block at a time, up to the first lead byte of a code

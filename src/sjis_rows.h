@@ -10,28 +10,32 @@ namespace {
 
 // Two-byte codes (lead v, trail t, lanes aligned) that both encodings define, as characters that
 // weigh 2. Each lead byte of the common rows names a row; each row allows its trail bytes in up to
-// five ranges, looked up by row number.
+// three ranges, looked up by row number. Three, not the five that would hold every such code: each
+// range costs every block, and the codes left out (below) are rare, and decoded one by one.
+constexpr int kTrailRanges = 3;
+
 struct sjis_rows {
   // Row of lead bytes 80..8F, 90..9F and E0..EF by their low four bits; 0: not a common row.
   alignas(32) unsigned char row_8x[32], row_9x[32], row_ex[32];
   // Per row, the first trail byte of each range and how many follow it.
-  alignas(32) unsigned char first[5][32], extra[5][32];
+  alignas(32) unsigned char first[kTrailRanges][32], extra[kTrailRanges][32];
 };
 
 constexpr sjis_rows make_sjis_rows() {
   // Row 1: the kanji rows whose every trail byte is defined (89..97, 99..9F, E0..E9).
   // Rows 2..7: 81 punctuation and symbols (but for 81 7C, 81 91, 81 92, which Shift_JIS maps to
-  // narrow characters), 82 full-width digits, Latin letters and hiragana, 83 katakana and Greek,
-  // 88 and 98 where the kanji begin and break, EA where they end.
-  constexpr unsigned char ranges[8][5][2] = {
-      {{0x40, 0x7E}, {0x40, 0x7E}, {0x40, 0x7E}, {0x40, 0x7E}, {0x40, 0x7E}},  // unused
-      {{0x40, 0x7E}, {0x80, 0xFC}, {0x80, 0xFC}, {0x80, 0xFC}, {0x80, 0xFC}},
-      {{0x40, 0x7B}, {0x7D, 0x7E}, {0x80, 0x90}, {0x93, 0xAC}, {0xF0, 0xF7}},
-      {{0x4F, 0x58}, {0x60, 0x79}, {0x81, 0x9A}, {0x9F, 0xF1}, {0x9F, 0xF1}},
-      {{0x40, 0x7E}, {0x80, 0x96}, {0x9F, 0xB6}, {0xBF, 0xD6}, {0xBF, 0xD6}},
-      {{0x9F, 0xFC}, {0x9F, 0xFC}, {0x9F, 0xFC}, {0x9F, 0xFC}, {0x9F, 0xFC}},
-      {{0x40, 0x72}, {0x9F, 0xFC}, {0x9F, 0xFC}, {0x9F, 0xFC}, {0x9F, 0xFC}},
-      {{0x40, 0x7E}, {0x80, 0xA4}, {0x80, 0xA4}, {0x80, 0xA4}, {0x80, 0xA4}},
+  // narrow characters, and the rare ±× and ♯♭♪†‡¶ of 81 7D, 7E and F0..F7), 82 full-width digits,
+  // capital letters and hiragana (not the small letters 81..9A), 83 katakana and capital Greek
+  // (not the small 83 BF..D6), 88 and 98 where the kanji begin and break, EA where they end.
+  constexpr unsigned char ranges[8][kTrailRanges][2] = {
+      {{0x40, 0x7E}, {0x40, 0x7E}, {0x40, 0x7E}},  // unused
+      {{0x40, 0x7E}, {0x80, 0xFC}, {0x80, 0xFC}},  // 1: kanji
+      {{0x40, 0x7B}, {0x80, 0x90}, {0x93, 0xAC}},  // 2: 81
+      {{0x4F, 0x58}, {0x60, 0x79}, {0x9F, 0xF1}},  // 3: 82
+      {{0x40, 0x7E}, {0x80, 0x96}, {0x9F, 0xB6}},  // 4: 83
+      {{0x9F, 0xFC}, {0x9F, 0xFC}, {0x9F, 0xFC}},  // 5: 88
+      {{0x40, 0x72}, {0x9F, 0xFC}, {0x9F, 0xFC}},  // 6: 98
+      {{0x40, 0x7E}, {0x80, 0xA4}, {0x80, 0xA4}},  // 7: EA
   };
   constexpr unsigned char row_8x[16] = {0, 2, 3, 4, 0, 0, 0, 0, 5, 1, 1, 1, 1, 1, 1, 1};
   constexpr unsigned char row_9x[16] = {1, 1, 1, 1, 1, 1, 1, 1, 6, 1, 1, 1, 1, 1, 1, 1};
@@ -41,7 +45,7 @@ constexpr sjis_rows make_sjis_rows() {
     rows.row_8x[k] = row_8x[k % 16];
     rows.row_9x[k] = row_9x[k % 16];
     rows.row_ex[k] = row_ex[k % 16];
-    for (int r = 0; r < 5; ++r) {
+    for (int r = 0; r < kTrailRanges; ++r) {
       const int row = k % 16 < 8 ? k % 16 : 0;
       rows.first[r][k] = ranges[row][r][0];
       rows.extra[r][k] = static_cast<unsigned char>(ranges[row][r][1] - ranges[row][r][0]);
