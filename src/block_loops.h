@@ -68,6 +68,34 @@ three_byte_classes classify(const L& l, typename L::vec v, typename L::vec b1, t
   return {known, known & (wide_row ^ l.bits(other))};
 }
 
+// A block of UTF-8 as the block loops take it: its bytes that lead two- and three-byte sequences
+// (E0 and ED, whose second bytes are restricted, and four-byte sequences are left to the byte
+// loops) and that continue one; whether they fit together, with the continuations that the block
+// before expects (`carry`); and those that its last sequence expects of the next block.
+struct utf8_block {
+  std::uint64_t lead2, lead3, continuation;
+  bool valid;
+  std::uint64_t carry;
+};
+
+template <class L>
+utf8_block utf8_block_of(const L& l, typename L::vec v, std::uint64_t high, std::uint64_t carry) {
+  constexpr int w = L::kWidth;
+  const std::uint64_t lead3 = l.bits(l.within(v, 0xE1, 0xEF) & ~l.equal(v, 0xED));
+  const std::uint64_t lead2 = l.bits(l.within(v, 0xC2, 0xDF));
+  const std::uint64_t continuation = l.bits(l.continuation(v));
+  const bool valid = (high & ~continuation & ~lead3 & ~lead2) == 0 &&
+                     continuation == (((lead2 | lead3) << 1 | lead3 << 2 | carry) & kBlock<L>);
+  return {lead2, lead3, continuation, valid,
+          (lead3 >> (w - 1) & 1) * 3 | (lead3 >> (w - 2) & 1) | lead2 >> (w - 1)};
+}
+
+// How far back from i the sequence starts that the carry says is open there: one byte (a lead
+// byte there, not a continuation) or two.
+inline std::size_t open_sequence_back(const unsigned char* p, std::size_t i, std::uint64_t carry) {
+  return carry == 3 || p[i - 1] >= 0xC0 ? 1 : 2;
+}
+
 template <class L>
 std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64_t& halfwidth) {
   using vec = typename L::vec;
@@ -85,14 +113,11 @@ std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64_t& hal
       sum += w - ones(ends);
       continue;
     }
-    const std::uint64_t lead3 = l.bits(l.within(v, 0xE1, 0xEF) & ~l.equal(v, 0xED));
-    const std::uint64_t lead2 = l.bits(l.within(v, 0xC2, 0xDF));
-    const std::uint64_t continuation = l.bits(l.continuation(v));
-    if ((high & ~continuation & ~lead3 & ~lead2) != 0 ||
-        continuation != (((lead2 | lead3) << 1 | lead3 << 2 | carry) & kBlock<L>)) {
-      break;
-    }
-    carry = (lead3 >> (w - 1) & 1) * 3 | (lead3 >> (w - 2) & 1) | lead2 >> (w - 1);
+    const utf8_block block = utf8_block_of(l, v, high, carry);
+    if (!block.valid) break;
+    carry = block.carry;
+    const std::uint64_t lead3 = block.lead3;
+    const std::uint64_t lead2 = block.lead2;
 
     sum += w - ones(high | ends);
     if ((lead3 | lead2) != 0) {
@@ -107,7 +132,7 @@ std::size_t weigh_utf8(const unsigned char* p, std::size_t n, std::uint64_t& hal
   // Give back the sequence open at the end: it starts one byte back (a lead byte there, not a
   // continuation) or two.
   if (carry != 0) {
-    i -= carry == 3 || p[i - 1] >= 0xC0 ? 1 : 2;
+    i -= open_sequence_back(p, i, carry);
     sum -= sequence_weight(p + i);
   }
   halfwidth += sum;
@@ -145,16 +170,12 @@ marked_steps mark_utf8(const unsigned char* p, std::size_t n, text_marks* marks,
     for (int k = 0; k < kBlocksAStep<L> && valid; ++k) {
       const unsigned char* b = p + i + static_cast<std::size_t>(k * w);
       const vec v = l.load(b);
-      const std::uint64_t high = l.bits(v);
-      const std::uint64_t lead3 = l.bits(l.within(v, 0xE1, 0xEF) & ~l.equal(v, 0xED));
-      const std::uint64_t lead2 = l.bits(l.within(v, 0xC2, 0xDF));
-      const std::uint64_t continuation = l.bits(l.continuation(v));
-      valid = (high & ~continuation & ~lead3 & ~lead2) == 0 &&
-              continuation == (((lead2 | lead3) << 1 | lead3 << 2 | step_carry) & kBlock<L>);
-      step_carry = (lead3 >> (w - 1) & 1) * 3 | (lead3 >> (w - 2) & 1) | lead2 >> (w - 1);
+      const utf8_block block = utf8_block_of(l, v, l.bits(v), step_carry);
+      valid = block.valid;
+      step_carry = block.carry;
       std::uint64_t wide = 0;
-      if (lead3 != 0) wide = l.bits(plain_wide(l, v, l.load(b + 1), l.load(b + 2)));
-      m.starts |= (~continuation & kBlock<L>) << k * w;
+      if (block.lead3 != 0) wide = l.bits(plain_wide(l, v, l.load(b + 1), l.load(b + 2)));
+      m.starts |= (~block.continuation & kBlock<L>) << k * w;
       m.narrow |= l.bits(l.within(v, 0x21, 0x7E)) << k * w;
       m.wide |= wide << k * w;
     }
@@ -164,7 +185,7 @@ marked_steps mark_utf8(const unsigned char* p, std::size_t n, text_marks* marks,
   }
   // The character open at the last step's end is taken when its last bytes are continuations.
   if (carry != 0) {
-    const std::size_t back = carry == 3 || p[i - 1] >= 0xC0 ? 1 : 2;
+    const std::size_t back = open_sequence_back(p, i, carry);
     const std::size_t tail = carry == 3 ? 2 : 1;
     bool complete = true;
     for (std::size_t k = 0; k < tail; ++k) complete = complete && (p[i + k] & 0xC0) == 0x80;
