@@ -211,20 +211,23 @@ void BM_MeasureProseShiftJis(benchmark::State& state) {
   measure(state, decoder::shift_jis, prose_sjis());
 }
 
-// What the page does with a file: detection's read, with the writers' measures and the counts
-// taken as it goes by the decoder the first bytes suggest.
-void count_as_the_page_does(benchmark::State& state, const std::string& bytes) {
+// What the page's worker does with a file while its counting workers take the measures
+// (BM_MeasureProse*): detection's read, weighing nothing.
+void detect_as_the_page_does(benchmark::State& state, const std::string& bytes) {
   const memory_source source(bytes);
   time_passes(state, bytes, [&] {
-    counting_by_guess counting(guess_decoder(source), kManuscriptPaper);
-    benchmark::DoNotOptimize(measure_label(source, counting));
-    return counting.counts().has_value();
+    benchmark::DoNotOptimize(guess_decoder(source));
+    return !measure_label(source).empty();
   });
 }
 
-void BM_PageProseUtf8(benchmark::State& state) { count_as_the_page_does(state, prose_utf8()); }
+void BM_PageDetectProseUtf8(benchmark::State& state) {
+  detect_as_the_page_does(state, prose_utf8());
+}
 
-void BM_PageProseShiftJis(benchmark::State& state) { count_as_the_page_does(state, prose_sjis()); }
+void BM_PageDetectProseShiftJis(benchmark::State& state) {
+  detect_as_the_page_does(state, prose_sjis());
+}
 
 // Each with every block code this processor has.
 void each_block_code(benchmark::internal::Benchmark* b) {
@@ -240,8 +243,8 @@ BENCHMARK(BM_MeasureUtf8)->Apply(each_block_code);
 BENCHMARK(BM_MeasureShiftJis)->Apply(each_block_code);
 BENCHMARK(BM_MeasureProseUtf8)->Apply(each_block_code);
 BENCHMARK(BM_MeasureProseShiftJis)->Apply(each_block_code);
-BENCHMARK(BM_PageProseUtf8)->Apply(each_block_code);
-BENCHMARK(BM_PageProseShiftJis)->Apply(each_block_code);
+BENCHMARK(BM_PageDetectProseUtf8)->Apply(each_block_code);
+BENCHMARK(BM_PageDetectProseShiftJis)->Apply(each_block_code);
 
 }  // namespace
 }  // namespace habakazu

@@ -1,18 +1,28 @@
 // The page's side of the worker: a worker and the Blob it measures. The worker asks for the bytes
 // slice by slice: this thread can read a File in every engine, a worker cannot when the page was
-// opened from disk. No DOM: the tests give it a fake worker.
+// opened from disk. Beside it, counting workers, each with a port to it, count the file in parts
+// while it detects (part_dealer.js). No DOM: the tests give it fake workers.
 'use strict';
 
 class Measurer {
-  // makeWorker() gives a new worker; onProgress({pass, fraction}) hears the core's progress.
-  constructor(makeWorker, onProgress) {
+  // makeWorker() gives a new worker; onProgress({pass, fraction}) hears the core's progress;
+  // counting: how many counting workers.
+  constructor(makeWorker, onProgress, counting = 0) {
     this.makeWorker = makeWorker;
     this.onProgress = onProgress;
+    this.counting = counting;
     this.start();
   }
   start() {
     const worker = this.makeWorker();
     this.worker = worker;
+    this.counters = Array.from({length: this.counting}, () => this.makeWorker());
+    const ports = this.counters.map((counter) => {
+      const {port1, port2} = new MessageChannel();
+      counter.postMessage(protocol.counting(port2), [port2]);
+      return port1;
+    });
+    if (ports.length > 0) worker.postMessage(protocol.counters(ports), ports);
     this.waiter = null;  // for the file's answer
     // The total's questions, answered in turn: each is its own message, apart from the file's
     // answer, so that a total asked for just before a file is measured gets its own answer.
@@ -57,10 +67,11 @@ class Measurer {
       this.worker.postMessage(protocol.fullwidthOf(halfwidth));
     });
   }
-  // The worker is busy inside the core and cannot be told to stop: a fresh one takes over, and
-  // is asked again what the old one left unanswered about the total.
+  // The workers are busy inside the core and cannot be told to stop: fresh ones take over, and
+  // the worker is asked again what the old one left unanswered about the total.
   stop() {
     this.worker.terminate();
+    for (const counter of this.counters) counter.terminate();
     const resolve = this.waiter;
     const totals = this.totals;
     this.start();

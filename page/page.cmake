@@ -17,6 +17,7 @@ add_executable(habakazu_worker
   src/blob_file_browser.cpp
   src/page_entry_browser.cpp
   src/page_memory_copying.cpp
+  src/part_counting_browser.cpp
   src/processors_browser.cpp
 )
 set_target_properties(habakazu_worker PROPERTIES SUFFIX .js
@@ -35,15 +36,16 @@ target_link_options(habakazu_worker PRIVATE
   -sFILESYSTEM=0
   -sALLOW_MEMORY_GROWTH=1
   -sMAXIMUM_MEMORY=4GB
-  -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_fullwidth_of,_habakazu_measure_pasted
-  -sEXPORTED_RUNTIME_METHODS=ccall
-  # A read may wait for the page to post the bytes (blob_file_browser.cpp). Asyncify instruments
+  -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_fullwidth_of,_habakazu_measure_pasted,_habakazu_part_begin,_habakazu_part_space,_habakazu_part_room,_habakazu_part_took,_habakazu_part_end
+  -sEXPORTED_RUNTIME_METHODS=ccall,HEAPU8,HEAPF64
+  # A read may wait for the page to post the bytes (blob_file_browser.cpp), and the measures of a
+  # part for the worker that counts it (part_counting_browser.cpp). Asyncify instruments
   # every function that may be on the stack then, which is any that calls through a pointer; those
   # of asyncify_remove.txt only ever look at bytes in memory (the decoders' loops, the block loops,
   # the code page 932 scan, the detector), so they are left as the compiler made them: every byte
   # of a file passes through them.
   -sASYNCIFY=1
-  -sASYNCIFY_IMPORTS=habakazu_blob_read
+  -sASYNCIFY_IMPORTS=habakazu_blob_read,habakazu_part_counted
   -sASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/page/asyncify_remove.txt
   -sASYNCIFY_STACK_SIZE=65536
 )
@@ -65,7 +67,7 @@ add_custom_command(OUTPUT ${licences}
 
 # The page's scripts and the worker's, in the order they run: each uses only those before it.
 set(page_scripts words.js protocol.js measurer.js model.js export.js docx.js view.js page.js)
-set(worker_scripts protocol.js slice_reader.js worker.js)
+set(worker_scripts protocol.js slice_reader.js part_dealer.js worker.js)
 set(page_sources page.html style.css ${page_scripts} ${worker_scripts})
 list(TRANSFORM page_sources PREPEND ${PROJECT_SOURCE_DIR}/page/)
 list(JOIN page_scripts "," page_scripts)

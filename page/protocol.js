@@ -2,7 +2,9 @@
 // is written once. The page asks the worker to measure one file at a time; the worker, which may
 // not read a File in every engine, asks the page for the file's bytes slice by slice while the
 // core reads; the core tells which pass it is in and how far it has read; then it answers in
-// fields. The total's full-width count is asked for apart, and answered in turn.
+// fields. The total's full-width count is asked for apart, and answered in turn. A file is also
+// counted in parts by counting workers while the worker detects (part_dealer.js): the page gives
+// each a port to the worker, through which the worker hands it parts and it answers their measures.
 'use strict';
 
 const protocol = {
@@ -13,6 +15,9 @@ const protocol = {
   // page could not read them.
   slice: (id, bytes) => ({slice: {id, bytes}}),
   fullwidthOf: (halfwidth) => ({halfwidth}),
+  // To the worker: the ports to its counting workers; to a counting worker: its port to the worker.
+  counters: (ports) => ({counters: ports}),
+  counting: (port) => ({counting: port}),
 
   // Worker to page.
   read: (id, offset, end) => ({read: {id, offset, end}}),
@@ -28,6 +33,17 @@ const protocol = {
   // answer is {fullwidth, halfwidth, measures}, or {error, kind} (unreadable or memory).
   answer: (json) => ({answer: JSON.parse(json)}),
   fullwidth: (fullwidth) => ({fullwidth}),
+
+  // Worker to a counting worker, about the file numbered `file`: part k starts at `from` in the
+  // file, to be counted with the decoder guessed (a number, the core's) on the grid; its bytes
+  // follow in pieces (Uint8Array), then its end.
+  part: (file, k, from, guess, grid) => ({part: {file, k, from, guess, grid}}),
+  piece: (file, bytes) => ({piece: {file, bytes}}),
+  partEnd: (file) => ({partEnd: {file}}),
+  // Back: n bytes of a piece were counted; the part's measuring (the core's fields, an Array), or
+  // null when the guess rejected its bytes.
+  taken: (file, n) => ({taken: {file, n}}),
+  counted: (file, k, fields) => ({counted: {file, k, fields}}),
 
   // Which of the above a message is: the name of its one field.
   kind: (message) => Object.keys(message)[0],

@@ -30,7 +30,7 @@ function sliceBounds(first, slice) {
 // ask(offset, end) gives a promise of those bytes, a Uint8Array, or null when they cannot be
 // read. The reader returned puts n bytes from offset through put(bytes, at) and gives how many it
 // put, -1 when they cannot be read, or a promise of that while it waits for a slice. release(bytes)
-// hears of each slice let go, once the core has read past it.
+// hears of each slice let go, in order, once the core has read past it or letGo() was called.
 function slicedReader(size, ask,
                       {slice = kSlice, first = kFirst, ahead = kAhead, release = () => {}} = {}) {
   const {start, at} = sliceBounds(first, slice);
@@ -43,7 +43,16 @@ function slicedReader(size, ask,
       ready.set(k, bytes);
     }));
   };
-  return (put, n, offset) => {
+  // In the file's order: what is released may be counted in parts (part_dealer.js).
+  const letGoBefore = (end) => {
+    for (const k of [...ready.keys()].sort((a, b) => a - b)) {
+      if (k >= end) break;
+      const bytes = ready.get(k);
+      ready.delete(k);
+      if (bytes) release(bytes);
+    }
+  };
+  const reader = (put, n, offset) => {
     const end = Math.min(size, offset + n);
     if (offset >= end) return 0;
     const firstK = at(offset);
@@ -57,11 +66,7 @@ function slicedReader(size, ask,
         const to = Math.min(end, start(k + 1));
         put(ready.get(k).subarray(from - start(k), to - start(k)), from - offset);
       }
-      for (const [k, bytes] of ready) {
-        if (k >= firstK) continue;
-        ready.delete(k);
-        if (bytes) release(bytes);
-      }
+      letGoBefore(firstK);
       for (let k = lastK + 1; k <= lastK + ahead; ++k) want(k);
       return end - offset;
     };
@@ -74,4 +79,7 @@ function slicedReader(size, ask,
     }
     return waits.length === 0 ? serve() : Promise.all(waits).then(serve);
   };
+  // Once the core has read what it reads: every slice still held.
+  reader.letGo = () => letGoBefore(Infinity);
+  return reader;
 }

@@ -1,6 +1,8 @@
 // The page's worker: measures one file at a time with the compiled core (page_entry_browser.cpp),
 // which reads through Module.habakazuReadAt (blob_file_browser.cpp) and tells its progress through
 // Module.habakazuProgress. The messages are protocol.js's; the bytes come from slice_reader.js.
+// Or, told so, a counting worker: counts the parts of files that the worker deals to it
+// (part_dealer.js, part_counting_browser.cpp).
 'use strict';
 
 // emscripten's runtime would fetch its own data: URL; without fetch it decodes the WebAssembly
@@ -38,8 +40,64 @@ function progressTeller() {
   };
 }
 
+// Into the core room() bytes at a time, as its buffer takes them.
+function countPiece(m, bytes) {
+  const room = m._habakazu_part_room();
+  for (let at = 0; at < bytes.length; at += room) {
+    const n = Math.min(room, bytes.length - at);
+    m.HEAPU8.set(bytes.subarray(at, at + n), m._habakazu_part_space());
+    if (!m._habakazu_part_took(n)) return false;
+  }
+  return true;
+}
+
+// Until the core is ready the port holds the parts, in order.
+async function countParts(port) {
+  const m = await core;
+  let rejected = false;
+  let part = null;
+  port.onmessage = (event) => {
+    const message = event.data;
+    switch (protocol.kind(message)) {
+      case 'part': {
+        part = message.part;
+        const {guess, from, grid} = part;
+        m._habakazu_part_begin(guess, from, grid.columns, grid.rows);
+        rejected = false;
+        break;
+      }
+      case 'piece': {
+        const {file, bytes} = message.piece;
+        rejected = rejected || !countPiece(m, bytes);
+        port.postMessage(protocol.taken(file, bytes.length));
+        freeSlice(bytes);
+        break;
+      }
+      case 'partEnd': {
+        const at = rejected ? 0 : m._habakazu_part_end();
+        const fields = at === 0 ? null : Array.from(m.HEAPF64.subarray(at / 8, at / 8 + 12));
+        port.postMessage(protocol.counted(part.file, part.k, fields));
+        break;
+      }
+    }
+  };
+}
+
+let counters = [];  // ports to the counting workers, if any
+let files = 0;
+// Held at the counting workers at most: a slice each and one more.
+const kOut = (n) => (n + 1) * kSlice;
+
 self.onmessage = async (event) => {
   const message = event.data;
+  if (protocol.kind(message) === 'counting') {
+    countParts(message.counting);
+    return;
+  }
+  if (protocol.kind(message) === 'counters') {
+    counters = message.counters;
+    return;
+  }
   if (protocol.kind(message) === 'slice') {
     const {id, bytes} = message.slice;
     const resolve = answers.get(id);
@@ -54,12 +112,28 @@ self.onmessage = async (event) => {
     return;
   }
   const {name, size, grid, pasted} = message.measure;
+  let dealer = null;
+  const ask = (offset, end) => (dealer ? dealer.room() : Promise.resolve())
+      .then(() => askSlice(offset, end));
+  // What detection has read past is counted in parts, once the core has said with what.
+  const reader = slicedReader(size, ask, {release: (bytes) => dealer?.deal(bytes) || freeSlice(bytes)});
   m.habakazuBlobSize = () => size;
-  m.habakazuReadAt = slicedReader(size, askSlice, {release: freeSlice});
+  m.habakazuReadAt = reader;
   m.habakazuProgress = progressTeller();
+  m.habakazuCountParts = (guess) => {
+    if (counters.length === 0) return 0;
+    dealer = partDealer(counters, ++files, guess, grid, {most: kOut(counters.length)});
+    return 1;
+  };
+  m.habakazuPartsDealt = () => {
+    reader.letGo();
+    return dealer.end();
+  };
+  m.habakazuPartCounted = (k) => dealer.counted(k);
   const answer = await m.ccall(pasted ? 'habakazu_measure_pasted' : 'habakazu_measure', 'string',
                                ['string', 'number', 'number'], [name, grid.columns, grid.rows],
                                {async: true});
   m.habakazuBlobSize = m.habakazuReadAt = m.habakazuProgress = null;
+  m.habakazuCountParts = m.habakazuPartsDealt = m.habakazuPartCounted = null;
   postMessage(protocol.answer(answer));
 };

@@ -2,7 +2,6 @@
 // JSON, with the words the console program would print and the writers' measures.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "failure_words.h"
 #include "json_text.h"
 #include "load_error.h"
+#include "part_counting_browser.h"
 #include "report.h"
 #include "text_measuring.h"
 #include "text_reading.h"
@@ -22,12 +22,6 @@
 namespace {
 
 std::string answer;
-
-// The grid the writer set: at least 1 × 1.
-habakazu::manuscript_grid grid_of(double columns, double rows) {
-  return {static_cast<std::uint32_t>(std::max(1.0, columns)),
-          static_cast<std::uint32_t>(std::max(1.0, rows))};
-}
 
 std::string field(const char* name, std::uint64_t value) {
   return std::string("\"") + name + "\":" + std::to_string(value);
@@ -96,19 +90,21 @@ measured_file counts_only(habakazu::blob_file& file) {
   return {measured.label, measured.weight, measured.size, {}};
 }
 
-// The writers' measures decode every character, so they weigh them too, with the decoder the
-// file's first bytes suggest, while detection reads: when the label names that decoder, the file is
-// read once. Otherwise it is read once more with the label's decoder (a Blob never changes,
-// blob_file_browser.h, so nothing that measure_text checks between reads can happen), and rejected
-// bytes once more by read_text, which says on which line they are.
+// The writers' measures decode every character, so they weigh them too. The page's counting
+// workers take them, with the decoder the file's first bytes suggest, while detection reads here:
+// when the label names that decoder, the file is read once. Otherwise it is read once more with
+// the label's decoder (a Blob never changes, blob_file_browser.h, so nothing that measure_text
+// checks between reads can happen), and rejected bytes once more by read_text, which says on
+// which line they are.
 measured_file with_writer_measures(const habakazu::blob_file& file,
                                    habakazu::manuscript_grid grid) {
   const habakazu::decoder guess = habakazu::guess_decoder(file);
-  habakazu::counting_by_guess counting(guess, grid);
-  const std::string label = habakazu::measure_label(file, counting);
+  const bool in_parts = habakazu::count_in_parts(guess);
+  const std::string label = habakazu::measure_label(file);
   const habakazu::decoder d = *habakazu::decoder_for(label);
-  if (d == guess) {
-    if (const std::optional<habakazu::text_counts> counts = counting.counts()) {
+  if (in_parts) {
+    if (const std::optional<habakazu::text_counts> counts =
+            habakazu::counted_parts(guess, d, grid)) {
       return {label, counts->weight, file.size(), counts->measures};
     }
   }
@@ -144,7 +140,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, d
     habakazu::blob_file file(name);
     const bool measuring = columns != 0 && rows != 0;
     const measured_file measured =
-        measuring ? with_writer_measures(file, grid_of(columns, rows)) : counts_only(file);
+        measuring ? with_writer_measures(file, habakazu::grid_of(columns, rows))
+                  : counts_only(file);
     std::string report;
     for (const std::string& line : habakazu::report_counts(measured.label, measured.weight)) {
       report += line + "\n";
@@ -171,7 +168,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure_pasted(const char* 
   try {
     const habakazu::blob_file text(name);
     const habakazu::text_counts counts =
-        habakazu::measure_pasted_text(text, grid_of(columns, rows));
+        habakazu::measure_pasted_text(text, habakazu::grid_of(columns, rows));
     answer = "{" + counts_json(counts.weight) + measures_json(counts.measures) + "}";
   } catch (const habakazu::load_error& e) {
     answer = error_json(e);

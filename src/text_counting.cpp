@@ -13,8 +13,15 @@ constexpr std::size_t kLongestUnfinished = 3;
 
 }  // namespace
 
-counting_in_order::counting_in_order(decoder d, manuscript_grid chosen)
-    : d_(d), state_(start_writer_measures(chosen)), buffer_(new char[kLongestUnfinished + kRoom]) {}
+text_counts counts_of(const writer_measuring& measured) {
+  return {{measured.halfwidth}, measures_of(measured)};
+}
+
+counting_in_order::counting_in_order(decoder d, manuscript_grid chosen, std::uint64_t from)
+    : d_(d),
+      state_(start_writer_measures(chosen)),
+      buffer_(new char[kLongestUnfinished + kRoom]),
+      begin_(from) {}
 
 bool counting_in_order::took(std::size_t got) {
   if (rejected_) return false;
@@ -50,7 +57,5 @@ bool counting_in_order::finish() {
   if (!rejected_ && carried_ > 0) rejected_ = begin_;
   return !rejected_;
 }
-
-text_counts counting_in_order::counts() const { return {{state_.halfwidth}, measures_of(state_)}; }
 
 }  // namespace habakazu

@@ -1,7 +1,8 @@
-// Text decoded from its first byte on and counted as it comes, in pieces handed over in order
-// through a buffer of fixed size: the two counts' weight and the writers' measures, a character
-// that a piece cuts going on in the next. Used by the writers' measures of a file, of pasted text,
-// and of the chunks detection reads (writer_measures_reading.h).
+// Text decoded from its first byte on, or from the start of a line, and counted as it comes, in
+// pieces handed over in order through a buffer of fixed size: the two counts' weight and the
+// writers' measures, a character that a piece cuts going on in the next. Used by the writers'
+// measures of a file and of pasted text (writer_measures_reading.h), and by the page's counting
+// workers, each of which counts parts of a file (part_counting_browser.h).
 #pragma once
 
 #include <cstddef>
@@ -21,9 +22,13 @@ struct text_counts {
   writer_measures measures;
 };
 
+// The counts of what has been measured.
+text_counts counts_of(const writer_measuring& measured);
+
 class counting_in_order {
  public:
-  counting_in_order(decoder d, manuscript_grid chosen);
+  // From `from` in the source on: a signature is one only at its start.
+  counting_in_order(decoder d, manuscript_grid chosen, std::uint64_t from = 0);
 
   // Where the next bytes go (after the unfinished character carried), and how many fit.
   char* space() { return buffer_.get() + carried_; }
@@ -37,7 +42,8 @@ class counting_in_order {
 
   // Where the first bytes rejected are in the source, if any.
   std::optional<std::uint64_t> rejected_at() const { return rejected_; }
-  text_counts counts() const;
+  text_counts counts() const { return counts_of(state_); }
+  const writer_measuring& measuring() const { return state_; }
 
  private:
   static constexpr std::size_t kRoom = std::size_t{256} << 10;

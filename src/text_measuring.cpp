@@ -185,9 +185,9 @@ bytes_sum sum_now(const byte_source& source, const bytes_sum& of) {
 
 }  // namespace
 
-std::string measure_label(const byte_source& source, chunk_listener& also) {
+std::string measure_label(const byte_source& source) {
   source.begin(reading_pass::detecting);
-  return std::string(label_of(measurable_decoder(source.path(), check_encoding(source, also))));
+  return std::string(label_of(measurable_decoder(source.path(), check_encoding(source))));
 }
 
 measured_text measure_text(byte_source& source) {

@@ -2,7 +2,7 @@
 // bytes are weighed too, with the decoder that the file's first bytes suggest; when the label
 // names that decoder and every byte was valid, that weight is the answer, and otherwise
 // read_text reads the file again. Used by the entries (console and page); the label alone and the
-// guess, by the page's entry, which counts as it detects (writer_measures_reading.h).
+// guess, by the page's entry, whose workers count while it detects (part_counting_browser.h).
 #pragma once
 
 #include <cstdint>
@@ -30,11 +30,10 @@ struct measured_text {
 // written). Throws load_error when the source changes on every try.
 measured_text measure_text(byte_source& source);
 
-// The label alone, from one read that weighs nothing, handing every chunk to `also`: for the
-// page, whose writers' measures decode every character and weigh them there
-// (writer_measures_reading.h). Throws as measure_text does, but for rejected bytes, which only
-// decoding finds.
-std::string measure_label(const byte_source& source, chunk_listener& also);
+// The label alone, from one read that weighs nothing: for the page, whose workers weigh every
+// character while they take the writers' measures (part_counting_browser.h). Throws as
+// measure_text does, but for rejected bytes, which only decoding finds.
+std::string measure_label(const byte_source& source);
 
 // The decoder that the source's first bytes suggest: utf-8-sig after a signature, utf-8 when they
 // are valid UTF-8, Shift_JIS otherwise.

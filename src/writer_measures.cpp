@@ -280,4 +280,18 @@ writer_measures measures_of(const writer_measuring& state) {
   return m;
 }
 
+void join_after_line_feed(writer_measuring& text, const writer_measuring& next) {
+  // What comes after a line feed only adds up: where the last row ends and what the last line
+  // holds are next's (text's, after its LF, are never read again).
+  writer_measuring joined = next;
+  joined.halfwidth += text.halfwidth;
+  joined.characters += text.characters;
+  joined.characters_without_spaces += text.characters_without_spaces;
+  joined.lines += text.lines;
+  joined.paragraphs += text.paragraphs;
+  joined.paper.rows += text.paper.rows;
+  joined.chosen.rows += text.chosen.rows;
+  text = joined;
+}
+
 }  // namespace habakazu

@@ -72,6 +72,12 @@ void measure_marked_sjis(writer_measuring& state, const unsigned char* p, const 
 // The measures of the text so far, as if it ended here.
 writer_measures measures_of(const writer_measuring& state);
 
+// Takes into `text`, which ends in LF, the text that follows it, measured from the start (with the
+// same grids): the same as measuring on from `text`. After a LF a text is measured as if it began
+// there (a new line, a new row on each grid), so the page can measure a file in parts on several
+// workers at once.
+void join_after_line_feed(writer_measuring& text, const writer_measuring& next);
+
 // Whether the character stays at the end of a full row instead of starting the next (ぶら下げ):
 // the closing punctuation 、。，．」』）〕］｝〉》】’”！？.
 bool hangs_at_row_end(char32_t c);

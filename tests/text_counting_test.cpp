@@ -61,5 +61,41 @@ TEST(CountingInOrder, PiecesOfAnySizeCountAsOne) {
   }
 }
 
+// As the page counts a file on several workers: parts cut after line feeds, each counted from
+// where it starts in the file, joined. A signature is one only at the file's start: after a LF,
+// U+FEFF is a character.
+TEST(CountingInOrder, PartsAfterLineFeedsJoinAsOne) {
+  std::string utf8;
+  for (const char32_t c : std::u32string(U"吾輩は猫である。\r\n\uFEFFあ」\n\nｱ漢字。"))
+    append_utf8(utf8, c);
+  std::string sjis = "\x8C\xE1\x94y\x82\xCD\r\n\x81\x40\xB1\x87\x40\n\n\x8A\xBF\x81\x42";
+  const std::vector<std::pair<decoder, std::string>> texts = {
+      {decoder::utf8, utf8},
+      {decoder::utf8_sig, std::string(kSignature) + utf8},
+      {decoder::cp932, sjis},
+  };
+  const manuscript_grid grid{7, 3};
+  for (const auto& [d, unit] : texts) {
+    // Long enough for the block loops.
+    std::string bytes;
+    for (int k = 0; k < 20; ++k)
+      bytes += k == 0 ? unit : unit.substr(d == decoder::utf8_sig ? 3 : 0);
+    const counted whole = counted_in_pieces(d, bytes, bytes.size());
+    ASSERT_TRUE(whole.valid) << hex(unit);
+    for (std::size_t cut = bytes.find('\n'); cut != std::string::npos;
+         cut = bytes.find('\n', cut + 1)) {
+      counting_in_order first(d, grid);
+      ASSERT_TRUE(first.add(std::string_view(bytes).substr(0, cut + 1)) && first.finish());
+      counting_in_order rest(d, grid, cut + 1);
+      ASSERT_TRUE(rest.add(std::string_view(bytes).substr(cut + 1)) && rest.finish());
+      writer_measuring joined = first.measuring();
+      join_after_line_feed(joined, rest.measuring());
+      EXPECT_EQ(counts_of(joined).measures, whole.counts.measures)
+          << hex(unit) << " cut at " << cut;
+      EXPECT_EQ(joined.halfwidth, whole.counts.weight.halfwidth) << hex(unit) << " cut at " << cut;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace habakazu

@@ -79,11 +79,10 @@ outcome measured(byte_source& source) {
   }
 }
 
-// The label alone, or the failure; as measure_label gives it to the page, counting as it reads.
+// The label alone, or the failure; as measure_label gives it to the page.
 outcome labelled(const byte_source& source) {
   try {
-    counting_by_guess counting(guess_decoder(source), kManuscriptPaper);
-    return {measure_label(source, counting), 0, 0, ""};
+    return {measure_label(source), 0, 0, ""};
   } catch (const load_error& e) {
     return failed(e);
   }

@@ -87,6 +87,34 @@ TEST_P(WriterMeasures, DoNotDependOnWhereTheTextIsCut) {
   EXPECT_EQ(state.halfwidth, len_halfwidth(text)) << "one at a time";
 }
 
+// The page measures a file in parts, each after a line feed measured from the start, and joins
+// them: cut after every LF, each alone and all at once, they give what the whole gives.
+TEST_P(WriterMeasures, JoinAfterLineFeeds) {
+  const std::u32string& text = GetParam().text;
+  const auto measured = [&](std::u32string_view part) {
+    writer_measuring state = start_writer_measures(GetParam().grid);
+    measure_characters(state, part);
+    return state;
+  };
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == U'\n') cuts.push_back(at + 1);
+  }
+  const auto check = [&](const std::vector<std::size_t>& at, const std::string& what) {
+    writer_measuring joined = start_writer_measures(GetParam().grid);
+    std::size_t from = 0;
+    for (std::size_t cut : at) {
+      join_after_line_feed(joined, measured(std::u32string_view(text).substr(from, cut - from)));
+      from = cut;
+    }
+    join_after_line_feed(joined, measured(std::u32string_view(text).substr(from)));
+    EXPECT_EQ(measures_of(joined), GetParam().expected) << what;
+    EXPECT_EQ(joined.halfwidth, len_halfwidth(text)) << what;
+  };
+  for (std::size_t cut : cuts) check({cut}, "cut at " + std::to_string(cut));
+  check(cuts, "cut after every LF");
+}
+
 // Pasted text, as the page hands it over: UTF-8, decoded with no detection.
 TEST_P(WriterMeasures, OfPastedText) {
   const memory_source pasted(utf8_of(GetParam().text));
@@ -246,14 +274,6 @@ TEST(MeasureWriting, DoesNotDependOnWhereReadsEnd) {
           << label_of(e.d) << ", cut " << cut << " bytes into the text";
       EXPECT_EQ(len_halfwidth(counts.weight), len_halfwidth(text))
           << label_of(e.d) << ", cut " << cut << " bytes into the text";
-      // Counted as detection reads it, in chunks of the same size.
-      counting_by_guess counting(e.d, k42x17);
-      check_encoding(source, counting);
-      const std::optional<text_counts> by_guess = counting.counts();
-      ASSERT_TRUE(by_guess) << label_of(e.d) << ", cut " << cut << " bytes into the text";
-      EXPECT_EQ(by_guess->measures, counts.measures) << label_of(e.d) << ", cut " << cut;
-      EXPECT_EQ(by_guess->weight.halfwidth, counts.weight.halfwidth)
-          << label_of(e.d) << ", cut " << cut;
     }
   }
 }
@@ -279,29 +299,6 @@ TEST(MeasureWriting, RejectsWhatTheDecoderRejects) {
                load_error);
   const std::string cut_at_read_end = std::string(kReadSize - 1, 'a') + "\xe3\x81";
   EXPECT_THROW(measure_writing(memory_source(cut_at_read_end), decoder::utf8, k20x20), load_error);
-  // Counted while detected: no counts, whichever chunk the bytes are in.
-  const std::string after_a_chunk = std::string(kReadSize + 5, 'a') + "\xe3\x81" + "b";
-  for (const std::string& bytes : {std::string("a\xff") + "b", cut_at_read_end, after_a_chunk}) {
-    counting_by_guess counting(decoder::utf8, k20x20);
-    check_encoding(memory_source(bytes), counting);
-    EXPECT_FALSE(counting.counts()) << bytes.size() << " bytes";
-  }
-}
-
-// Chunks that two threads read, counted in the file's order.
-TEST(CountingByGuess, FromTwoReadingThreads) {
-  if (test_emulator() != nullptr) GTEST_SKIP() << "17 MiB through the detector under an emulator";
-  std::string text;
-  while (text.size() < (std::size_t{17} << 20))
-    text += utf8_of(U"吾輩は猫である。名前はまだ無い。\r\n");
-  const memory_source source(text);
-  counting_by_guess counting(decoder::utf8, k42x17);
-  check_encoding(source, counting);
-  const std::optional<text_counts> by_guess = counting.counts();
-  ASSERT_TRUE(by_guess);
-  const text_counts read = measure_writing(source, decoder::utf8, k42x17);
-  EXPECT_EQ(by_guess->measures, read.measures);
-  EXPECT_EQ(by_guess->weight.halfwidth, read.weight.halfwidth);
 }
 
 }  // namespace

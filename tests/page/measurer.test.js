@@ -24,13 +24,13 @@ class FakeWorker {
   }
 }
 
-function measurer() {
+function measurer(counting = 0) {
   const workers = [];
   const heard = [];
   const m = new Measurer(() => {
     workers.push(new FakeWorker());
     return workers.at(-1);
-  }, (progress) => heard.push(progress));
+  }, (progress) => heard.push(progress), counting);
   return {m, workers, heard};
 }
 
@@ -91,4 +91,26 @@ test('stopped: the file is cancelled, a fresh worker is asked again for the tota
   const next = m.measure(new Blob(['yy']), 'y.txt');
   workers[1].say(protocol.answer('{"report":"","label":"UTF-8","fullwidth":1,"halfwidth":2}'));
   assert.equal((await next).halfwidth, 2);
+});
+
+test('counting workers: each has a port to the worker; stopped, all are replaced', async () => {
+  const {m, workers} = measurer(2);
+  assert.equal(workers.length, 3);
+  const [worker, ...counters] = workers;
+  assert.equal(worker.got.length, 1);
+  const ports = worker.got[0].counters;
+  assert.equal(ports.length, 2);
+  for (const [k, counter] of counters.entries()) {
+    const {counting} = counter.got[0];
+    // The two ends of one channel: what one posts, the other hears.
+    const heard = new Promise((resolve) => { counting.onmessage = (event) => resolve(event.data); });
+    ports[k].postMessage(k);
+    assert.equal(await heard, k);
+  }
+  m.stop();
+  assert.ok(workers.slice(0, 3).every((w) => w.terminated));
+  assert.equal(workers.length, 6);
+  assert.equal(workers[3].got[0].counters.length, 2);
+  for (const port of [...ports, ...workers[3].got[0].counters]) port.close();
+  for (const counter of [...counters, workers[4], workers[5]]) counter.got[0].counting.close();
 });

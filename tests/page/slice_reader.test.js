@@ -127,7 +127,8 @@ test('a read across the growing slices comes whole, from each slice it spans', a
   }
 });
 
-test('each slice is released once the reads are past it, and only then', async () => {
+// In the file's order: what is released may be counted in parts.
+test('each slice is released once the reads are past it, and only then, in order', async () => {
   const released = [];
   const page = fakePage(bytes, {unreadable: [32]});
   const reader = slicedReader(bytes.length, page.ask,
@@ -143,7 +144,8 @@ test('each slice is released once the reads are past it, and only then', async (
   for (const step of steps) {
     const got = await read(reader, step.n, step.offset);
     assert.equal(got === -1, step.offset === 40);
-    assert.deepEqual([...released].sort((a, b) => a[0] - b[0]), step.released,
-                     `after ${step.n} at ${step.offset}`);
+    assert.deepEqual(released, step.released, `after ${step.n} at ${step.offset}`);
   }
+  reader.letGo();
+  assert.deepEqual(released.slice(6), [[96, 4]], 'let go at the end');
 });

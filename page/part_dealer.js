@@ -1,0 +1,78 @@
+// The worker's side of counting a file in parts (part_counting_browser.cpp): the slices that
+// detection has read past, handed over in order, are cut into parts, each of which but the first
+// starts just after the first line feed of a slice, and the parts go to the counting workers in
+// turn, so that they count while the worker detects. A slice with no line feed goes on with the
+// part before, so a file without any is counted by one worker. The parts' measures come back in
+// any order and are answered in the file's.
+'use strict';
+
+// ports: to the counting workers; file: a number this file's messages carry, so that what is left
+// of a file before it is told apart; guess and grid: protocol.part's. At most `most` bytes are out
+// at the counting workers, not yet counted: room() waits until there is room again.
+function partDealer(ports, file, guess, grid, {most}) {
+  let k = -1;  // the part being dealt
+  let port = null;
+  let from = 0;  // where the next byte dealt is in the file
+  let out = 0;
+  let ended = false;
+  const rooms = [];
+  const answers = new Map();  // part -> {promise, resolve}
+  const answer = (part) => {
+    if (!answers.has(part)) {
+      let resolve;
+      const promise = new Promise((r) => { resolve = r; });
+      answers.set(part, {promise, resolve});
+    }
+    return answers.get(part);
+  };
+  const heard = (event) => {
+    const data = event.data;
+    const kind = protocol.kind(data);
+    if (data[kind].file !== file) return;
+    if (kind === 'counted') answer(data.counted.k).resolve(data.counted.fields);
+    if (kind !== 'taken') return;
+    out -= data.taken.n;
+    while (out < most && rooms.length > 0) rooms.shift()();
+  };
+  for (const p of ports) p.onmessage = heard;
+
+  const open = () => {
+    ++k;
+    port = ports[k % ports.length];
+    port.postMessage(protocol.part(file, k, from, guess, grid));
+  };
+  // Moved, not copied, unless only a head of the slice goes.
+  const give = (bytes) => {
+    out += bytes.length;
+    from += bytes.length;
+    port.postMessage(protocol.piece(file, bytes), [bytes.buffer]);
+  };
+  return {
+    // The next slice, a Uint8Array of a buffer of its own. False once the dealing has ended.
+    deal(bytes) {
+      if (ended) return false;
+      if (k < 0) {
+        open();
+      } else {
+        const lf = bytes.indexOf(10);
+        if (lf >= 0) {
+          give(bytes.slice(0, lf + 1));
+          port.postMessage(protocol.partEnd(file));
+          open();
+          bytes = bytes.subarray(lf + 1);
+        }
+      }
+      if (bytes.length > 0) give(bytes);
+      return true;
+    },
+    // After the last slice: how many parts there are.
+    end() {
+      if (!ended && k >= 0) port.postMessage(protocol.partEnd(file));
+      ended = true;
+      return k + 1;
+    },
+    // Part k's measuring, or null.
+    counted: (part) => answer(part).promise,
+    room: () => (out < most ? Promise.resolve() : new Promise((resolve) => rooms.push(resolve))),
+  };
+}

@@ -1,0 +1,101 @@
+'use strict';
+
+const assert = require('node:assert/strict');
+const test = require('node:test');
+const {load} = require('./load.js');
+
+const {partDealer, protocol} = load(['protocol.js', 'part_dealer.js'], ['partDealer', 'protocol']);
+
+// A counting worker's port: what the dealer posts is noted; say() answers as the worker would.
+class FakePort {
+  constructor() {
+    this.got = [];
+  }
+  postMessage(message) {
+    this.got.push(message);
+  }
+  say(message) {
+    this.onmessage({data: message});
+  }
+}
+
+// The parts each port was given: [{k, from, bytes (a string)}], in the order given.
+function partsAt(port) {
+  const parts = [];
+  for (const message of port.got) {
+    const kind = protocol.kind(message);
+    if (kind === 'part') parts.push({k: message.part.k, from: message.part.from, bytes: '', ended: false});
+    if (kind === 'piece') parts.at(-1).bytes += Buffer.from(message.piece.bytes).toString('latin1');
+    if (kind === 'partEnd') parts.at(-1).ended = true;
+  }
+  return parts;
+}
+
+const grid = {columns: 20, rows: 20};
+const slices = (...texts) => texts.map((t) => new Uint8Array(Buffer.from(t, 'latin1')));
+
+test('each part but the first starts after the first LF of a slice; the parts go round', () => {
+  const cases = [
+    {name: 'LFs in every slice', slices: ['ab\ncd', 'ef\ngh\n', 'ij\nkl'], parts: ['ab\ncdef\n', 'gh\nij\n', 'kl']},
+    {name: 'a slice without a LF goes on', slices: ['a\nb', 'cde', 'f\ng'], parts: ['a\nbcdef\n', 'g']},
+    {name: 'no LF at all: one part', slices: ['abc', 'def', 'gh'], parts: ['abcdefgh']},
+    {name: 'CR at a slice\'s end, LF at the next\'s start', slices: ['ab\r', '\ncd'], parts: ['ab\r\n', 'cd']},
+    {name: 'a slice that is one LF', slices: ['ab', '\n', 'cd\ne'], parts: ['ab\n', 'cd\n', 'e']},
+    {name: 'one slice', slices: ['a\nb\n'], parts: ['a\nb\n']},
+  ];
+  for (const c of cases) {
+    const ports = [new FakePort(), new FakePort()];
+    const dealer = partDealer(ports, 7, 2, grid, {most: 1e9});
+    for (const bytes of slices(...c.slices)) assert.equal(dealer.deal(bytes), true, c.name);
+    assert.equal(dealer.end(), c.parts.length, c.name);
+    const given = [...partsAt(ports[0]), ...partsAt(ports[1])].sort((a, b) => a.k - b.k);
+    assert.deepEqual(given.map((p) => p.bytes), c.parts, c.name);
+    let from = 0;
+    for (const part of given) {
+      assert.equal(part.from, from, `${c.name}: part ${part.k} from`);
+      assert.equal(part.ended, true, `${c.name}: part ${part.k} ended`);
+      from += part.bytes.length;
+    }
+    assert.deepEqual(partsAt(ports[0]).map((p) => p.k), given.map((p) => p.k).filter((k) => k % 2 === 0),
+                     c.name);
+    const {part} = ports[0].got[0];
+    assert.deepEqual([part.file, part.guess, part.grid], [7, 2, grid], c.name);
+    assert.equal(dealer.deal(slices('x')[0]), false, `${c.name}: nothing dealt after the end`);
+  }
+});
+
+test('nothing dealt: no parts', () => {
+  const port = new FakePort();
+  assert.equal(partDealer([port], 1, 0, grid, {most: 1}).end(), 0);
+  assert.deepEqual(port.got, []);
+});
+
+test('the measures are answered by part, whatever the order they come in; other files\' are not',
+     async () => {
+  const ports = [new FakePort(), new FakePort()];
+  const dealer = partDealer(ports, 3, 0, grid, {most: 1e9});
+  for (const bytes of slices('a\n', 'b\n', 'c')) dealer.deal(bytes);
+  dealer.end();
+  const answered = [dealer.counted(0), dealer.counted(1)];
+  ports[1].say(protocol.counted(2, 0, [9]));  // of the file before
+  ports[1].say(protocol.counted(3, 1, null));
+  ports[0].say(protocol.counted(3, 0, [1, 2]));
+  assert.deepEqual(await Promise.all(answered), [[1, 2], null]);
+});
+
+test('no more than `most` bytes are out at the counting workers', async () => {
+  const port = new FakePort();
+  const dealer = partDealer([port], 5, 0, grid, {most: 4});
+  let roomy = false;
+  await dealer.room();
+  dealer.deal(slices('abcd')[0]);
+  const room = dealer.room().then(() => { roomy = true; });
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  assert.equal(roomy, false);
+  port.say(protocol.taken(4, 4));  // another file's
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  assert.equal(roomy, false);
+  port.say(protocol.taken(5, 1));
+  await room;
+  assert.equal(roomy, true);
+});
