@@ -1,7 +1,8 @@
 // The page's side of the worker: a worker and the Blob it measures. The worker asks for the bytes
 // slice by slice: this thread can read a File in every engine, a worker cannot when the page was
-// opened from disk. Beside it, counting workers, each with a port to it, count the file in parts
-// while it detects (part_dealer.js). No DOM: the tests give it fake workers.
+// opened from disk. Beside it, counting workers count the file in parts while it detects
+// (part_dealer.js): what it deals them and what they answer passes through here. No DOM: the tests
+// give it fake workers.
 'use strict';
 
 class Measurer {
@@ -16,13 +17,12 @@ class Measurer {
   start() {
     const worker = this.makeWorker();
     this.worker = worker;
-    this.counters = Array.from({length: this.counting}, () => this.makeWorker());
-    const ports = this.counters.map((counter) => {
-      const {port1, port2} = new MessageChannel();
-      counter.postMessage(protocol.counting(port2), [port2]);
-      return port1;
+    this.counters = Array.from({length: this.counting}, () => {
+      const counter = this.makeWorker();
+      counter.onmessage = (event) => worker.postMessage(event.data);
+      return counter;
     });
-    if (ports.length > 0) worker.postMessage(protocol.counters(ports), ports);
+    if (this.counting > 0) worker.postMessage(protocol.counters(this.counting));
     this.waiter = null;  // for the file's answer
     // The total's questions, answered in turn: each is its own message, apart from the file's
     // answer, so that a total asked for just before a file is measured gets its own answer.
@@ -34,6 +34,12 @@ class Measurer {
           const {id, offset, end} = data.read;
           const answer = (bytes) => worker.postMessage(protocol.slice(id, bytes), bytes ? [bytes] : []);
           this.blob.slice(offset, end).arrayBuffer().then(answer, () => answer(null));
+          break;
+        }
+        case 'deal': {
+          const {to, message} = data.deal;
+          const bytes = message.piece?.bytes;
+          this.counters[to].postMessage(message, bytes ? [bytes.buffer] : []);
           break;
         }
         case 'progress':

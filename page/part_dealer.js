@@ -6,12 +6,13 @@
 // any order and are answered in the file's.
 'use strict';
 
-// ports: to the counting workers; file: a number this file's messages carry, so that what is left
-// of a file before it is told apart; guess and grid: protocol.part's. At most `most` bytes are out
-// at the counting workers, not yet counted: room() waits until there is room again.
-function partDealer(ports, file, guess, grid, {most}) {
+// post(to, message, transfer) posts to counting worker `to` of `counters`; their answers come to
+// heard(). file: a number this file's messages carry, so that what is left of a file before it is
+// told apart; guess and grid: protocol.part's. At most `most` bytes are out at the counting
+// workers, not yet counted: room() waits until there is room again.
+function partDealer(post, counters, file, guess, grid, {most}) {
   let k = -1;  // the part being dealt
-  let port = null;
+  let to = 0;  // its counting worker
   let from = 0;  // where the next byte dealt is in the file
   let out = 0;
   let ended = false;
@@ -25,8 +26,7 @@ function partDealer(ports, file, guess, grid, {most}) {
     }
     return answers.get(part);
   };
-  const heard = (event) => {
-    const data = event.data;
+  const heard = (data) => {
     const kind = protocol.kind(data);
     if (data[kind].file !== file) return;
     if (kind === 'counted') answer(data.counted.k).resolve(data.counted.fields);
@@ -34,18 +34,17 @@ function partDealer(ports, file, guess, grid, {most}) {
     out -= data.taken.n;
     while (out < most && rooms.length > 0) rooms.shift()();
   };
-  for (const p of ports) p.onmessage = heard;
 
   const open = () => {
     ++k;
-    port = ports[k % ports.length];
-    port.postMessage(protocol.part(file, k, from, guess, grid));
+    to = k % counters;
+    post(to, protocol.part(file, k, from, guess, grid));
   };
   // Moved, not copied, unless only a head of the slice goes.
   const give = (bytes) => {
     out += bytes.length;
     from += bytes.length;
-    port.postMessage(protocol.piece(file, bytes), [bytes.buffer]);
+    post(to, protocol.piece(file, bytes), [bytes.buffer]);
   };
   return {
     // The next slice, a Uint8Array of a buffer of its own. False once the dealing has ended.
@@ -57,7 +56,7 @@ function partDealer(ports, file, guess, grid, {most}) {
         const lf = bytes.indexOf(10);
         if (lf >= 0) {
           give(bytes.slice(0, lf + 1));
-          port.postMessage(protocol.partEnd(file));
+          post(to, protocol.partEnd(file));
           open();
           bytes = bytes.subarray(lf + 1);
         }
@@ -67,10 +66,12 @@ function partDealer(ports, file, guess, grid, {most}) {
     },
     // After the last slice: how many parts there are.
     end() {
-      if (!ended && k >= 0) port.postMessage(protocol.partEnd(file));
+      if (!ended && k >= 0) post(to, protocol.partEnd(file));
       ended = true;
       return k + 1;
     },
+    // A counting worker's answer (protocol.taken or counted).
+    heard,
     // Part k's measuring, or null.
     counted: (part) => answer(part).promise,
     room: () => (out < most ? Promise.resolve() : new Promise((resolve) => rooms.push(resolve))),

@@ -3,8 +3,9 @@
 // not read a File in every engine, asks the page for the file's bytes slice by slice while the
 // core reads; the core tells which pass it is in and how far it has read; then it answers in
 // fields. The total's full-width count is asked for apart, and answered in turn. A file is also
-// counted in parts by counting workers while the worker detects (part_dealer.js): the page gives
-// each a port to the worker, through which the worker hands it parts and it answers their measures.
+// counted in parts by counting workers while the worker detects (part_dealer.js): the page passes
+// the parts from the worker to them and their answers back (a MessagePort between workers would be
+// simpler, but Firefox copies what crosses one, and slowly).
 'use strict';
 
 const protocol = {
@@ -15,9 +16,8 @@ const protocol = {
   // page could not read them.
   slice: (id, bytes) => ({slice: {id, bytes}}),
   fullwidthOf: (halfwidth) => ({halfwidth}),
-  // To the worker: the ports to its counting workers; to a counting worker: its port to the worker.
-  counters: (ports) => ({counters: ports}),
-  counting: (port) => ({counting: port}),
+  // How many counting workers the worker has.
+  counters: (n) => ({counters: n}),
 
   // Worker to page.
   read: (id, offset, end) => ({read: {id, offset, end}}),
@@ -33,6 +33,10 @@ const protocol = {
   // answer is {fullwidth, halfwidth, measures}, or {error, kind} (unreadable or memory).
   answer: (json) => ({answer: JSON.parse(json)}),
   fullwidth: (fullwidth) => ({fullwidth}),
+
+  // Worker to page: the message for counting worker `to` (0 .. counters − 1). The counting
+  // workers' answers go to the worker as they are.
+  deal: (to, message) => ({deal: {to, message}}),
 
   // Worker to a counting worker, about the file numbered `file`: part k starts at `from` in the
   // file, to be counted with the decoder guessed (a number, the core's) on the grid; its bytes

@@ -51,68 +51,72 @@ function countPiece(m, bytes) {
   return true;
 }
 
-// Until the core is ready the port holds the parts, in order.
-async function countParts(port) {
-  const m = await core;
-  let rejected = false;
-  let part = null;
-  port.onmessage = (event) => {
-    const message = event.data;
-    switch (protocol.kind(message)) {
-      case 'part': {
-        part = message.part;
-        const {guess, from, grid} = part;
-        m._habakazu_part_begin(guess, from, grid.columns, grid.rows);
-        rejected = false;
-        break;
-      }
-      case 'piece': {
-        const {file, bytes} = message.piece;
-        rejected = rejected || !countPiece(m, bytes);
-        port.postMessage(protocol.taken(file, bytes.length));
-        freeSlice(bytes);
-        break;
-      }
-      case 'partEnd': {
-        const at = rejected ? 0 : m._habakazu_part_end();
-        const fields = at === 0 ? null : Array.from(m.HEAPF64.subarray(at / 8, at / 8 + 12));
-        port.postMessage(protocol.counted(part.file, part.k, fields));
-        break;
-      }
+// A counting worker's part, one at a time; the page passes the messages on from the worker.
+let part = null;
+let rejected = false;
+function countPart(m, message) {
+  switch (protocol.kind(message)) {
+    case 'part': {
+      part = message.part;
+      const {guess, from, grid} = part;
+      m._habakazu_part_begin(guess, from, grid.columns, grid.rows);
+      rejected = false;
+      break;
     }
-  };
+    case 'piece': {
+      const {file, bytes} = message.piece;
+      rejected = rejected || !countPiece(m, bytes);
+      postMessage(protocol.taken(file, bytes.length));
+      freeSlice(bytes);
+      break;
+    }
+    case 'partEnd': {
+      const at = rejected ? 0 : m._habakazu_part_end();
+      const fields = at === 0 ? null : Array.from(m.HEAPF64.subarray(at / 8, at / 8 + 12));
+      postMessage(protocol.counted(part.file, part.k, fields));
+      break;
+    }
+  }
 }
 
-let counters = [];  // ports to the counting workers, if any
+let counters = 0;  // how many counting workers this worker has
 let files = 0;
+let dealer = null;  // of the file being measured
 // Held at the counting workers at most: a slice each and one more.
 const kOut = (n) => (n + 1) * kSlice;
+const dealTo = (to, message, transfer = []) => postMessage(protocol.deal(to, message), transfer);
 
 self.onmessage = async (event) => {
   const message = event.data;
-  if (protocol.kind(message) === 'counting') {
-    countParts(message.counting);
-    return;
-  }
-  if (protocol.kind(message) === 'counters') {
+  const kind = protocol.kind(message);
+  if (kind === 'counters') {
     counters = message.counters;
     return;
   }
-  if (protocol.kind(message) === 'slice') {
+  if (kind === 'taken' || kind === 'counted') {
+    dealer?.heard(message);
+    return;
+  }
+  if (kind === 'slice') {
     const {id, bytes} = message.slice;
     const resolve = answers.get(id);
     answers.delete(id);
     if (resolve) resolve(bytes);
     return;
   }
+  // In the order they came: each waits for the same core.
   const m = await core;
-  if (protocol.kind(message) === 'halfwidth') {
+  if (kind === 'part' || kind === 'piece' || kind === 'partEnd') {
+    countPart(m, message);
+    return;
+  }
+  if (kind === 'halfwidth') {
     postMessage(protocol.fullwidth(m.ccall('habakazu_fullwidth_of', 'number', ['number'],
                                            [message.halfwidth])));
     return;
   }
   const {name, size, grid, pasted} = message.measure;
-  let dealer = null;
+  dealer = null;
   const ask = (offset, end) => (dealer ? dealer.room() : Promise.resolve())
       .then(() => askSlice(offset, end));
   // What detection has read past is counted in parts, once the core has said with what.
@@ -121,8 +125,8 @@ self.onmessage = async (event) => {
   m.habakazuReadAt = reader;
   m.habakazuProgress = progressTeller();
   m.habakazuCountParts = (guess) => {
-    if (counters.length === 0) return 0;
-    dealer = partDealer(counters, ++files, guess, grid, {most: kOut(counters.length)});
+    if (counters === 0) return 0;
+    dealer = partDealer(dealTo, counters, ++files, guess, grid, {most: kOut(counters)});
     return 1;
   };
   m.habakazuPartsDealt = () => {

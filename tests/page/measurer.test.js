@@ -93,24 +93,23 @@ test('stopped: the file is cancelled, a fresh worker is asked again for the tota
   assert.equal((await next).halfwidth, 2);
 });
 
-test('counting workers: each has a port to the worker; stopped, all are replaced', async () => {
+test('counting workers: what the worker deals them and what they answer pass; stopped, all go',
+     () => {
   const {m, workers} = measurer(2);
   assert.equal(workers.length, 3);
   const [worker, ...counters] = workers;
-  assert.equal(worker.got.length, 1);
-  const ports = worker.got[0].counters;
-  assert.equal(ports.length, 2);
-  for (const [k, counter] of counters.entries()) {
-    const {counting} = counter.got[0];
-    // The two ends of one channel: what one posts, the other hears.
-    const heard = new Promise((resolve) => { counting.onmessage = (event) => resolve(event.data); });
-    ports[k].postMessage(k);
-    assert.equal(await heard, k);
-  }
+  assert.deepEqual(worker.got, [protocol.counters(2)]);
+  const piece = protocol.piece(1, new Uint8Array(4));
+  worker.say(protocol.deal(1, piece));
+  assert.deepEqual([counters[0].got, counters[1].got], [[], [piece]]);
+  counters[1].say(protocol.taken(1, 4));
+  assert.deepEqual(worker.got.at(-1), protocol.taken(1, 4));
   m.stop();
   assert.ok(workers.slice(0, 3).every((w) => w.terminated));
   assert.equal(workers.length, 6);
-  assert.equal(workers[3].got[0].counters.length, 2);
-  for (const port of [...ports, ...workers[3].got[0].counters]) port.close();
-  for (const counter of [...counters, workers[4], workers[5]]) counter.got[0].counting.close();
+  assert.deepEqual(workers[3].got, [protocol.counters(2)]);
+  // The old counting workers' late words go nowhere.
+  counters[0].say(protocol.counted(1, 0, null));
+  workers[4].say(protocol.counted(2, 0, null));
+  assert.deepEqual(workers[3].got.at(-1), protocol.counted(2, 0, null));
 });

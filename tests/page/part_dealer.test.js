@@ -6,17 +6,10 @@ const {load} = require('./load.js');
 
 const {partDealer, protocol} = load(['protocol.js', 'part_dealer.js'], ['partDealer', 'protocol']);
 
-// A counting worker's port: what the dealer posts is noted; say() answers as the worker would.
-class FakePort {
-  constructor() {
-    this.got = [];
-  }
-  postMessage(message) {
-    this.got.push(message);
-  }
-  say(message) {
-    this.onmessage({data: message});
-  }
+// Counting workers: what the dealer posts to each is noted.
+function counting(n) {
+  const workers = Array.from({length: n}, () => ({got: []}));
+  return {workers, post: (to, message) => workers[to].got.push(message)};
 }
 
 // The parts each port was given: [{k, from, bytes (a string)}], in the order given.
@@ -44,8 +37,8 @@ test('each part but the first starts after the first LF of a slice; the parts go
     {name: 'one slice', slices: ['a\nb\n'], parts: ['a\nb\n']},
   ];
   for (const c of cases) {
-    const ports = [new FakePort(), new FakePort()];
-    const dealer = partDealer(ports, 7, 2, grid, {most: 1e9});
+    const {workers: ports, post} = counting(2);
+    const dealer = partDealer(post, 2, 7, 2, grid, {most: 1e9});
     for (const bytes of slices(...c.slices)) assert.equal(dealer.deal(bytes), true, c.name);
     assert.equal(dealer.end(), c.parts.length, c.name);
     const given = [...partsAt(ports[0]), ...partsAt(ports[1])].sort((a, b) => a.k - b.k);
@@ -65,37 +58,35 @@ test('each part but the first starts after the first LF of a slice; the parts go
 });
 
 test('nothing dealt: no parts', () => {
-  const port = new FakePort();
-  assert.equal(partDealer([port], 1, 0, grid, {most: 1}).end(), 0);
+  const {workers: [port], post} = counting(1);
+  assert.equal(partDealer(post, 1, 1, 0, grid, {most: 1}).end(), 0);
   assert.deepEqual(port.got, []);
 });
 
 test('the measures are answered by part, whatever the order they come in; other files\' are not',
      async () => {
-  const ports = [new FakePort(), new FakePort()];
-  const dealer = partDealer(ports, 3, 0, grid, {most: 1e9});
+  const dealer = partDealer(counting(2).post, 2, 3, 0, grid, {most: 1e9});
   for (const bytes of slices('a\n', 'b\n', 'c')) dealer.deal(bytes);
   dealer.end();
   const answered = [dealer.counted(0), dealer.counted(1)];
-  ports[1].say(protocol.counted(2, 0, [9]));  // of the file before
-  ports[1].say(protocol.counted(3, 1, null));
-  ports[0].say(protocol.counted(3, 0, [1, 2]));
+  dealer.heard(protocol.counted(2, 0, [9]));  // of the file before
+  dealer.heard(protocol.counted(3, 1, null));
+  dealer.heard(protocol.counted(3, 0, [1, 2]));
   assert.deepEqual(await Promise.all(answered), [[1, 2], null]);
 });
 
 test('no more than `most` bytes are out at the counting workers', async () => {
-  const port = new FakePort();
-  const dealer = partDealer([port], 5, 0, grid, {most: 4});
+  const dealer = partDealer(counting(1).post, 1, 5, 0, grid, {most: 4});
   let roomy = false;
   await dealer.room();
   dealer.deal(slices('abcd')[0]);
   const room = dealer.room().then(() => { roomy = true; });
   await new Promise((resolve) => setTimeout(resolve, 0));
   assert.equal(roomy, false);
-  port.say(protocol.taken(4, 4));  // another file's
+  dealer.heard(protocol.taken(4, 4));  // another file's
   await new Promise((resolve) => setTimeout(resolve, 0));
   assert.equal(roomy, false);
-  port.say(protocol.taken(5, 1));
+  dealer.heard(protocol.taken(5, 1));
   await room;
   assert.equal(roomy, true);
 });

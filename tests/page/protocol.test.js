@@ -18,6 +18,14 @@ test('each message is known by its one field', () => {
     [protocol.progress(3, 0.5), 'progress', {pass: 3, fraction: 0.5}],
     [protocol.fullwidth(4), 'fullwidth', 4],
     [protocol.answer('{"error":"x","kind":"bytes"}'), 'answer', {error: 'x', kind: 'bytes'}],
+    [protocol.counters(2), 'counters', 2],
+    [protocol.deal(1, protocol.partEnd(3)), 'deal', {to: 1, message: {partEnd: {file: 3}}}],
+    [protocol.part(3, 0, 0, 1, {columns: 20, rows: 20}), 'part',
+     {file: 3, k: 0, from: 0, guess: 1, grid: {columns: 20, rows: 20}}],
+    [protocol.piece(3, null), 'piece', {file: 3, bytes: null}],
+    [protocol.partEnd(3), 'partEnd', {file: 3}],
+    [protocol.taken(3, 16), 'taken', {file: 3, n: 16}],
+    [protocol.counted(3, 1, [1, 2]), 'counted', {file: 3, k: 1, fields: [1, 2]}],
   ];
   for (const [message, kind, fields] of messages) {
     assert.equal(protocol.kind(message), kind);
