@@ -29,10 +29,73 @@ const whyOf = {
   'utf8_truncated.txt': 'bytes', 'utf8_cr_lines_bad.txt': 'bytes',
 };
 
+// Files of many slices, which the page counts in parts on several workers: a character, or CR LF,
+// cut by the edge of the first slices; a line that runs through the whole third slice (2 to 4 MiB);
+// text of every kind of line between. In UTF-8 with a signature and in Shift_JIS with CRLF.
+const kMiB = 1 << 20;
+function partsFiles() {
+  const made = (name, fill, steps) => {
+    const file = path.join(output, name);
+    let bytes = Buffer.alloc(0);
+    const fillTo = (size) => {
+      const copies = [bytes];
+      let length = bytes.length;
+      for (; length + fill.length <= size; length += fill.length) copies.push(fill);
+      copies.push(Buffer.alloc(size - length, 'x'));
+      bytes = Buffer.concat(copies);
+    };
+    for (const [size, after] of steps) {
+      fillTo(size);
+      bytes = Buffer.concat([bytes, after]);
+    }
+    fs.writeFileSync(file, bytes);
+    return file;
+  };
+  const novel = fs.readFileSync(path.join(fixtures, 'utf8_novel.txt'));
+  const kana = fs.readFileSync(path.join(fixtures, 'sjis_crlf_kana.txt'));
+  const line = (unit, size) => Buffer.concat(Array(Math.ceil(size / unit.length)).fill(unit));
+  return [
+    made('parts_utf8.txt', novel, [
+      [0, Buffer.from('\ufeff')], [kMiB - 1, Buffer.from('あ\n')],
+      [2 * kMiB - 100, line(Buffer.from('あい。」a'), 2 * kMiB + 1000)], [12 * kMiB, Buffer.from('\n')],
+    ]),
+    made('parts_sjis.txt', kana, [
+      [kMiB - 1, Buffer.from('\r\n')], [2 * kMiB - 99, line(Buffer.from([0x82, 0xa0, 0x81, 0x42]), 2 * kMiB + 1000)],
+      [12 * kMiB, Buffer.from('\r\n')],
+    ]),
+  ];
+}
+
 async function common(d, origin) {
   const {tag, shot, axe, clear, choose} = onPage(d, origin);
   const large = largeFile();
   const names = fs.readdirSync(fixtures).filter((n) => n.endsWith('.txt')).sort();
+
+  await check(`${tag}: files of many slices, counted in parts: the native core's measures, read once`,
+              async () => {
+    const setGrid = (preset) => d.run(`
+      const select = document.getElementById('grid-preset');
+      select.value = args[0];
+      select.dispatchEvent(new Event('change'));`, preset);
+    for (const file of partsFiles()) {
+      const name = path.basename(file);
+      await clear();
+      await choose([file]);
+      let [shown] = await d.run(sectionsBody);
+      assert.deepEqual([shown.state, shown.answer], ['done', consoleAnswer(file)], name);
+      assert.deepEqual(shown.measures, nativeMeasures(file).slice(0, 6), name);
+      assert.equal(shown.passes, 1, `${name}: reads`);
+      // On a grid of other rows than manuscript paper's, which is placed on apart.
+      await setGrid('42x17');
+      await waitFor(d, idle, 'measured again');
+      [shown] = await d.run(sectionsBody);
+      assert.deepEqual([...shown.measures, ...shown.chosen], nativeMeasures(file, {columns: 42, rows: 17}), name);
+      await setGrid('20x20');
+      await waitFor(d, idle, 'measured again');
+      fs.rmSync(file);
+    }
+    await clear();
+  });
 
   await check(`${tag}: each of the ${names.length} fixtures as the console program reads it`,
               async () => {
