@@ -2,12 +2,14 @@
 // (model.js), has the worker measure them one at a time (measurer.js) and the view show them.
 'use strict';
 
-// One worker measures the files, one at a time, with counting workers beside it, up to three, as
-// the processor has cores beside the page's and the worker's; another counts the pasted text.
+// One worker measures the files, one at a time, with counting workers beside it, as many as the
+// processor has cores beside the page's and the worker's, from 1 to kMostCounting; another worker
+// counts the pasted text.
 const workerUrl = URL.createObjectURL(
     new Blob([$('worker-source').textContent], {type: 'text/javascript'}));
 const makeWorker = () => new Worker(workerUrl);
-const counting = Math.min(3, Math.max(1, (navigator.hardwareConcurrency || 2) - 2));
+const kMostCounting = 3;
+const counting = Math.min(kMostCounting, Math.max(1, (navigator.hardwareConcurrency || 2) - 2));
 
 const list = new FileList();
 const measurer = new Measurer(makeWorker, (progress) => showProgress(list, progress), counting);

@@ -124,3 +124,10 @@ quoted_as("the tries at a file written while read (kTries)" "${tries}"
   "([0-9]+) 回続けて書き換えられた")
 quoted_as("the tries at a file written while read (kTries)" "${tries_word}"
   "rewritten on ([a-z]+) tries in a row" "after ([a-z]+) tries that each")
+
+code_value(kMostCounting most_counting)
+count_words(${most_counting} most_counting_word most_counting_kanji)
+quoted_as("the most counting workers (kMostCounting)" "${most_counting_word}"
+  "up to ([a-z]+) workers besides the detecting one")
+quoted_as("the most counting workers (kMostCounting)" "${most_counting}"
+  "別の最大 ([0-9]+) つのワーカー" "from 1 to ([0-9]+)\\." "− 2（1〜([0-9]+)）")
