@@ -120,7 +120,8 @@ self.onmessage = async (event) => {
   const ask = (offset, end) => (dealer ? dealer.room() : Promise.resolve())
       .then(() => askSlice(offset, end));
   // What detection has read past is counted in parts, once the core has said with what.
-  const reader = slicedReader(size, ask, {release: (bytes) => dealer?.deal(bytes) || freeSlice(bytes)});
+  const release = (bytes) => dealer?.deal(bytes) || freeSlice(bytes);
+  const reader = slicedReader(size, ask, {release});
   m.habakazuBlobSize = () => size;
   m.habakazuReadAt = reader;
   m.habakazuProgress = progressTeller();

@@ -57,10 +57,12 @@ function partsFiles() {
   return [
     made('parts_utf8.txt', novel, [
       [0, Buffer.from('\ufeff')], [kMiB - 1, Buffer.from('あ\n')],
-      [2 * kMiB - 100, line(Buffer.from('あい。」a'), 2 * kMiB + 1000)], [12 * kMiB, Buffer.from('\n')],
+      [2 * kMiB - 100, line(Buffer.from('あい。」a'), 2 * kMiB + 1000)],
+      [12 * kMiB, Buffer.from('\n')],
     ]),
     made('parts_sjis.txt', kana, [
-      [kMiB - 1, Buffer.from('\r\n')], [2 * kMiB - 99, line(Buffer.from([0x82, 0xa0, 0x81, 0x42]), 2 * kMiB + 1000)],
+      [kMiB - 1, Buffer.from('\r\n')],
+      [2 * kMiB - 99, line(Buffer.from([0x82, 0xa0, 0x81, 0x42]), 2 * kMiB + 1000)],
       [12 * kMiB, Buffer.from('\r\n')],
     ]),
   ];
@@ -89,7 +91,8 @@ async function common(d, origin) {
       await setGrid('42x17');
       await waitFor(d, idle, 'measured again');
       [shown] = await d.run(sectionsBody);
-      assert.deepEqual([...shown.measures, ...shown.chosen], nativeMeasures(file, {columns: 42, rows: 17}), name);
+      assert.deepEqual([...shown.measures, ...shown.chosen],
+                       nativeMeasures(file, {columns: 42, rows: 17}), name);
       await setGrid('20x20');
       await waitFor(d, idle, 'measured again');
       fs.rmSync(file);

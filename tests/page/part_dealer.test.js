@@ -17,7 +17,9 @@ function partsAt(port) {
   const parts = [];
   for (const message of port.got) {
     const kind = protocol.kind(message);
-    if (kind === 'part') parts.push({k: message.part.k, from: message.part.from, bytes: '', ended: false});
+    if (kind === 'part') {
+      parts.push({k: message.part.k, from: message.part.from, bytes: '', ended: false});
+    }
     if (kind === 'piece') parts.at(-1).bytes += Buffer.from(message.piece.bytes).toString('latin1');
     if (kind === 'partEnd') parts.at(-1).ended = true;
   }
@@ -29,10 +31,13 @@ const slices = (...texts) => texts.map((t) => new Uint8Array(Buffer.from(t, 'lat
 
 test('each part but the first starts after the first LF of a slice; the parts go round', () => {
   const cases = [
-    {name: 'LFs in every slice', slices: ['ab\ncd', 'ef\ngh\n', 'ij\nkl'], parts: ['ab\ncdef\n', 'gh\nij\n', 'kl']},
-    {name: 'a slice without a LF goes on', slices: ['a\nb', 'cde', 'f\ng'], parts: ['a\nbcdef\n', 'g']},
+    {name: 'LFs in every slice', slices: ['ab\ncd', 'ef\ngh\n', 'ij\nkl'],
+     parts: ['ab\ncdef\n', 'gh\nij\n', 'kl']},
+    {name: 'a slice without a LF goes on', slices: ['a\nb', 'cde', 'f\ng'],
+     parts: ['a\nbcdef\n', 'g']},
     {name: 'no LF at all: one part', slices: ['abc', 'def', 'gh'], parts: ['abcdefgh']},
-    {name: 'CR at a slice\'s end, LF at the next\'s start', slices: ['ab\r', '\ncd'], parts: ['ab\r\n', 'cd']},
+    {name: 'CR at a slice\'s end, LF at the next\'s start', slices: ['ab\r', '\ncd'],
+     parts: ['ab\r\n', 'cd']},
     {name: 'a slice that is one LF', slices: ['ab', '\n', 'cd\ne'], parts: ['ab\n', 'cd\n', 'e']},
     {name: 'one slice', slices: ['a\nb\n'], parts: ['a\nb\n']},
   ];
@@ -49,8 +54,8 @@ test('each part but the first starts after the first LF of a slice; the parts go
       assert.equal(part.ended, true, `${c.name}: part ${part.k} ended`);
       from += part.bytes.length;
     }
-    assert.deepEqual(partsAt(ports[0]).map((p) => p.k), given.map((p) => p.k).filter((k) => k % 2 === 0),
-                     c.name);
+    const even = given.map((p) => p.k).filter((k) => k % 2 === 0);
+    assert.deepEqual(partsAt(ports[0]).map((p) => p.k), even, `${c.name}: the parts go round`);
     const {part} = ports[0].got[0];
     assert.deepEqual([part.file, part.guess, part.grid], [7, 2, grid], c.name);
     assert.equal(dealer.deal(slices('x')[0]), false, `${c.name}: nothing dealt after the end`);
