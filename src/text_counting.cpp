@@ -1,7 +1,7 @@
 #include "text_counting.h"
 
-#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "decoders.h"
 
@@ -39,16 +39,6 @@ bool counting_in_order::took(std::size_t got) {
     carried_ = invalid->length;
     begin_ -= carried_;
     std::memmove(buffer_.get(), bytes.data() + invalid->offset, carried_);
-  }
-  return true;
-}
-
-bool counting_in_order::add(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t n = std::min(bytes.size(), kRoom);
-    std::memcpy(space(), bytes.data(), n);
-    if (!took(n)) return false;
-    bytes.remove_prefix(n);
   }
   return true;
 }

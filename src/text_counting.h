@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 #include "encodings.h"
 #include "text_weight.h"
@@ -35,8 +34,6 @@ class counting_in_order {
   static constexpr std::size_t room() { return kRoom; }
   // Counts the `got` bytes put into space(). False once bytes are rejected.
   bool took(std::size_t got);
-  // The same for bytes held elsewhere, copied in.
-  bool add(std::string_view bytes);
   // The bytes have ended: false when they were rejected or leave a last character unfinished.
   bool finish();
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support.h"
@@ -11,6 +14,17 @@
 
 namespace habakazu {
 namespace {
+
+// Bytes held elsewhere, copied into the counting's space as a read would put them.
+bool add(counting_in_order& counting, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t n = std::min(bytes.size(), counting_in_order::room());
+    std::memcpy(counting.space(), bytes.data(), n);
+    if (!counting.took(n)) return false;
+    bytes.remove_prefix(n);
+  }
+  return true;
+}
 
 struct counted {
   bool valid;
@@ -24,7 +38,7 @@ counted counted_in_pieces(decoder d, const std::string& bytes, std::size_t piece
   for (std::size_t at = 0; at < bytes.size() && valid; at += piece) {
     // Each piece in its own buffer, as reads hand them over.
     const std::string held = bytes.substr(at, piece);
-    valid = counting.add(held);
+    valid = add(counting, held);
   }
   valid = valid && counting.finish();
   return {valid, counting.rejected_at(), counting.counts()};
@@ -85,9 +99,9 @@ TEST(CountingInOrder, PartsAfterLineFeedsJoinAsOne) {
     for (std::size_t cut = bytes.find('\n'); cut != std::string::npos;
          cut = bytes.find('\n', cut + 1)) {
       counting_in_order first(d, grid);
-      ASSERT_TRUE(first.add(std::string_view(bytes).substr(0, cut + 1)) && first.finish());
+      ASSERT_TRUE(add(first, std::string_view(bytes).substr(0, cut + 1)) && first.finish());
       counting_in_order rest(d, grid, cut + 1);
-      ASSERT_TRUE(rest.add(std::string_view(bytes).substr(cut + 1)) && rest.finish());
+      ASSERT_TRUE(add(rest, std::string_view(bytes).substr(cut + 1)) && rest.finish());
       writer_measuring joined = first.measuring();
       join_after_line_feed(joined, rest.measuring());
       EXPECT_EQ(counts_of(joined).measures, whole.counts.measures)
