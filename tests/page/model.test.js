@@ -1,11 +1,7 @@
-'use strict';
-
-const assert = require('node:assert/strict');
-const test = require('node:test');
-const {load} = require('./load.js');
-
-const {FileList, pathOrder, parseGrid, loadGrid, saveGrid} =
-    load(['model.js'], ['FileList', 'pathOrder', 'parseGrid', 'loadGrid', 'saveGrid']);
+import assert from 'node:assert/strict';
+import test from 'node:test';
+import {loadGrid, parseGrid, saveGrid} from '../../page/js/grid.js';
+import {FileList, pathOrder} from '../../page/js/model.js';
 
 const file = (size) => ({size});
 const done = (halfwidth) => ({report: 'r', label: 'UTF-8', fullwidth: Math.ceil(halfwidth / 2), halfwidth});
