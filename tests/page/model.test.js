@@ -159,7 +159,7 @@ test('done by its counts: pasted text and Word files have no report', () => {
 test('a new grid: the rows measured on another wait to be measured again, and count in the batch', () => {
   const list = new FileList();
   const paper = {columns: 20, rows: 20};
-  const [a, b, c] = ['a', 'b', 'c'].map((p) => list.add(file(10), p).entry);
+  const [a, b] = ['a', 'b', 'c'].map((p) => list.add(file(10), p).entry);
   list.begin(a);
   list.finish(a, done(4), paper);
   list.begin(b);
