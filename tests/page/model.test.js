@@ -73,6 +73,28 @@ test('the half-width total sums the measured files only', () => {
   assert.deepEqual(paths(list), ['1:failed', '2:done', '3:waiting']);
 });
 
+test('the total: its full-width count from the summed half-width bytes, halved, rounded up', () => {
+  const list = new FileList();
+  assert.equal(list.total, null);
+  const added = (halfwidth) => {
+    const {entry} = list.add(file(1), String(halfwidth));
+    list.begin(entry);
+    list.finish(entry, done(halfwidth));
+  };
+  // The files' own full-width counts would add up to 4 + 2 = 6.
+  added(7);
+  added(3);
+  assert.deepEqual(list.takeTotal(), {halfwidth: 10, fullwidth: 5});
+  assert.deepEqual(list.total, {halfwidth: 10, fullwidth: 5});
+  list.remove(list.entries[1]);
+  assert.deepEqual(list.takeTotal(), {halfwidth: 7, fullwidth: 4});
+  list.remove(list.entries[0]);
+  assert.deepEqual(list.takeTotal(), {halfwidth: 0, fullwidth: 0});
+  // Exact as far as a count can go in the page's numbers.
+  added(2 ** 53 - 1);
+  assert.deepEqual(list.takeTotal(), {halfwidth: 2 ** 53 - 1, fullwidth: 2 ** 52});
+});
+
 test('the batch\'s bar counts the files settled and how far the current one was read', () => {
   const list = new FileList();
   const [a, b] = [list.add(file(100), 'a').entry, list.add(file(300), 'b').entry];
