@@ -2,7 +2,7 @@
 // the read is the page's floor, and one thread cannot both detect and count as fast as a browser
 // reads. Each part but the first starts just after a line feed (a LF is never part of a
 // two-byte character), where the text is measured as if it began, so the parts' measures join
-// (join_after_line_feed). page/part_dealer.js cuts the parts and hands them over; this is the
+// (join_after_line_feed). page/js/part_dealer.js cuts the parts and hands them over; this is the
 // core's side, both the detecting worker's and the counting workers' (their entries). Used by
 // page_entry_browser.cpp.
 #pragma once

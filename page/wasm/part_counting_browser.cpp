@@ -78,9 +78,9 @@ std::optional<text_counts> counted_parts(decoder guess, decoder labelled, manusc
 
 }  // namespace habakazu
 
-// A counting worker's entries (page/js/counting.js): a part from `from` in the file (just after a line
-// feed, or 0) with the guessed decoder, its bytes put into space() room() at a time and taken, and
-// its measuring at the end, or null when bytes were rejected.
+// A counting worker's entries (page/js/counting.js): a part from `from` in the file (just after a
+// line feed, or 0) with the guessed decoder, its bytes put into space() room() at a time and taken,
+// and its measuring at the end, or null when bytes were rejected.
 extern "C" EMSCRIPTEN_KEEPALIVE void habakazu_part_begin(int guess, double from, double columns,
                                                          double rows) {
   habakazu::part.emplace(static_cast<habakazu::decoder>(guess), habakazu::grid_of(columns, rows),
