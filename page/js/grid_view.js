@@ -1,4 +1,4 @@
-// The grid setting: a preset, or the writer's own numbers.
+// The grid setting: the grid chosen shown, and the writer's choice heard as it changes.
 import {$} from './dom.js';
 import {parseGrid} from './grid.js';
 

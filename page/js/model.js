@@ -1,5 +1,5 @@
 // The list of files the page measures, in the order shown, and what is known of each: no DOM.
-// The view shows it; the page's controller (page.js) changes it and asks the worker.
+// The views show it; the page's controller (page.js) changes it and has the workers measure.
 import {measureKeys} from './columns.js';
 import {sameGrid} from './grid.js';
 

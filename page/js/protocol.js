@@ -2,9 +2,10 @@
 // is written once. The page asks the worker to measure one file at a time; the worker, which may
 // not read a File in every engine, asks the page for the file's bytes slice by slice while the
 // core reads; the core tells which pass it is in and how far it has read; then it answers in
-// fields. A file is also counted in parts by counting workers while the worker detects (part_dealer.js): the page passes
-// the parts from the worker to them and their answers back (a MessagePort between workers would be
-// simpler, but Firefox copies what crosses one, and slowly).
+// fields. A file is also counted in parts by counting workers while the worker detects
+// (part_dealer.js): the page passes the parts from the worker to them and their answers back (a
+// MessagePort between workers would be simpler, but Firefox copies what crosses one, and
+// slowly).
 
 export const protocol = {
   // Page to worker. grid: the writer's ({columns, rows}); pasted: the Blob is text, UTF-8, to be

@@ -1,5 +1,5 @@
 // The page's words, Japanese and English, and the plain words for each kind of failure. No DOM:
-// the view takes its words from here, the tests read them as they are.
+// the views take their words from here (language.js), the tests read them as they are.
 
 // project()'s, put in when the page is built; shown beside every result, never inside the report.
 const version = '@VERSION@';
