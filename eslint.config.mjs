@@ -1,6 +1,7 @@
-// ESLint's configuration (tools/lint-check): its recommended rules on every script of the
-// project. The page's modules run in the page, its workers or the service worker; the tests and
-// the browser checks run in node, the browser checks' callbacks in the page too.
+// ESLint's configuration (tools/lint-check): its recommended rules, strict equality and const
+// wherever nothing is assigned again, on every script of the project. The page's modules run in
+// the page, its workers or the service worker; the tests and the browser checks run in node, the
+// browser checks' callbacks in the page too.
 import js from '@eslint/js';
 import globals from 'globals';
 
@@ -26,6 +27,9 @@ export default [
   {
     rules: {
       'no-unused-vars': ['error', {caughtErrors: 'none'}],
+      'eqeqeq': 'error',
+      'no-var': 'error',
+      'prefer-const': 'error',
     },
   },
 ];
