@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
   return habakazu::run_program(argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
-                                        : std::vector<std::string>());
+                                        : std::vector<std::string>(),
+                               {});
 }
