@@ -17,8 +17,7 @@ int wmain(int argc, wchar_t** argv) {
   if (!arguments.empty() && arguments[0] == "/?") arguments[0] = "--help";
   // Asked before anything is written: the console's title is what tells.
   const bool own_console = habakazu::in_own_console();
-  const int status =
-      habakazu::run_program(arguments, {habakazu::wording::windows, own_console});
+  const int status = habakazu::run_program(arguments, {habakazu::wording::windows, own_console});
   if (own_console) habakazu::wait_for_key();
   return status;
 }
