@@ -29,7 +29,7 @@ enum class refusal {
 inline constexpr std::size_t kRefusalHeadSize = 512;
 
 // Fewer bytes than this, and a Shift_JIS text of a few words may be judged another encoding or
-// none (the detector weighs pairs of characters).
+// none: uchardet judged short texts of up to ten bytes so, and none tried of sixteen or more.
 inline constexpr std::size_t kTooShortToJudge = 32;
 
 // `head`: the file's first bytes, up to kRefusalHeadSize; `whole`: whether they are all of it.
