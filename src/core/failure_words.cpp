@@ -228,9 +228,10 @@ std::vector<std::string> refusal_advice(refusal r, const load_error& e, wording 
                     save_as_utf8(w, "SHIFT_JIS", "すと測れます"));
     case refusal::other_encoding: {
       std::vector<std::string> lines;
-      if (!e.label)
+      if (!e.label) {
         lines.push_back(
             "画像などの、文字だけのファイル (テキストファイル) でないファイルかもしれません。");
+      }
       lines.push_back("測れるのは UTF-8 (BOM の有無を問わない)、Shift_JIS、コードページ 932 の");
       lines.push_back("テキストファイルです。");
       const std::string from = e.label ? printable_path(*e.label) : "元の文字コード";
