@@ -26,7 +26,8 @@ const passesOf = {
 // The plain words each failing fixture takes.
 const whyOf = {
   'ascii.txt': 'ascii', 'empty.txt': 'empty', 'eucjp.txt': 'encoding', 'sjis_truncated.txt': 'bytes',
-  'utf8_truncated.txt': 'bytes', 'utf8_cr_lines_bad.txt': 'bytes',
+  'utf8_truncated.txt': 'bytes', 'utf8_cr_lines_bad.txt': 'bytes', 'sjis_short.txt': 'encoding',
+  'utf16le_bom.txt': 'encoding',
 };
 
 // Files of many slices, which the page counts in parts on several workers: a character, or CR LF,
