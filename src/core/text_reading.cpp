@@ -143,9 +143,4 @@ text_weight read_text(const byte_source& source, decoder d) {
   return {weighed.halfwidth};
 }
 
-text_weight read_text(const byte_source& source, const std::optional<std::string>& label) {
-  const detection_result named{label, label ? decoder_for(*label) : std::nullopt};
-  return read_text(source, measurable_decoder(source.path(), named));
-}
-
 }  // namespace habakazu
