@@ -378,8 +378,8 @@ std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t
 // The kernels of lanes L: what its instruction set's file defines its table with (kernels.h).
 template <class L>
 constexpr kernels kernels_on() {
-  return {weigh_utf8<L>, mark_utf8<L>, weigh_sjis<L>, mark_sjis<L>, skip_plain_sjis<L>,
-          find_line_feeds<L>};
+  return {weigh_utf8<L>, mark_utf8<L>,       weigh_sjis<L>,
+          mark_sjis<L>,  skip_plain_sjis<L>, find_line_feeds<L>};
 }
 
 }  // namespace
