@@ -9,11 +9,8 @@ low bits a bit in it, and equal blocks are stored once.
 Usage: gen_category_table.py [OUTPUT]   (default: category_table.inc beside this script)
 """
 
-import pathlib
-import sys
-
 from gen_width_table import CODE_POINTS, HERE, ROOT, UNICODE_VERSION, generated_header, property_ranges
-from gen_width_table import read_checked, table_lines, two_stages
+from gen_width_table import table_lines, write_table
 
 SOURCE = ROOT / "data" / f"GeneralCategory-{UNICODE_VERSION}.txt"
 SOURCE_SHA256 = "d2cb7aa26ae4efb0ca9c6289ce330fdf5e81424b176ae34808e4bd5fbafec3e0"
@@ -53,9 +50,7 @@ def render(stage1, blocks):
 
 
 def main():
-    output = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else DEFAULT_OUTPUT
-    stage1, blocks = two_stages(flags_from(read_checked(SOURCE, SOURCE_SHA256)))
-    output.write_text(render(stage1, blocks), encoding="utf-8")
+    write_table(SOURCE, SOURCE_SHA256, flags_from, render, DEFAULT_OUTPUT)
 
 
 if __name__ == "__main__":

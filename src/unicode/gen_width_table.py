@@ -127,10 +127,16 @@ def render(stage1, blocks):
     return "\n".join(out) + "\n"
 
 
+def write_table(source, sha256, values_from, render_table, default_output):
+    """The table of the values read from the checked source, in two stages, written to the path the
+    command line names, or to default_output."""
+    output = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else default_output
+    stage1, blocks = two_stages(values_from(read_checked(source, sha256)))
+    output.write_text(render_table(stage1, blocks), encoding="utf-8")
+
+
 def main():
-    output = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else DEFAULT_OUTPUT
-    stage1, blocks = two_stages(weights_from(read_checked(SOURCE, SOURCE_SHA256)))
-    output.write_text(render(stage1, blocks), encoding="utf-8")
+    write_table(SOURCE, SOURCE_SHA256, weights_from, render, DEFAULT_OUTPUT)
 
 
 if __name__ == "__main__":
