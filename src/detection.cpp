@@ -171,24 +171,28 @@ class no_listener final : public chunk_listener {
   void take(unsigned, std::uint64_t, const char*, std::size_t) override {}
 };
 
+// Past this many, more reading threads cost the chunks' take in order, on one thread at a time,
+// more than they save (a file of short lines hands the detector a piece per line).
+constexpr unsigned kMostReadingThreads = 8;
+
 // read_pieces, for any consumer of pieces.
 template <typename Piece>
 byte_findings split_into_pieces(const byte_source& source, Piece& piece, chunk_listener& also) {
   piece_splitter<Piece> splitter(piece);
   byte_scan scan;
-  const unsigned threads = threads_for(source.size(), 2);
-  std::vector<chunk_findings> found(threads);
-  also.begin(threads);
+  const unsigned threads = threads_for(source.size(), kMostReadingThreads);
+  std::vector<chunk_findings> found(chunk_slots(threads));
+  also.begin(chunk_slots(threads));
   read_in_chunks(
       source, threads,
-      [&](unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) {
-        also.look(worker, offset, chunk, n);
-        scan.look(chunk, n, also.rules_out_cp932_only_codes(worker), found[worker]);
+      [&](unsigned slot, std::uint64_t offset, const char* chunk, std::size_t n) {
+        also.look(slot, offset, chunk, n);
+        scan.look(chunk, n, also.rules_out_cp932_only_codes(slot), found[slot]);
       },
-      [&](unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) {
-        scan.take(chunk, n, found[worker]);
-        splitter.take(chunk, n, found[worker]);
-        also.take(worker, offset, chunk, n);
+      [&](unsigned slot, std::uint64_t offset, const char* chunk, std::size_t n) {
+        scan.take(chunk, n, found[slot]);
+        splitter.take(chunk, n, found[slot]);
+        also.take(slot, offset, chunk, n);
       });
   fail_if_shrunk(source);
   splitter.finish_piece();
