@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,17 @@ enum class reading_pass : unsigned {
   writer_measures = 4
 };
 
+// Some of a source's bytes mapped read-only by the platform: pages that the system can drop and
+// read again, so that they take none of the program's own memory. Unmapped when dropped.
+class mapped_bytes {
+ public:
+  mapped_bytes() = default;
+  mapped_bytes(const mapped_bytes&) = delete;
+  mapped_bytes& operator=(const mapped_bytes&) = delete;
+  virtual ~mapped_bytes() = default;
+  virtual const char* data() const = 0;
+};
+
 class byte_source {
  public:
   byte_source() = default;
@@ -62,6 +74,12 @@ class byte_source {
   virtual void reopen() {}
   // Told as each pass begins, for a source that shows how far measuring has gone (the page's).
   virtual void begin(reading_pass) const {}
+  // Bytes [offset, offset + n) mapped read-only, for a line longer than a read that the detector
+  // must see whole. Nothing where they cannot be mapped (past the end, procfs, the page): the
+  // caller then holds a copy of them. Safe for use by several threads at once.
+  virtual std::unique_ptr<mapped_bytes> map(std::uint64_t /*offset*/, std::size_t /*n*/) const {
+    return nullptr;
+  }
 
   // Whether it is now smaller than size() said, or its size can no longer be learnt.
   bool shrunk() const {

@@ -1,8 +1,11 @@
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <memory>
 
 #include "error_causes_posix.h"
 #include "files.h"
@@ -24,6 +27,21 @@ source_stamp stamp_of(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim),
           false};
 }
+
+// A private read-only mapping: the pages are the file's, dropped and read again as memory runs
+// short.
+class posix_mapping final : public mapped_bytes {
+ public:
+  posix_mapping(void* base, std::size_t length, std::size_t skip)
+      : base_(base), length_(length), skip_(skip) {}
+  ~posix_mapping() override { ::munmap(base_, length_); }
+  const char* data() const override { return static_cast<const char*>(base_) + skip_; }
+
+ private:
+  void* const base_;
+  const std::size_t length_;
+  const std::size_t skip_;  // from the page's start to the bytes asked for
+};
 
 // An open descriptor, closed when the file is dropped.
 class posix_file final : public byte_source {
@@ -60,6 +78,32 @@ class posix_file final : public byte_source {
     stamp.replaced = ::stat(path_.c_str(), &at_path) == 0 &&
                      (at_path.st_dev != st.st_dev || at_path.st_ino != st.st_ino);
     return stamp;
+  }
+
+  // Only bytes the file holds now: a page past its end cannot be read. (A file cut while its
+  // mapping is read ends the program with SIGBUS.)
+  std::unique_ptr<mapped_bytes> map(std::uint64_t offset, std::size_t n) const override {
+    struct stat st {};
+    if (n == 0 || ::fstat(fd_, &st) != 0 || offset + n < offset ||
+        offset + n > static_cast<std::uint64_t>(st.st_size)) {
+      return nullptr;
+    }
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0) return nullptr;
+    const std::uint64_t start = offset / static_cast<std::uint64_t>(page) * page;
+    const auto skip = static_cast<std::size_t>(offset - start);
+    if (n > SIZE_MAX - skip) return nullptr;
+    void* const base =
+        ::mmap(nullptr, n + skip, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(start));
+    if (base == MAP_FAILED) return nullptr;
+    // The detector reads it once, from start to end.
+    ::madvise(base, n + skip, MADV_SEQUENTIAL);
+    try {
+      return std::make_unique<posix_mapping>(base, n + skip, skip);
+    } catch (...) {
+      ::munmap(base, n + skip);
+      throw;
+    }
   }
 
   void reopen() override {

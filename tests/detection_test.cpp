@@ -5,14 +5,18 @@
 #include <uchardet/uchardet.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cp932_scan.h"
@@ -139,6 +143,29 @@ void expect_pieces(const std::vector<std::string>& calls, const std::string& byt
   }
 }
 
+// Bytes in memory that map as a file does, `mappings` times: past them, a long piece that was
+// mapped at first is read again, as when the address space runs out.
+class mapping_source : public memory_source {
+ public:
+  mapping_source(std::string bytes, int mappings)
+      : memory_source(bytes), bytes_(std::move(bytes)), mappings_(mappings) {}
+  std::unique_ptr<mapped_bytes> map(std::uint64_t offset, std::size_t n) const override {
+    if (offset + n > bytes_.size() || maps >= mappings_) return nullptr;
+    ++maps;
+    return std::make_unique<view>(bytes_.data() + offset);
+  }
+  mutable std::atomic<int> maps{0};
+
+ private:
+  struct view : mapped_bytes {
+    explicit view(const char* at) : at_(at) {}
+    const char* data() const override { return at_; }
+    const char* at_;
+  };
+  const std::string bytes_;
+  const int mappings_;
+};
+
 TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
   const std::string a = "\xE3\x81\x82";  // あ
   const struct {
@@ -161,6 +188,19 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
     std::vector<std::string> calls;
     read_pieces(memory_source(c.bytes), [&](std::string_view piece) { calls.emplace_back(piece); });
     expect_pieces(calls, c.bytes);
+    // From a mapping of the source where a piece is longer than a read; or read again where the
+    // mapping fails after its first try.
+    const std::vector<std::string> pieces = lf_ended_pieces(c.bytes);
+    const bool long_piece = std::any_of(pieces.begin(), pieces.end(),
+                                        [](const std::string& p) { return p.size() > kReadSize; });
+    for (const int mappings : {1000, 1}) {
+      SCOPED_TRACE(std::to_string(mappings) + " mappings");
+      calls.clear();
+      const mapping_source mapped(c.bytes, mappings);
+      read_pieces(mapped, [&](std::string_view piece) { calls.emplace_back(piece); });
+      expect_pieces(calls, c.bytes);
+      EXPECT_EQ(mapped.maps > 0, long_piece);
+    }
     // And so they reach the detector itself, on the entry's way, which weighs as it reads. Under
     // an emulator the detector takes seconds a MiB.
     if (test_emulator() != nullptr && c.bytes.size() > 3 * kMiB) continue;
