@@ -201,9 +201,7 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
       expect_pieces(calls, c.bytes);
       EXPECT_EQ(mapped.maps > 0, long_piece);
     }
-    // And so they reach the detector itself, on the entry's way, which weighs as it reads. Under
-    // an emulator the detector takes seconds a MiB.
-    if (test_emulator() != nullptr && c.bytes.size() > 3 * kMiB) continue;
+    // And so they reach the detector itself, on the entry's way, which weighs as it reads.
     calls.clear();
     {
       const recording_detector_calls recording(calls);
