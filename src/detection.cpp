@@ -111,14 +111,16 @@ class piece_splitter {
 
   void take(std::uint64_t offset, const char* chunk, std::size_t n, const chunk_findings& found) {
     std::size_t begin = 0;
-    for (std::size_t k = 0; k < found.line_feed_count; ++k) {
+    std::size_t k = 0;
+    if (length_ != 0 && found.line_feed_count > 0) {
+      begin = found.line_feeds[k++] + 1;
+      add(chunk, begin);
+      finish_piece();
+    }
+    // The pieces within the chunk: tens of thousands in a chunk of short lines.
+    for (; k < found.line_feed_count; ++k) {
       const std::size_t end = found.line_feeds[k] + 1;
-      if (length_ == 0) {
-        piece_(std::string_view(chunk + begin, end - begin));
-      } else {
-        add(chunk + begin, end - begin);
-        finish_piece();
-      }
+      piece_(std::string_view(chunk + begin, end - begin));
       begin = end;
     }
     if (begin == n) return;
