@@ -20,8 +20,8 @@ using chunk_use =
     std::function<void(unsigned slot, std::uint64_t offset, const char* chunk, std::size_t n)>;
 
 // How many chunks read_in_chunks holds at once with `threads` threads: enough that readers read on
-// while a long take() runs.
-inline unsigned chunk_slots(unsigned threads) { return 2 * threads; }
+// while a long take() runs; one where a lone thread takes each chunk as soon as it has looked.
+inline unsigned chunk_slots(unsigned threads) { return threads > 1 ? 2 * threads : 1; }
 
 // Reads the whole source in chunks of kReadSize with `threads` threads, the caller's among them
 // (fewer when no more can be started). Each chunk goes to look() as soon as it is read, on any
