@@ -224,6 +224,21 @@ TEST(CheckEncoding, AVeryLongLineIsJudgedWhole) {
   EXPECT_EQ(check_encoding(*open_file(cr_lines.path)).encoding, "SHIFT_JIS");
 }
 
+// Such a line comes from the platform's mapping of the file: the bytes it holds, from any offset,
+// and nothing past its end.
+TEST(CheckEncoding, AFileMapsTheBytesItHolds) {
+  const std::string bytes = repeated_to(kSjisCrLine, 3 * kMiB + 5);
+  const scratch_file file(bytes);
+  const std::unique_ptr<byte_source> source = open_file(file.path);
+  for (const std::uint64_t offset : {std::uint64_t{0}, std::uint64_t{4097}, std::uint64_t{kMiB}}) {
+    const std::size_t n = bytes.size() - offset;
+    const std::unique_ptr<mapped_bytes> view = source->map(offset, n);
+    ASSERT_NE(view, nullptr) << offset;
+    EXPECT_TRUE(std::string_view(view->data(), n) == std::string_view(bytes).substr(offset));
+  }
+  EXPECT_EQ(source->map(kMiB, bytes.size()), nullptr);
+}
+
 // The code page 932 rule looks at the whole file, whatever bytes come before the code that
 // decides it, wherever the reads cut, and in whichever thread it is scanned.
 TEST(ReadPieces, CodePage932RuleCoversTheWholeFile) {
