@@ -323,6 +323,42 @@ TEST(CheckEncoding, FailsOnAFileCutWhileRead) {
   }
 }
 
+// A file of one long line, cut while the detector reads the line from its mapping: a cut, as any
+// other, not the end of the program (the pages past the new end cannot be read).
+TEST(CheckEncoding, FailsOnALongLineCutWhileItsMappingIsRead) {
+  class cut_once_mapped : public byte_source {
+   public:
+    explicit cut_once_mapped(const std::string& path) : file_(open_file(path)) {}
+    const std::string& path() const override { return file_->path(); }
+    std::uint64_t size() const override { return file_->size(); }
+    std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
+      return file_->read_at(into, n, offset);
+    }
+    std::optional<source_stamp> stamp() const override { return file_->stamp(); }
+    // The whole line's mapping, not the first try at its start.
+    std::unique_ptr<mapped_bytes> map(std::uint64_t offset, std::size_t n) const override {
+      std::unique_ptr<mapped_bytes> view = file_->map(offset, n);
+      if (view && n == size()) cut = truncate(path().c_str(), 512 * kKiB) == 0;
+      return view;
+    }
+    mutable bool cut = false;
+
+   private:
+    std::unique_ptr<byte_source> file_;
+  };
+  const scratch_file file(repeated_to("\xE3\x81\x82", 4 * kMiB));  // あ, and no LF
+  const cut_once_mapped source(file.path);
+  try {
+    check_encoding(source);
+    EXPECT_FALSE(source.cut) << "judged";
+  } catch (const load_error& e) {
+    EXPECT_TRUE(source.cut);
+    EXPECT_EQ(fields(e), fields(unreadable_file(source.path(), file_step::read,
+                                                {failure_cause::shrunk_while_read})));
+  }
+  if (!source.cut) GTEST_SKIP() << "the system keeps a mapped file from being cut";
+}
+
 TEST(CheckEncoding, ASysfsFileIsNotCut) {
   const std::string path = "/sys/devices/system/cpu/online";  // "0-1" or alike, size 4096
   struct stat st {};

@@ -250,8 +250,9 @@ byte_findings split_into_pieces(const byte_source& source, Piece& piece, chunk_l
         splitter.take(offset, chunk, n, found[slot]);
         also.take(slot, offset, chunk, n);
       });
-  fail_if_shrunk(source);
   splitter.finish_piece();
+  // Also a cut while the last piece was read from a mapping.
+  fail_if_shrunk(source);
   return scan.findings();
 }
 

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "error_causes_posix.h"
 #include "files.h"
@@ -28,19 +31,72 @@ source_stamp stamp_of(const struct stat& st) {
           false};
 }
 
+// A file cut while a mapping of it is read raises SIGBUS at the first page past its new end. For
+// the pages of the mappings below, the handler maps a page of zeros there and the read goes on:
+// the cut shows afterwards in the file's size, as any cut does, and is reported as one. Any other
+// SIGBUS goes to the handler there was before, or ends the program as it would have.
+struct live_mapping {
+  std::atomic<std::uintptr_t> begin{0};  // 0: free
+  std::atomic<std::size_t> length{0};
+};
+live_mapping live_mappings[8];
+std::size_t page_size = 4096;
+struct sigaction before_ours {};
+
+void on_bus_error(int signal, siginfo_t* info, void*) {
+  const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  for (const live_mapping& m : live_mappings) {
+    const std::uintptr_t begin = m.begin.load();
+    if (begin != 0 && at >= begin && at - begin < m.length.load()) {
+      void* const page = reinterpret_cast<void*>(at / page_size * page_size);
+      if (::mmap(page, page_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+          MAP_FAILED) {
+        return;
+      }
+    }
+  }
+  // Not ours: the access faults again, under the handler there was.
+  ::sigaction(signal, &before_ours, nullptr);
+}
+
+void handle_cut_mappings() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    page_size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    struct sigaction ours {};
+    ours.sa_sigaction = on_bus_error;
+    ours.sa_flags = SA_SIGINFO;
+    sigemptyset(&ours.sa_mask);
+    ::sigaction(SIGBUS, &ours, &before_ours);
+  });
+}
+
 // A private read-only mapping: the pages are the file's, dropped and read again as memory runs
 // short.
 class posix_mapping final : public mapped_bytes {
  public:
   posix_mapping(void* base, std::size_t length, std::size_t skip)
-      : base_(base), length_(length), skip_(skip) {}
-  ~posix_mapping() override { ::munmap(base_, length_); }
+      : base_(base), length_(length), skip_(skip) {
+    for (live_mapping& m : live_mappings) {
+      std::uintptr_t free = 0;
+      if (m.begin.compare_exchange_strong(free, reinterpret_cast<std::uintptr_t>(base))) {
+        m.length = length;
+        live_ = &m;
+        break;
+      }
+    }
+  }
+  ~posix_mapping() override {
+    if (live_ != nullptr) live_->begin = 0;
+    ::munmap(base_, length_);
+  }
   const char* data() const override { return static_cast<const char*>(base_) + skip_; }
 
  private:
   void* const base_;
   const std::size_t length_;
-  const std::size_t skip_;  // from the page's start to the bytes asked for
+  const std::size_t skip_;        // from the page's start to the bytes asked for
+  live_mapping* live_ = nullptr;  // none when more are mapped at once than it keeps
 };
 
 // An open descriptor, closed when the file is dropped.
@@ -80,14 +136,14 @@ class posix_file final : public byte_source {
     return stamp;
   }
 
-  // Only bytes the file holds now: a page past its end cannot be read. (A file cut while its
-  // mapping is read ends the program with SIGBUS.)
+  // Only bytes the file holds now: a page past its end cannot be read.
   std::unique_ptr<mapped_bytes> map(std::uint64_t offset, std::size_t n) const override {
     struct stat st {};
     if (n == 0 || ::fstat(fd_, &st) != 0 || offset + n < offset ||
         offset + n > static_cast<std::uint64_t>(st.st_size)) {
       return nullptr;
     }
+    handle_cut_mappings();
     const long page = ::sysconf(_SC_PAGESIZE);
     if (page <= 0) return nullptr;
     const std::uint64_t start = offset / static_cast<std::uint64_t>(page) * page;
