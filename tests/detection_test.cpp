@@ -147,23 +147,26 @@ void expect_pieces(const std::vector<std::string>& calls, const std::string& byt
 // mapped at first is read again, as when the address space runs out.
 class mapping_source : public memory_source {
  public:
-  mapping_source(std::string bytes, int mappings)
-      : memory_source(bytes), bytes_(std::move(bytes)), mappings_(mappings) {}
+  mapping_source(std::string bytes, int mappings, bool whole = true)
+      : memory_source(bytes), bytes_(std::move(bytes)), mappings_(mappings), whole_(whole) {}
   std::unique_ptr<mapped_bytes> map(std::uint64_t offset, std::size_t n) const override {
     if (offset + n > bytes_.size() || maps >= mappings_) return nullptr;
     ++maps;
-    return std::make_unique<view>(bytes_.data() + offset);
+    return std::make_unique<view>(bytes_.data() + offset, whole_);
   }
   mutable std::atomic<int> maps{0};
 
  private:
   struct view : mapped_bytes {
-    explicit view(const char* at) : at_(at) {}
+    view(const char* at, bool whole) : at_(at), whole_(whole) {}
     const char* data() const override { return at_; }
+    bool whole() const override { return whole_; }
     const char* at_;
+    bool whole_;
   };
   const std::string bytes_;
   const int mappings_;
+  const bool whole_;  // or a page of it could not be read
 };
 
 TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
@@ -320,6 +323,19 @@ TEST(CheckEncoding, FailsOnAFileCutWhileRead) {
         EXPECT_TRUE(c.cut);
       }
     }
+  }
+}
+
+// A page of a long line's mapping that could not be read, while the file kept its size: a read
+// error, not a verdict on what stood in for the page.
+TEST(ReadPieces, AMappingNotReadWholeIsAReadError) {
+  const mapping_source source(repeated_to("\xE3\x81\x82", kMiB), 1000, false);
+  try {
+    read_pieces(source, [](std::string_view) {});
+    ADD_FAILURE() << "judged";
+  } catch (const load_error& e) {
+    EXPECT_EQ(fields(e),
+              fields(unreadable_file(source.path(), file_step::read, {failure_cause::io_error})));
   }
 }
 

@@ -50,6 +50,9 @@ class mapped_bytes {
   mapped_bytes& operator=(const mapped_bytes&) = delete;
   virtual ~mapped_bytes() = default;
   virtual const char* data() const = 0;
+  // False once a page could not be read (the file was cut, or a read error) and zeros stood in
+  // for it: what was read is not the file.
+  virtual bool whole() const { return true; }
 };
 
 class byte_source {

@@ -137,6 +137,10 @@ class piece_splitter {
       const auto n = static_cast<std::size_t>(length_);
       if (const std::unique_ptr<mapped_bytes> view = source_.map(start_, n)) {
         piece_(std::string_view(view->data(), n));
+        if (!view->whole()) {
+          fail_if_shrunk(source_);
+          throw unreadable_file(source_.path(), file_step::read, {failure_cause::io_error});
+        }
       } else {
         read_held(n);
         piece_(held_.bytes());

@@ -31,13 +31,15 @@ source_stamp stamp_of(const struct stat& st) {
           false};
 }
 
-// A file cut while a mapping of it is read raises SIGBUS at the first page past its new end. For
-// the pages of the mappings below, the handler maps a page of zeros there and the read goes on:
-// the cut shows afterwards in the file's size, as any cut does, and is reported as one. Any other
-// SIGBUS goes to the handler there was before, or ends the program as it would have.
+// A page of a mapping that cannot be read (past the end of a file cut meanwhile, or a read error)
+// raises SIGBUS. For the pages of the mappings below, the handler maps a page of zeros there and
+// notes it, and the read goes on: the caller then finds that the mapping was not whole, and
+// reports the cut or the read error. Any other SIGBUS goes to the handler there was before, or
+// ends the program as it would have.
 struct live_mapping {
   std::atomic<std::uintptr_t> begin{0};  // 0: free
   std::atomic<std::size_t> length{0};
+  std::atomic<bool> zeroed{false};
 };
 live_mapping live_mappings[8];
 std::size_t page_size = 4096;
@@ -45,12 +47,13 @@ struct sigaction before_ours {};
 
 void on_bus_error(int signal, siginfo_t* info, void*) {
   const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  for (const live_mapping& m : live_mappings) {
+  for (live_mapping& m : live_mappings) {
     const std::uintptr_t begin = m.begin.load();
     if (begin != 0 && at >= begin && at - begin < m.length.load()) {
       void* const page = reinterpret_cast<void*>(at / page_size * page_size);
       if (::mmap(page, page_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
           MAP_FAILED) {
+        m.zeroed = true;
         return;
       }
     }
@@ -80,6 +83,7 @@ class posix_mapping final : public mapped_bytes {
     for (live_mapping& m : live_mappings) {
       std::uintptr_t free = 0;
       if (m.begin.compare_exchange_strong(free, reinterpret_cast<std::uintptr_t>(base))) {
+        m.zeroed = false;
         m.length = length;
         live_ = &m;
         break;
@@ -91,6 +95,7 @@ class posix_mapping final : public mapped_bytes {
     ::munmap(base_, length_);
   }
   const char* data() const override { return static_cast<const char*>(base_) + skip_; }
+  bool whole() const override { return live_ == nullptr || !live_->zeroed; }
 
  private:
   void* const base_;
