@@ -342,6 +342,10 @@ TEST(ReadPieces, AMappingNotReadWholeIsAReadError) {
 // A file of one long line, cut while the detector reads the line from its mapping: a cut, as any
 // other, not the end of the program (the pages past the new end cannot be read).
 TEST(CheckEncoding, FailsOnALongLineCutWhileItsMappingIsRead) {
+  if (test_emulator() != nullptr && sizeof(void*) < 8) {
+    GTEST_SKIP() << "qemu-user faults again and again on a page that a 32-bit program's SIGBUS "
+                    "handler has mapped anew";
+  }
   class cut_once_mapped : public byte_source {
    public:
     explicit cut_once_mapped(const std::string& path) : file_(open_file(path)) {}

@@ -40,6 +40,7 @@ struct live_mapping {
   std::atomic<std::uintptr_t> begin{0};  // 0: free
   std::atomic<std::size_t> length{0};
   std::atomic<bool> zeroed{false};
+  std::atomic<std::uintptr_t> last_zeroed{0};  // a page faulting again there was not mended
 };
 live_mapping live_mappings[8];
 std::size_t page_size = 4096;
@@ -49,11 +50,12 @@ void on_bus_error(int signal, siginfo_t* info, void*) {
   const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
   for (live_mapping& m : live_mappings) {
     const std::uintptr_t begin = m.begin.load();
-    if (begin != 0 && at >= begin && at - begin < m.length.load()) {
-      void* const page = reinterpret_cast<void*>(at / page_size * page_size);
-      if (::mmap(page, page_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
-          MAP_FAILED) {
+    const std::uintptr_t page = at / page_size * page_size;
+    if (begin != 0 && at >= begin && at - begin < m.length.load() && page != m.last_zeroed) {
+      if (::mmap(reinterpret_cast<void*>(page), page_size, PROT_READ,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
         m.zeroed = true;
+        m.last_zeroed = page;
         return;
       }
     }
@@ -84,6 +86,7 @@ class posix_mapping final : public mapped_bytes {
       std::uintptr_t free = 0;
       if (m.begin.compare_exchange_strong(free, reinterpret_cast<std::uintptr_t>(base))) {
         m.zeroed = false;
+        m.last_zeroed = 0;
         m.length = length;
         live_ = &m;
         break;
