@@ -1,6 +1,7 @@
 // The seam between the core and the platform: detection and reading take the bytes of what they
-// measure only through this. Each platform's file (files_posix.cpp, blob_file_browser.h) and the
-// tests' bytes in memory implement it.
+// measure, and which version of them they read, only through this. Each platform's file
+// (files_posix.cpp, blob_file_browser.h) and the tests' bytes in memory implement it; how far
+// measuring has gone is another concern, told to a source that shows it (reading_progress.h).
 #pragma once
 
 #include <cstddef>
@@ -28,17 +29,6 @@ struct source_stamp {
   std::int64_t changed = 0;
   bool replaced = false;  // another file has taken its path (an editor's save by renaming)
   bool operator==(const source_stamp&) const = default;
-};
-
-// The reads of the whole source that measuring makes, in this order, each only when the one
-// before could not settle the answer: the detector's read, weighed as it goes; the weighing again
-// with the decoder the label names; the search for the line of a rejected byte. The page reads a
-// measured file once more for the writers' measures.
-enum class reading_pass : unsigned {
-  detecting = 1,
-  weighing_again = 2,
-  finding_line = 3,
-  writer_measures = 4
 };
 
 // Some of a source's bytes mapped read-only by the platform: pages that the system can drop and
@@ -75,8 +65,6 @@ class byte_source {
   // Opens the file that has taken its path, once stamp() says so; size() is then that file's.
   // Throws load_error as opening does. Sources that are never replaced keep this.
   virtual void reopen() {}
-  // Told as each pass begins, for a source that shows how far measuring has gone (the page's).
-  virtual void begin(reading_pass) const {}
   // Bytes [offset, offset + n) mapped read-only, for a line longer than a read that the detector
   // must see whole. Nothing where they cannot be mapped (past the end, procfs, the page): the
   // caller then holds a copy of them. Safe for use by several threads at once.
