@@ -1,12 +1,23 @@
 // The list as text to take elsewhere: rows of fields from the list's columns (model.js), then
 // tab-separated for the clipboard or CSV for a file. No DOM.
 import {listColumns} from './columns.js';
+import {contestTotal, hasTarget, judge, noContest} from './contest.js';
+import {contestWordsFor, verdictWords} from './contest_words.js';
+import {grouping} from './words.js';
 
-// The headings, a row for each measured file, then the total, with the measures on the grid.
-export function tableRows(list, say, grid) {
+// The headings, a row for each measured file, then the total, with the measures on the grid; the
+// total's rows and sheets laid out as contest mode says, and with a target, whether each meets it.
+export function tableRows(list, say, grid, contest = noContest) {
   const totals = {fullwidth: list.total ? list.total.fullwidth : '', halfwidth: list.halfwidth(),
-                  ...list.measureSums()};
+                  ...list.measureSums(), ...contestTotal(list.entries, grid, contest)};
   const columns = listColumns(grid);
+  if (hasTarget(contest)) {
+    const words = contestWordsFor(say);
+    const verdict = (measures) => verdictWords(words, judge(contest, measures, grid), grouping(say));
+    columns.push({heading: () => words.target,
+                  of: (e) => (e.state === 'done' ? verdict(e.result.measures) : ''),
+                  total: () => verdict(totals)});
+  }
   // The no-break spaces that keep a heading's grid whole on screen are plain spaces elsewhere, as
   // a formula or a search in a spreadsheet expects.
   return [columns.map((c) => c.heading(say).replace(/\u00a0/g, ' ')),

@@ -140,7 +140,9 @@ export function showResult(entry) {
     // show.
     const note = result.word ? 'word-note' : result.pasted ? 'pasted-note' : null;
     v.body.append(counts, about(['about-fullwidth', 'about-halfwidth', 'about-size']),
-                  measuresList(result.measures, result.grid), about(aboutMeasures, 'about-measures'),
+                  measuresList(result.measures, result.grid),
+                  make('p', {className: 'target', 'data-target': '', hidden: true}),
+                  about(aboutMeasures, 'about-measures'),
                   ...(note ? [make('p', {className: 'note'}, say[note])] : [pre, copy]),
                   make('p', {className: 'made-with', 'data-made-with': ''}, say['made-with']));
     showState(entry);

@@ -2,16 +2,16 @@
 // the counts under their numbers, and the folder button only where a folder can be chosen. Also
 // each result's rules (about), which file_view.js adds.
 import {$, fill, make} from './dom.js';
-import {say} from './language.js';
+import {say, sayContest} from './language.js';
 import {words} from './words.js';
 
 // How the numbers beside it are counted, closed until asked: the words' keys, a line each.
 export function about(keys, summary = 'about') {
   return make('details', {className: 'about'}, make('summary', {}, say[summary]),
-              ...keys.map((key) => fill(make('p'), say[key])));
+              ...keys.map((key) => fill(make('p'), say[key] ?? sayContest[key])));
 }
 export const aboutMeasures = ['about-characters', 'about-without-spaces', 'about-lines',
-                              'about-paragraphs', 'about-manuscript', 'about-grid'];
+                              'about-paragraphs', 'about-manuscript', 'about-grid', 'about-by-400'];
 
 export function fillMarkup() {
   if (say === words.en) document.documentElement.lang = 'en';
@@ -29,7 +29,7 @@ export function fillMarkup() {
     element.dataset.heading = say[element.dataset.textHeading];
   }
   for (const element of document.querySelectorAll('[data-text]')) {
-    fill(element, say[element.dataset.text]);
+    fill(element, say[element.dataset.text] ?? sayContest[element.dataset.text]);
   }
   for (const element of document.querySelectorAll('[data-made-with]')) {
     element.textContent = say['made-with'];

@@ -2,6 +2,8 @@
 // pasted, puts them in the list (model.js), has the workers measure them one at a time
 // (measurer.js, entry_measuring.js) and the views show them (file_view.js, summary_view.js,
 // paste_view.js, grid_view.js). The hosted page adds site.js.
+import {loadContest, saveContest} from './contest.js';
+import {onContestChange, showContest, showTotalNote, showVerdicts} from './contest_view.js';
 import {$, announce, copyText, make} from './dom.js';
 import {droppedFiles, folderFiles} from './dropped.js';
 import {countText, measureEntry} from './entry_measuring.js';
@@ -39,6 +41,8 @@ const measurer = new Measurer({makeWorker, makeCounter, counting,
 // The grid the writer counts on besides 20 × 20, as last chosen.
 const storage = () => localStorage;
 let grid = loadGrid(storage);
+// The contest's target and whether the list is one work, as last set.
+let contest = loadContest(storage);
 
 function parseXml(text) {
   const document = new DOMParser().parseFromString(text, 'application/xml');
@@ -59,12 +63,12 @@ function remove(entry) {
 const rowActions = {
   onCancel: (entry) => {
     cancel(entry);
-    showSummary(list, grid);
+    showSummary(list, grid, contest);
   },
   onRemove: (entry) => {
     const at = list.entries.indexOf(entry);
     remove(entry);
-    showSummary(list, grid);
+    showSummary(list, grid, contest);
     refreshTotal();
     focusRow(list.entries[Math.min(at, list.entries.length - 1)]);
   },
@@ -73,6 +77,7 @@ const rowActions = {
     if (stop) measurer.stop();
     showEntry(restored, entry, rowActions);
     if (restored.result) showResult(restored);
+    showVerdicts(list, grid, contest);
     focusRow(restored);
     remeasure();
   },
@@ -80,11 +85,11 @@ const rowActions = {
 
 $('cancel').addEventListener('click', () => {
   for (const entry of list.entries) cancel(entry);
-  showSummary(list, grid);
+  showSummary(list, grid, contest);
 });
 $('clear').addEventListener('click', () => {
   for (const entry of [...list.entries]) remove(entry);
-  showSummary(list, grid);
+  showSummary(list, grid, contest);
   refreshTotal();
   announce('');
 });
@@ -103,7 +108,8 @@ async function pump() {
     const on = grid;
     if (!list.finish(next, await measureEntry(next, on, {measurer, parseXml}), on)) continue;
     showResult(next);
-    showSummary(list, grid);
+    showSummary(list, grid, contest);
+    showVerdicts(list, grid, contest);
     // The grid changed while it was measured.
     for (const entry of list.remeasure(grid)) showState(entry);
   }
@@ -121,7 +127,7 @@ export function add(files) {
     if (stop) measurer.stop();
     showEntry(entry, replaced, rowActions);
   }
-  showSummary(list, grid);
+  showSummary(list, grid, contest);
   pump();
 }
 
@@ -132,16 +138,16 @@ function refreshTotal() {
 // The rows measured on another grid are measured again; the totals follow.
 function remeasure() {
   for (const entry of list.remeasure(grid)) showState(entry);
-  showSummary(list, grid);
+  showSummary(list, grid, contest);
   refreshTotal();
   pump();
 }
 
 $('copy-tsv').addEventListener('click', () => {
-  copyText(asTsv(tableRows(list, say, grid)), () => announce(say['tsv-copied']));
+  copyText(asTsv(tableRows(list, say, grid, contest)), () => announce(say['tsv-copied']));
 });
 $('save-csv').addEventListener('click', () => {
-  const url = URL.createObjectURL(new Blob([asCsv(tableRows(list, say, grid))], {type: 'text/csv'}));
+  const url = URL.createObjectURL(new Blob([asCsv(tableRows(list, say, grid, contest))], {type: 'text/csv'}));
   const link = make('a', {href: url, download: 'habakazu.csv'});
   document.body.append(link);
   link.click();
@@ -204,4 +210,15 @@ onGridChange((chosen) => {
   remeasure();
   showPasteBusy(true);
   countPaste();
+});
+
+// The contest's setting: remembered, and every verdict and total shown again (nothing to measure).
+showContest(contest);
+showTotalNote(contest);
+onContestChange((chosen) => {
+  contest = chosen;
+  saveContest(storage, contest);
+  showTotalNote(contest);
+  showSummary(list, grid, contest);
+  showVerdicts(list, grid, contest);
 });

@@ -1,9 +1,11 @@
 // The table of the measured files and their total, shown for two or more: it is then their
 // summary, and a row's name opens that file's result below it (file_view.js).
 import {measureColumns} from './columns.js';
+import {contestTotal, hasTarget, judge, noContest} from './contest.js';
+import {verdictWords} from './contest_words.js';
 import {$, announce, fill, make} from './dom.js';
 import {isOpened, replacedNote, shown, toggleOpened} from './file_view.js';
-import {group, say} from './language.js';
+import {group, say, sayContest} from './language.js';
 import {encodingWords} from './words.js';
 
 function cell(text, className, heading) {
@@ -12,22 +14,39 @@ function cell(text, className, heading) {
   return td;
 }
 
+// Whether measures meet the target, in words, with data-target-met.
+function verdictCell(contest, measures, grid, className) {
+  const v = judge(contest, measures, grid);
+  const td = cell(verdictWords(sayContest, v, group), className, sayContest.target);
+  td.dataset.targetMet = v.met ? 'yes' : 'no';
+  return td;
+}
+
 // The table of the measured files and their total; shown for two or more, it is their summary:
 // a row's name opens that file's result below it, the others' stay closed. The measures' columns
-// follow the grid.
-export function showSummary(list, grid) {
+// follow the grid; with a target, a column says whether each file and the total meet it. The
+// total's rows and sheets are laid out as contest mode says (one work, or each file apart).
+export function showSummary(list, grid, contest = noContest) {
   const measured = list.measured();
   const columns = measureColumns(grid).filter((c) => c.shown);
+  const targeted = hasTarget(contest);
   const table = $('summary').querySelector('table');
   for (const old of table.querySelectorAll('.measure')) old.remove();
   table.querySelector('thead tr').append(
-      ...columns.map((c) => make('th', {scope: 'col', className: 'number measure'}, c.heading(say))));
-  const sums = list.measureSums();
-  table.querySelector('tfoot tr').append(...columns.map((c) => {
+      ...columns.map((c) => make('th', {scope: 'col', className: 'number measure'}, c.heading(say))),
+      ...(targeted ? [make('th', {scope: 'col', className: 'measure'}, sayContest.target)] : []));
+  const sums = {...list.measureSums(), ...contestTotal(list.entries, grid, contest)};
+  const foot = table.querySelector('tfoot tr');
+  foot.append(...columns.map((c) => {
     const td = cell(group(sums[c.key]), 'number measure', c.heading(say));
     td.dataset.value = String(sums[c.key]);
     return td;
-  }));
+  }), ...(targeted ? [verdictCell(contest, sums, grid, 'measure')] : []));
+  foot.dataset.totalRows = String(sums.manuscriptRows);
+  foot.dataset.totalSheets = String(sums.manuscriptSheets);
+  foot.dataset.totalChosenRows = String(sums.chosenRows);
+  foot.dataset.totalChosenSheets = String(sums.chosenSheets);
+  foot.dataset.sheetsBy400 = String(sums.sheetsBy400);
   const body = $('summary').querySelector('tbody');
   body.textContent = '';
   for (const entry of measured) {
@@ -56,6 +75,7 @@ export function showSummary(list, grid) {
       if (value !== null) td.dataset.value = String(value);
       row.push(td);
     }
+    if (targeted) row.push(entry.state === 'done' ? verdictCell(contest, r.measures, grid) : cell(''));
     body.append(make('tr', {}, ...row));
   }
   $('summary').hidden = measured.length < 2;

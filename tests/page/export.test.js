@@ -74,3 +74,16 @@ test('CSV: quoted where it must be, CR LF rows, a signature first', () => {
                '\ufeff"a,b","say ""hi""","line\nend","cr\r",plain,12,\r\n');
   assert.equal(asCsv([['x'], ['y']]), '\ufeffx\r\ny\r\n');
 });
+
+test('contest mode: a target column for each file and the total, the total laid out as one work', () => {
+  const list = someFiles();
+  const contest = {min: null, max: 2, measure: 'sheets', oneWork: true};
+  const rows = tableRows(list, words.ja, paper, contest);
+  assert.equal(rows[0].at(-1), '目標');
+  assert.deepEqual(rows.slice(1).map((r) => r.at(-1)),
+                   ['目標を満たしています (上限まで 0 枚)', '', '目標を満たしています (上限まで 1 枚)', '', '目標を満たしています (上限まで 0 枚)']);
+  // 23 rows as one work are 2 sheets (3 as works apart).
+  assert.deepEqual(rows.at(-1).slice(8, 10), [2, 23]);
+  const apart = tableRows(list, words.en, paper, {...contest, oneWork: false});
+  assert.deepEqual([apart[0].at(-1), apart.at(-1).slice(8, 10), apart.at(-1).at(-1)], ['Target', [3, 23], '1 sheet over']);
+});

@@ -24,6 +24,7 @@ export async function page() {
     summary: await import('../../page/js/summary_view.js'),
     paste: await import('../../page/js/paste_view.js'),
     grid: await import('../../page/js/grid_view.js'),
+    contest: await import('../../page/js/contest_view.js'),
   };
   views.markup.fillMarkup();
   return {document: window.document, views};

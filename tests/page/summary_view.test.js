@@ -46,3 +46,52 @@ test('one file: no table, its result shown', {skip}, async () => {
   views.summary.showSummary(list, {columns: 20, rows: 20});
   assert.equal(document.getElementById('list-buttons').hidden, true);
 });
+
+test('contest mode: each file\'s verdict, the total\'s as one work or not, the setting heard', {skip},
+     async () => {
+  const {document, views} = await page();
+  const list = new FileList();
+  const paper = {columns: 20, rows: 20};
+  // answer()'s measures: 1,234 characters, 75 rows, 4 sheets.
+  const [a] = shownFiles(views, list, [['a.txt', answer(3)], ['b.txt', answer(10)]]);
+  const contest = {min: 2000, max: null, measure: 'characters', oneWork: false};
+  views.summary.showSummary(list, paper, contest);
+  views.contest.showVerdicts(list, paper, contest);
+  const target = document.querySelector(`#file-${a.id} [data-target]`);
+  assert.deepEqual([target.hidden, target.dataset.targetMet, target.textContent], [false, 'no', 'あと 766 字']);
+  const foot = document.querySelector('#summary tfoot tr');
+  assert.deepEqual([foot.dataset.totalRows, foot.dataset.totalSheets, foot.dataset.sheetsBy400],
+                   ['150', '8', '8']);
+  assert.deepEqual([foot.lastChild.dataset.targetMet, foot.lastChild.textContent], ['yes', '目標を満たしています']);
+  const rowVerdicts = [...document.querySelectorAll('#summary tbody tr')].map((r) => r.lastChild.dataset.targetMet);
+  assert.deepEqual(rowVerdicts, ['no', 'no']);
+  // One work: 150 rows are 8 sheets; a most of 7 sheets is over by one.
+  const oneWork = {min: null, max: 7, measure: 'sheets', oneWork: true};
+  views.summary.showSummary(list, paper, oneWork);
+  assert.deepEqual([foot.dataset.totalRows, foot.dataset.totalSheets, foot.dataset.sheetsBy400],
+                   ['150', '8', '7']);
+  assert.equal(foot.lastChild.textContent, '1 枚超過');
+  // No target: no column, no verdict.
+  const none = {...oneWork, max: null};
+  views.summary.showSummary(list, paper, none);
+  views.contest.showVerdicts(list, paper, none);
+  assert.equal(document.querySelectorAll('[data-target-met]').length, 0);
+  assert.equal(target.hidden, true);
+  // The setting: a bound that is not a number is said and the setting stays.
+  const heard = [];
+  views.contest.onContestChange((c) => heard.push(c));
+  const min = document.querySelector('input[name=target-min]');
+  min.value = '十万';
+  min.dispatchEvent(new Event('change'));
+  assert.deepEqual([heard.length, document.getElementById('target-invalid').hidden,
+                    min.getAttribute('aria-invalid')], [0, false, 'true']);
+  min.value = '１００,０００';
+  document.querySelector('input[name=one-work]').checked = true;
+  document.querySelector('select[name=target-measure]').value = 'chosen-sheets';
+  min.dispatchEvent(new Event('change'));
+  assert.deepEqual(heard, [{min: 100000, max: null, measure: 'chosen-sheets', oneWork: true}]);
+  assert.equal(document.getElementById('target-invalid').hidden, true);
+  views.contest.showContest({min: null, max: 5, measure: 'sheets', oneWork: false});
+  assert.deepEqual([min.value, document.querySelector('input[name=target-max]').value,
+                    document.querySelector('input[name=one-work]').checked], ['', '5', false]);
+});

@@ -1,0 +1,70 @@
+// Contest mode's words, Japanese and English, beside the page's (words.js): the setting, the
+// verdicts and the chars ÷ 400 figure. No DOM.
+import {manuscriptPaper} from './grid.js';
+import {words} from './words.js';
+
+// On a grid of 20 a row, sheets of manuscript paper; on any other (文庫 42 × 17, 40 × 30), pages.
+export const isPaper = (grid) => grid.columns === manuscriptPaper.columns;
+
+const ja = {
+  'contest-heading': 'コンテストの目標',
+  'target-min': '下限 (以上)',
+  'target-max': '上限 (以下)',
+  'target-measure': '数えるもの',
+  'measure-characters': '文字数',
+  'measure-characters-without-spaces': '空白を除く文字数',
+  'measure-sheets': '原稿用紙 (20×20) の枚数',
+  'measure-chosen-sheets': '選んだマス目の枚数',
+  'one-work': '一覧のファイルを 1 つの作品として数える (一覧の順に、ファイルごとに新しい行から)',
+  'target-invalid': '目標は 0 以上の整数で入れてください (空欄は目標なし)。',
+  'target-note': '目標と「1 つの作品」はこのブラウザーが覚えておきます。',
+  target: '目標',
+  unit: (unit, grid) => (unit === 'characters' ? '字' : isPaper(grid) ? '枚' : 'ページ'),
+  short: (n, u) => `あと ${n} ${u}`,
+  over: (n, u) => `${n} ${u}超過`,
+  met: (spare, u) => (spare === null ? '目標を満たしています' : `目標を満たしています (上限まで ${spare} ${u})`),
+  'by-400': '原稿用紙換算 (文字数 ÷ 400)',
+  'by-400-value': (n) => `${n} 枚`,
+  'about-by-400': '{原稿用紙換算}: 多くの文字数カウンターが「原稿用紙換算」と呼ぶ数で、文字数を 400 で割って切り上げたものです。' +
+      '改行や空行、行末のぶら下げを考えないので、マス目に書いた枚数より少なくなります。',
+  'total-one-work': '合計の行数と枚数は、一覧のファイルを順に 1 つの原稿として書いたものです (ファイルごとに新しい行から)。',
+};
+
+const en = {
+  'contest-heading': 'Contest target',
+  'target-min': 'At least',
+  'target-max': 'At most',
+  'target-measure': 'Of',
+  'measure-characters': 'characters',
+  'measure-characters-without-spaces': 'characters without spaces',
+  'measure-sheets': 'sheets of manuscript paper (20 × 20)',
+  'measure-chosen-sheets': 'sheets of the grid chosen',
+  'one-work': 'Count the files of the list as one work (in list order, each file from a new line)',
+  'target-invalid': 'Enter a whole number of 0 or more (blank for none).',
+  'target-note': 'This browser remembers the target and "one work".',
+  target: 'Target',
+  unit: (unit, grid, n) => {
+    const word = unit === 'characters' ? 'character' : isPaper(grid) ? 'sheet' : 'page';
+    return n === '1' ? word : `${word}s`;
+  },
+  short: (n, u) => `${n} ${u} to go`,
+  over: (n, u) => `${n} ${u} over`,
+  met: (spare, u) => (spare === null ? 'Target met' : `Target met (${spare} ${u} to spare)`),
+  'by-400': 'Sheets by 400 (characters ÷ 400)',
+  'by-400-value': (n) => `${n} ${n === '1' ? 'sheet' : 'sheets'}`,
+  'about-by-400': 'Sheets by 400: what most character counters call 原稿用紙換算, the characters ÷ 400, rounded up. It ignores line ends, empty lines and hanging' +
+      ' punctuation, so it is fewer than the sheets laid out on the grid.',
+  'total-one-work': 'The total rows and sheets are the files of the list written in order as one manuscript (each file from a new line).',
+};
+
+export const contestWords = {ja, en};
+// The contest words in the language of the page's words.
+export const contestWordsFor = (say) => (say === words.ja ? ja : en);
+
+// A verdict (contest.judge) in words, its numbers grouped.
+export function verdictWords(c, v, group) {
+  const n = (x) => group(x);
+  const unit = (x) => c.unit(v.unit, v.grid, n(x));
+  if (v.met) return c.met(v.spare === null ? null : n(v.spare), v.spare === null ? '' : unit(v.spare));
+  return v.short !== undefined ? c.short(n(v.short), unit(v.short)) : c.over(n(v.over), unit(v.over));
+}
