@@ -46,7 +46,7 @@ export function showSummary(list, grid, contest = noContest) {
   foot.dataset.totalSheets = String(sums.manuscriptSheets);
   foot.dataset.totalChosenRows = String(sums.chosenRows);
   foot.dataset.totalChosenSheets = String(sums.chosenSheets);
-  foot.dataset.sheetsBy400 = String(sums.sheetsBy400);
+  foot.setAttribute('data-sheets-by-400', String(sums.sheetsBy400));
   const body = $('summary').querySelector('tbody');
   body.textContent = '';
   for (const entry of measured) {

@@ -100,16 +100,17 @@ async function chromium(d, fileUrl) {
     await page.keyboard.press('Space');
     await (await chooser).setFiles([path.join(fixtures, 'utf8_novel.txt'), path.join(fixtures, 'ascii.txt')]);
     await measured(page, 2);
-    // Past the folder chooser, the grid, the table's rows, how it counts and the list's buttons:
+    // Past the folder chooser, the grid, the contest's target, the table's rows, how it counts and the list's buttons:
     // no file's result shows until its row opens it.
     const active = async () => page.evaluate(() => document.activeElement.id || document.activeElement.className ||
                                                      document.activeElement.localName);
     const order = [];
-    for (let k = 0; k < 10; ++k) {
+    for (let k = 0; k < 14; ++k) {
       await page.keyboard.press('Tab');
       order.push(await active());
     }
-    assert.deepEqual(order, ['folder', 'grid-preset', 'open', 'open', 'summary', 'summary', 'copy-tsv',
+    assert.deepEqual(order, ['folder', 'grid-preset', 'target-min', 'target-max', 'target-measure',
+                             'one-work', 'open', 'open', 'summary', 'summary', 'copy-tsv',
                              'save-csv', 'clear', 'paste-text']);
     assert.match(await page.textContent('#status'), /^2 ファイルを測定しました。合計: 全角文字数 89、/);
     for (let k = 0; k < 6; ++k) await page.keyboard.press('Shift+Tab');
@@ -190,6 +191,14 @@ async function chromium(d, fileUrl) {
                                                        document.querySelector('#results [data-chosen-rows]');`));
       await other.click('#summary .open');
       await shots('grid');
+      // Contest mode: a target some files miss, the list as one work.
+      await other.fill('#target-min', '100');
+      await other.locator('#target-min').dispatchEvent('change');
+      await other.check('#one-work');
+      await shots('contest');
+      await other.fill('#target-min', '');
+      await other.locator('#target-min').dispatchEvent('change');
+      await other.uncheck('#one-work');
       // A tablet's width, too narrow for the table on two grids: the table scrolls, not the page.
       await other.setViewportSize({width: 700, height: 900});
       assert.ok(await other.evaluate(() => document.documentElement.scrollWidth) <= 700, `${lang}, 700 px`);

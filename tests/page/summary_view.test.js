@@ -59,8 +59,10 @@ test('contest mode: each file\'s verdict, the total\'s as one work or not, the s
   views.contest.showVerdicts(list, paper, contest);
   const target = document.querySelector(`#file-${a.id} [data-target]`);
   assert.deepEqual([target.hidden, target.dataset.targetMet, target.textContent], [false, 'no', 'あと 766 字']);
+  // 1,234 characters ÷ 400, rounded up, beside the layout.
+  assert.equal(document.querySelector(`#file-${a.id} [data-writer-measures]`).getAttribute('data-sheets-by-400'), '4');
   const foot = document.querySelector('#summary tfoot tr');
-  assert.deepEqual([foot.dataset.totalRows, foot.dataset.totalSheets, foot.dataset.sheetsBy400],
+  assert.deepEqual([foot.dataset.totalRows, foot.dataset.totalSheets, foot.getAttribute('data-sheets-by-400')],
                    ['150', '8', '8']);
   assert.deepEqual([foot.lastChild.dataset.targetMet, foot.lastChild.textContent], ['yes', '目標を満たしています']);
   const rowVerdicts = [...document.querySelectorAll('#summary tbody tr')].map((r) => r.lastChild.dataset.targetMet);
@@ -68,7 +70,7 @@ test('contest mode: each file\'s verdict, the total\'s as one work or not, the s
   // One work: 150 rows are 8 sheets; a most of 7 sheets is over by one.
   const oneWork = {min: null, max: 7, measure: 'sheets', oneWork: true};
   views.summary.showSummary(list, paper, oneWork);
-  assert.deepEqual([foot.dataset.totalRows, foot.dataset.totalSheets, foot.dataset.sheetsBy400],
+  assert.deepEqual([foot.dataset.totalRows, foot.dataset.totalSheets, foot.getAttribute('data-sheets-by-400')],
                    ['150', '8', '7']);
   assert.equal(foot.lastChild.textContent, '1 枚超過');
   // No target: no column, no verdict.
