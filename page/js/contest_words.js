@@ -1,10 +1,6 @@
 // Contest mode's words, Japanese and English, beside the page's (words.js): the setting, the
 // verdicts and the chars ÷ 400 figure. No DOM.
-import {manuscriptPaper} from './grid.js';
-import {words} from './words.js';
-
-// On a grid of 20 a row, sheets of manuscript paper; on any other (文庫 42 × 17, 40 × 30), pages.
-export const isPaper = (grid) => grid.columns === manuscriptPaper.columns;
+import {isPaper, words} from './words.js';
 
 const ja = {
   'contest-heading': 'コンテストの目標',
@@ -24,7 +20,7 @@ const ja = {
   over: (n, u) => `${n} ${u}超過`,
   met: (spare, u) => (spare === null ? '目標を満たしています' : `目標を満たしています (上限まで ${spare} ${u})`),
   'by-400': '原稿用紙換算 (文字数 ÷ 400)',
-  'by-400-value': (n) => `${n} 枚`,
+  'n-sheets': (n) => `${n} 枚`,
   'about-by-400': '{原稿用紙換算}: 多くの文字数カウンターが「原稿用紙換算」と呼ぶ数で、文字数を 400 で割って切り上げたものです。' +
       '改行や空行、行末のぶら下げを考えないので、マス目に書いた枚数より少なくなります。',
   'total-one-work': '合計の行数と枚数は、一覧のファイルを順に 1 つの原稿として書いたものです (ファイルごとに新しい行から)。',
@@ -51,7 +47,7 @@ const en = {
   over: (n, u) => `${n} ${u} over`,
   met: (spare, u) => (spare === null ? 'Target met' : `Target met (${spare} ${u} to spare)`),
   'by-400': 'Sheets by 400 (characters ÷ 400)',
-  'by-400-value': (n) => `${n} ${n === '1' ? 'sheet' : 'sheets'}`,
+  'n-sheets': (n) => `${n} ${n === '1' ? 'sheet' : 'sheets'}`,
   'about-by-400': 'Sheets by 400: what most character counters call 原稿用紙換算, the characters ÷ 400, rounded up. It ignores line ends, empty lines and hanging' +
       ' punctuation, so it is fewer than the sheets laid out on the grid.',
   'total-one-work': 'The total rows and sheets are the files of the list written in order as one manuscript (each file from a new line).',

@@ -2,10 +2,28 @@
 // while it is measured, then its result or why it has none. Reads the list (model.js), never
 // changes it; the controller (page.js) calls it after each change.
 import {$, announce, copyText, make} from './dom.js';
-import {group, say} from './language.js';
+import {manuscriptPaper} from './grid.js';
+import {group, say, sayContest} from './language.js';
 import {about, aboutMeasures} from './markup.js';
 import {measuresList} from './measures_view.js';
 import {encodingWords, why, whyKey} from './words.js';
+
+// What a result's copy button copies (the controller's, which knows the target): the report alone
+// until it says otherwise.
+let copyOf = (entry) => entry.result.report;
+export function copyResultsAs(textOf) {
+  copyOf = textOf;
+}
+// That a copy was made, on the button itself for a while, then its own words again; and said.
+export function showCopied(button, words, said = say.copied) {
+  announce(said);
+  button.textContent = say.copied;
+  button.dataset.copied = '';
+  setTimeout(() => {
+    button.textContent = words;
+    delete button.dataset.copied;
+  }, 1500);
+}
 
 // entry -> its section's elements, which the summary's table reads too.
 export const shown = new Map();
@@ -117,33 +135,33 @@ export function showResult(entry) {
   const result = entry.result;
   v.body.textContent = '';
   if (entry.state === 'done') {
+    const m = result.measures;
+    const item = (className, term, value, props = {}) =>
+      make('div', {className}, make('dt', {}, term), make('dd', props, value));
+    // The writer's numbers first, the program's two counts beside them.
+    const headline = make('dl', {className: 'counts headline'},
+        item('big', say.characters, group(m.characters), {'data-headline': 'characters'}),
+        item('big', say.paper(manuscriptPaper), sayContest['n-sheets'](group(m.manuscriptSheets)),
+             {'data-headline': 'sheets'}),
+        item('beside', say.fullwidth, group(result.fullwidth), {'data-fullwidth': String(result.fullwidth)}),
+        item('beside', say.halfwidth, group(result.halfwidth), {'data-halfwidth': String(result.halfwidth)}));
     const counts = make('dl', {className: 'counts'},
-        make('div', {className: 'big'}, make('dt', {}, say.fullwidth),
-             make('dd', {'data-fullwidth': String(result.fullwidth)}, group(result.fullwidth))),
-        make('div', {className: 'big'}, make('dt', {}, say.halfwidth),
-             make('dd', {'data-halfwidth': String(result.halfwidth)}, group(result.halfwidth))),
-        make('div', {}, make('dt', {}, say.encoding),
-             make('dd', {}, encodingWords(say, result, entry.file.size))),
-        make('div', {}, make('dt', {}, say.size), make('dd', {}, say.bytes(group(entry.file.size)))));
+        item('', say.encoding, encodingWords(say, result, entry.file.size), {'data-encoding': ''}),
+        item('', say.size, say.bytes(group(entry.file.size))));
     const pre = make('pre', {'data-report': ''}, result.report);
+    // Its measures as well as the report; a Word file and pasted text, which have none, their
+    // measures.
     const copy = make('button', {type: 'button', className: 'small copy', textContent: say.copy,
                                  'data-copy': '', 'aria-describedby': `name-${entry.id}`});
-    copy.addEventListener('click', () => copyText(result.report, () => {
-      copy.textContent = say.copied;
-      copy.dataset.copied = '';
-      setTimeout(() => {
-        copy.textContent = say.copy;
-        delete copy.dataset.copied;
-      }, 1500);
-    }));
+    copy.addEventListener('click', () => copyText(copyOf(entry), () => showCopied(copy, say.copy)));
     // The console program reads no Word file and no pasted text: there is no report of its to
     // show.
     const note = result.word ? 'word-note' : result.pasted ? 'pasted-note' : null;
-    v.body.append(counts, about(['about-fullwidth', 'about-halfwidth', 'about-size']),
+    v.body.append(headline, counts, about(['about-fullwidth', 'about-halfwidth', 'about-size']),
                   measuresList(result.measures, result.grid),
                   make('p', {className: 'target', 'data-target': '', hidden: true}),
                   about(aboutMeasures, 'about-measures'),
-                  ...(note ? [make('p', {className: 'note'}, say[note])] : [pre, copy]),
+                  ...(note ? [make('p', {className: 'note'}, say[note])] : [pre]), copy,
                   make('p', {className: 'made-with', 'data-made-with': ''}, say['made-with']));
     showState(entry);
     announce(say.announceDone(entry.path, group(result.fullwidth), group(result.halfwidth)));

@@ -8,7 +8,7 @@ import {group, say, sayContest} from './language.js';
 // own only when it is not 20 × 20. Beside the layout, the chars ÷ 400 figure.
 export function measuresList(m, grid) {
   const item = (term, value) => make('div', {}, make('dt', {}, term), make('dd', {}, value));
-  const sheets = (s, r) => say['sheets-rows'](group(s), group(r));
+  const sheets = (s, r, g) => say['sheets-rows'](group(s), group(r), g);
   const chosen = sameGrid(grid, manuscriptPaper) ? {}
       : {'data-chosen-rows': String(m.chosenRows), 'data-chosen-sheets': String(m.chosenSheets)};
   return make('dl', {className: 'counts measures', 'data-writer-measures': '',
@@ -21,8 +21,8 @@ export function measuresList(m, grid) {
               item(say.characters, group(m.characters)),
               item(say['characters-without-spaces'], group(m.charactersWithoutSpaces)),
               item(say.lines, group(m.lines)), item(say.paragraphs, group(m.paragraphs)),
-              item(say.paper(manuscriptPaper), sheets(m.manuscriptSheets, m.manuscriptRows)),
-              ...(chosen['data-chosen-rows'] ? [item(say.paper(grid), sheets(m.chosenSheets, m.chosenRows))]
+              item(say.paper(manuscriptPaper), sheets(m.manuscriptSheets, m.manuscriptRows, manuscriptPaper)),
+              ...(chosen['data-chosen-rows'] ? [item(say.paper(grid), sheets(m.chosenSheets, m.chosenRows, grid))]
                                              : []),
-              item(sayContest['by-400'], sayContest['by-400-value'](group(sheetsBy400(m.characters)))));
+              item(sayContest['by-400'], sayContest['n-sheets'](group(sheetsBy400(m.characters)))));
 }

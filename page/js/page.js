@@ -8,16 +8,17 @@ import {$, announce, copyText, make} from './dom.js';
 import {droppedFiles, folderFiles} from './dropped.js';
 import {countText, measureEntry} from './entry_measuring.js';
 import {asCsv, asTsv, tableRows} from './export.js';
-import {focusRow, forget, showEntry, showMeasuring, showProgress, showResult, showState,
-        showWorking} from './file_view.js';
+import {copyResultsAs, focusRow, forget, showCopied, showEntry, showMeasuring, showProgress, showResult,
+        showState, showWorking} from './file_view.js';
 import {loadGrid, sameGrid, saveGrid} from './grid.js';
 import {onGridChange, showGrid} from './grid_view.js';
-import {say} from './language.js';
+import {group, say, sayContest} from './language.js';
 import {latestOnly} from './latest.js';
 import {fillMarkup} from './markup.js';
 import {Measurer} from './measurer.js';
 import {FileList} from './model.js';
 import {showPasteBusy, showPasted} from './paste_view.js';
+import {resultText} from './result_text.js';
 import {announceBatch, showSummary, showTotal} from './summary_view.js';
 
 fillMarkup();
@@ -43,6 +44,7 @@ const storage = () => localStorage;
 let grid = loadGrid(storage);
 // The contest's target and whether the list is one work, as last set.
 let contest = loadContest(storage);
+copyResultsAs((entry) => resultText({say, sayContest, group}, entry, contest));
 
 function parseXml(text) {
   const document = new DOMParser().parseFromString(text, 'application/xml');
@@ -144,7 +146,8 @@ function remeasure() {
 }
 
 $('copy-tsv').addEventListener('click', () => {
-  copyText(asTsv(tableRows(list, say, grid, contest)), () => announce(say['tsv-copied']));
+  copyText(asTsv(tableRows(list, say, grid, contest)),
+           () => showCopied($('copy-tsv'), say['copy-tsv'], say['tsv-copied']));
 });
 $('save-csv').addEventListener('click', () => {
   const url = URL.createObjectURL(new Blob([asCsv(tableRows(list, say, grid, contest))], {type: 'text/csv'}));

@@ -1,6 +1,9 @@
 // The page's words, Japanese and English, and the plain words for each kind of failure. No DOM:
 // the views take their words from here (language.js), the tests read them as they are.
 
+// A grid of 20 a row is manuscript paper, counted in sheets; any other (文庫 42 × 17, 40 × 30) in
+// pages.
+export const isPaper = (grid) => grid.columns === 20;
 // project()'s, put in when the page is built; shown beside every result, never inside the report.
 const version = '@VERSION@';
 export const words = {
@@ -92,10 +95,10 @@ export const words = {
     'characters-without-spaces': '空白を除く文字数',
     lines: '行数',
     paragraphs: '段落数',
-    paper: ({columns, rows}) => `原稿用紙 (${columns}×${rows})`,
-    sheets: ({columns, rows}) => `原稿用紙 (${columns}×${rows}) 枚`,
-    rows: ({columns, rows}) => `原稿用紙 (${columns}×${rows}) 行`,
-    'sheets-rows': (sheets, rows) => `${sheets} 枚 / ${rows} 行`,
+    paper: (g) => (isPaper(g) ? `原稿用紙 (${g.columns}×${g.rows})` : `マス目 (${g.columns}×${g.rows})`),
+    sheets: (g) => (isPaper(g) ? `原稿用紙 (${g.columns}×${g.rows}) 枚` : `${g.columns}×${g.rows} ページ`),
+    rows: (g) => (isPaper(g) ? `原稿用紙 (${g.columns}×${g.rows}) 行` : `${g.columns}×${g.rows} 行`),
+    'sheets-rows': (sheets, rows, g) => `${sheets} ${!g || isPaper(g) ? '枚' : 'ページ'} / ${rows} 行`,
     'about-measures': '文字数、行数、原稿用紙の数え方',
     'about-characters': '{文字数}: 文字 (コードポイント) の数。改行と、結合文字、異体字セレクター、ゼロ幅接合子など (一般カテゴリ' +
         ' Mn、Me、Cf。前の文字の一部です) は数えません。',
@@ -209,11 +212,11 @@ export const words = {
     'characters-without-spaces': 'Characters without spaces',
     lines: 'Lines',
     paragraphs: 'Paragraphs',
-    paper: ({columns, rows}) => `Manuscript paper (${columns} × ${rows})`,
+    paper: (g) => (isPaper(g) ? `Manuscript paper (${g.columns} × ${g.rows})` : `Pages (${g.columns} × ${g.rows})`),
     // No line breaks inside a grid: a narrow heading wraps before it.
-    sheets: ({columns, rows}) => `Sheets (${columns}\u00a0×\u00a0${rows})`,
+    sheets: (g) => `${isPaper(g) ? 'Sheets' : 'Pages'} (${g.columns}\u00a0×\u00a0${g.rows})`,
     rows: ({columns, rows}) => `Rows (${columns}\u00a0×\u00a0${rows})`,
-    'sheets-rows': (sheets, rows) => `${sheets} ${sheets === '1' ? 'sheet' : 'sheets'} / ${rows} ${rows === '1' ? 'row' : 'rows'}`,
+    'sheets-rows': (sheets, rows, g) => `${sheets} ${!g || isPaper(g) ? 'sheet' : 'page'}${sheets === '1' ? '' : 's'} / ${rows} ${rows === '1' ? 'row' : 'rows'}`,
     'about-measures': 'How characters, lines and sheets are counted',
     'about-characters': 'Characters: the code points, less line ends and less combining marks, variation selectors, joiners and the like (General Category Mn, Me, Cf: part of the character before).',
     'about-without-spaces': 'Characters without spaces: the characters less tabs, spaces, no-break spaces (U+00A0) and ideographic spaces (U+3000).',

@@ -128,6 +128,8 @@ const sectionsBody = `
             chosen: m && m.dataset.chosenRows ? [Number(m.dataset.chosenRows), Number(m.dataset.chosenSheets)] : null,
             besideReport: m && report ? m.parentElement === report.parentElement : null,
             read: bar.querySelector('progress').value,
+            // The writer's numbers first: characters and sheets of 20 × 20.
+            headline: [...s.querySelectorAll('[data-headline]')].map((h) => h.textContent),
             counts: full ? [full.dataset.fullwidth, full.textContent, half.dataset.halfwidth,
                             half.textContent] : null};
   });`;

@@ -104,9 +104,13 @@ async function chromium(d, fileUrl) {
     await page.click('#summary .open');
     await page.click('button.copy');
     await page.waitForSelector('button.copy[data-copied]');
-    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
-                 consoleAnswer(files[0]).report);
+    // The result's measures, then the report as the program prints it.
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.ok(copied.startsWith(`utf8_novel.txt\n文字数: ${grouped(nativeMeasures(files[0])[0])}\n`), copied);
+    assert.ok(copied.endsWith(`\n\n${consoleAnswer(files[0]).report}`), copied);
     await page.click('#copy-tsv');
+    // Said on screen, as every copy is.
+    await page.waitForSelector('#copy-tsv[data-copied]');
     const tsv = await page.evaluate(() => navigator.clipboard.readText());
     const a = reportCounts(consoleAnswer(files[0]).report);
     const c = reportCounts(consoleAnswer(files[2]).report);

@@ -116,6 +116,9 @@ async function common(d, origin) {
         const {fullwidth, halfwidth} = reportCounts(expected.report);
         assert.deepEqual(shown.counts, [String(fullwidth), grouped(fullwidth), String(halfwidth),
                                         grouped(halfwidth)], name);
+        const native = nativeMeasures(file);
+        assert.deepEqual([shown.headline[0], shown.headline[1].replace(/[^0-9,]/g, '')],
+                         [grouped(native[0]), grouped(native[5])], `${name}: the headline`);
       } else {
         assert.equal(shown.state, 'failed', name);
         assert.ok(shown.why.length > 30, `${name}: no plain words for the failure: ${shown.why}`);
@@ -202,8 +205,9 @@ async function common(d, origin) {
   await check(`${tag}: Word documents counted by their body text, as the program counts it saved` +
               ' as UTF-8 with a signature; a broken or protected one in plain words', async () => {
     const label = `return [...document.querySelectorAll('#results section')].map((s) => [
-                     s.querySelector('.counts div:nth-child(3) dd')?.textContent ?? null,
-                     Boolean(s.querySelector('[data-report], [data-copy], [data-error]'))]);`;
+                     s.querySelector('[data-encoding]')?.textContent ?? null,
+                     Boolean(s.querySelector('[data-report], [data-error]')),
+                     Boolean(s.querySelector('[data-copy]'))]);`;
     for (const {file, text, failure} of wordCases) {
       await clear();
       await choose([path.join(wordDir, file)]);
@@ -216,8 +220,9 @@ async function common(d, origin) {
         const {counts, measures} = pastedAnswer(text);
         assert.deepEqual([shown.state, shown.counts, shown.measures], ['done', counts, measures], file);
       }
-      // No report, copy button or program's message: the program reads no Word file.
-      assert.deepEqual(await d.run(label), [[failure ? null : 'Word (.docx)', false]], file);
+      // No report or program's message: the program reads no Word file. Its measures can be
+      // copied.
+      assert.deepEqual(await d.run(label), [[failure ? null : 'Word (.docx)', false, !failure]], file);
       const state = {'paragraphs.docx': 'word', 'protected.docx': 'word-protected'}[file];
       if (state) {
         await shot(state);

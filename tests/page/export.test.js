@@ -60,7 +60,7 @@ test('the table: headings, each measured file, the total; sheets summed file by 
 test('the table on a grid of the writer\'s: its sheets and rows after 20 × 20\'s', () => {
   const rows = tableRows(someFiles(bunko), words.ja, bunko);
   assert.deepEqual(rows[0].slice(8, 13), ['原稿用紙 (20×20) 枚', '原稿用紙 (20×20) 行',
-                                          '原稿用紙 (42×17) 枚', '原稿用紙 (42×17) 行', 'ファイルサイズ']);
+                                          '42×17 ページ', '42×17 行', 'ファイルサイズ']);
   assert.deepEqual(rows[1].slice(8, 12), [2, 21, 1, 8]);
   assert.deepEqual(rows[5].slice(8, 12), [3, 23, 2, 10]);
 });

@@ -18,12 +18,15 @@ test('a file\'s section: its state, then its result with the report and the meas
   assert.equal(section.dataset.state, 'done');
   assert.equal(section.querySelector('.cancel-one').hidden, true);
   assert.equal(section.querySelector('[data-fullwidth]').textContent, '1,235');
+  // The writer's numbers first: characters and sheets of 20 × 20.
+  assert.deepEqual([...section.querySelectorAll('.headline .big dd')].map((dd) => dd.textContent),
+                   ['1,234', '4 枚']);
   assert.equal(section.querySelector('[data-halfwidth]').dataset.halfwidth, '2469');
   assert.equal(section.querySelector('pre[data-report]').textContent, '\n文字コード =  utf-8\n');
   const list40 = section.querySelector('[data-writer-measures]');
   assert.deepEqual([list40.dataset.characters, list40.dataset.manuscriptSheets,
                     list40.dataset.chosenRows], ['1234', '4', '40']);
-  assert.match(list40.textContent, /原稿用紙 \(40×30\)2 枚 \/ 40 行/);
+  assert.match(list40.textContent, /マス目 \(40×30\)2 ページ \/ 40 行/);
   assert.equal(document.getElementById('status').textContent, 'a.txt: 全角文字数 1,235、半角バイト数 2,469');
 });
 
