@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "blocks.h"
+#include "notation_filter.h"
 #include "test_hooks.h"
 #include "width_count.h"
 
@@ -42,8 +43,10 @@ struct keep_characters {
 template <bool blocks_run>
 struct measure_characters_sink {
   static constexpr bool by_blocks = blocks_run;
-  explicit measure_characters_sink(writer_measuring& measuring) : state(&measuring) {}
+  measure_characters_sink(writer_measuring& measuring, notation_filter* notation)
+      : state(&measuring), notation(notation) {}
   writer_measuring* state;
+  notation_filter* notation;
   std::array<char32_t, 1024> buffer;
   std::size_t held = 0;
   void ascii(const unsigned char* p, std::size_t n) {
@@ -54,7 +57,9 @@ struct measure_characters_sink {
     buffer[held++] = c;
   }
   void flush() {
-    if (held > 0) measure_characters(*state, std::u32string_view(buffer.data(), held));
+    const std::u32string_view piece(buffer.data(), held);
+    if (held > 0 && notation) filter_notation(*notation, *state, piece);
+    if (held > 0 && !notation) measure_characters(*state, piece);
     held = 0;
   }
   std::size_t utf8_blocks(const unsigned char* p, std::size_t n) {
@@ -314,8 +319,8 @@ namespace {
 
 template <bool blocks_run>
 std::optional<invalid_sequence> measure_with(decoder d, std::string_view bytes,
-                                             writer_measuring& state) {
-  measure_characters_sink<blocks_run> sink(state);
+                                             writer_measuring& state, notation_filter* notation) {
+  measure_characters_sink<blocks_run> sink(state, notation);
   const auto invalid = decode_with(d, bytes, sink);
   sink.flush();
   return invalid;
@@ -324,9 +329,11 @@ std::optional<invalid_sequence> measure_with(decoder d, std::string_view bytes,
 }  // namespace
 
 std::optional<invalid_sequence> decode_measuring(decoder d, std::string_view bytes,
-                                                 writer_measuring& state) {
-  return block_code_runs() ? measure_with<true>(d, bytes, state)
-                           : measure_with<false>(d, bytes, state);
+                                                 writer_measuring& state,
+                                                 notation_filter* notation) {
+  // The blocks' runs would pass the filter by: it reads every character.
+  return block_code_runs() && !notation ? measure_with<true>(d, bytes, state, nullptr)
+                                        : measure_with<false>(d, bytes, state, notation);
 }
 
 std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth) {

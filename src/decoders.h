@@ -25,9 +25,13 @@ struct invalid_sequence {
 // rejects, if any. On a rejection, halfwidth is the sum of the characters before it.
 std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth);
 
-// The same decoding, adding the characters to the writers' measures instead of weighing them.
+struct notation_filter;
+
+// The same decoding, adding the characters to the writers' measures instead of weighing them;
+// through `notation` when it is given, which leaves ruby and notes out of them.
 std::optional<invalid_sequence> decode_measuring(decoder d, std::string_view bytes,
-                                                 writer_measuring& state);
+                                                 writer_measuring& state,
+                                                 notation_filter* notation = nullptr);
 
 // Bytes 81..9F and E0..FC, which lead a two-byte code wherever a Shift_JIS or code page 932
 // character starts; every other byte is a character alone or the trail of one.

@@ -5,8 +5,9 @@
 namespace habakazu {
 namespace {
 
-text_counts read_counting(const byte_source& source, decoder d, manuscript_grid chosen) {
-  counting_in_order counting(d, chosen);
+text_counts read_counting(const byte_source& source, decoder d, manuscript_grid chosen,
+                          bool leave_out_notation) {
+  counting_in_order counting(d, chosen, 0, leave_out_notation);
   for (std::uint64_t at = 0;;) {
     const std::size_t got = source.read_at(counting.space(), counting.room(), at);
     if (got == 0 || !counting.took(got)) break;
@@ -20,13 +21,15 @@ text_counts read_counting(const byte_source& source, decoder d, manuscript_grid 
 
 }  // namespace
 
-text_counts measure_writing(const byte_source& source, decoder d, manuscript_grid chosen) {
+text_counts measure_writing(const byte_source& source, decoder d, manuscript_grid chosen,
+                            bool leave_out_notation) {
   source.begin(reading_pass::writer_measures);
-  return read_counting(source, d, chosen);
+  return read_counting(source, d, chosen, leave_out_notation);
 }
 
-text_counts measure_pasted_text(const byte_source& source, manuscript_grid chosen) {
-  return read_counting(source, decoder::utf8, chosen);
+text_counts measure_pasted_text(const byte_source& source, manuscript_grid chosen,
+                                bool leave_out_notation) {
+  return read_counting(source, decoder::utf8, chosen, leave_out_notation);
 }
 
 }  // namespace habakazu

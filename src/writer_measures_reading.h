@@ -11,13 +11,16 @@
 
 namespace habakazu {
 
-// The counts and measures of the source's text. Throws load_error when the source cannot be read
+// The counts and measures of the source's text; with `leave_out_notation`, the measures of the
+// text without ruby and notes (notation_filter.h). Throws load_error when the source cannot be read
 // or holds bytes the decoder rejects (where, read_text says by line).
-text_counts measure_writing(const byte_source& source, decoder d, manuscript_grid chosen);
+text_counts measure_writing(const byte_source& source, decoder d, manuscript_grid chosen,
+                            bool leave_out_notation = false);
 
 // The counts and measures of UTF-8 text: the counts as for a file of the text in UTF-8 with a
 // signature; a leading U+FEFF is a character of the text, as it is after the signature of such a
 // file. Throws as measure_writing does.
-text_counts measure_pasted_text(const byte_source& source, manuscript_grid chosen);
+text_counts measure_pasted_text(const byte_source& source, manuscript_grid chosen,
+                                bool leave_out_notation = false);
 
 }  // namespace habakazu
