@@ -96,8 +96,8 @@ measured_file counts_only(habakazu::blob_file& file) {
 // the label's decoder (a Blob never changes, blob_file_browser.h, so nothing that measure_text
 // checks between reads can happen), and rejected bytes once more by read_text, which says on
 // which line they are.
-measured_file with_writer_measures(const habakazu::blob_file& file,
-                                   habakazu::manuscript_grid grid) {
+measured_file with_writer_measures(const habakazu::blob_file& file, habakazu::manuscript_grid grid,
+                                   bool leave_out_notation) {
   const habakazu::decoder guess = habakazu::guess_decoder(file);
   const bool in_parts = habakazu::count_in_parts(guess);
   const std::string label = habakazu::measure_label(file);
@@ -109,7 +109,8 @@ measured_file with_writer_measures(const habakazu::blob_file& file,
     }
   }
   try {
-    const habakazu::text_counts counts = habakazu::measure_writing(file, d, grid);
+    const habakazu::text_counts counts =
+        habakazu::measure_writing(file, d, grid, leave_out_notation);
     return {label, counts.weight, file.size(), counts.measures};
   } catch (const habakazu::load_error& e) {
     if (e.kind == habakazu::load_failure::invalid_bytes) {
@@ -126,21 +127,23 @@ measured_file with_writer_measures(const habakazu::blob_file& file,
 // label and counts; with a grid (columns and rows not 0), also "measures", the writers' measures
 // of the text ({"characters", "charactersWithoutSpaces", "lines", "paragraphs", "manuscriptRows",
 // "manuscriptSheets" (20 × 20), "chosenRows", "chosenSheets" (columns × rows)}), taken in the
-// read that weighs the text. Or {"error", "kind", "cause"} and, where they apply, {"label", "line",
-// "offset", "bytes"}: the message the console program prints after "habakazu: PATH: "; the kind
-// of failure (unreadable, encoding, bytes or memory: the page says in plain words what a writer
-// can do); its cause (cause_name in failure_words.h, "" when it has none); the detector's verdict
-// (encoding, absent when it reached none) or the label whose decoder rejected the bytes (bytes);
-// the line and byte offset of the first rejected bytes, and those bytes in hex ("E3 81"). Valid
-// until the next call.
+// read that weighs the text; of the text without ruby and notes when `notation` is 1
+// (notation_filter.h; the page's counting workers must be told the same, habakazu_part_begin).
+// An int, not a double: a caller that passes no `notation` passes 0. Or {"error", "kind", "cause"}
+// and, where they apply, {"label", "line", "offset", "bytes"}: the message the console program
+// prints after "habakazu: PATH: "; the kind of failure (unreadable, encoding, bytes or memory: the
+// page says in plain words what a writer can do); its cause (cause_name in failure_words.h, "" when
+// it has none); the detector's verdict (encoding, absent when it reached none) or the label whose
+// decoder rejected the bytes (bytes); the line and byte offset of the first rejected bytes, and
+// those bytes in hex ("E3 81"). Valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, double columns,
-                                                             double rows) {
+                                                             double rows, int notation) {
   using habakazu::json_string;
   try {
     habakazu::blob_file file(name);
     const bool measuring = columns != 0 && rows != 0;
     const measured_file measured =
-        measuring ? with_writer_measures(file, habakazu::grid_of(columns, rows))
+        measuring ? with_writer_measures(file, habakazu::grid_of(columns, rows), notation != 0)
                   : counts_only(file);
     std::string report;
     for (const std::string& line : habakazu::report_counts(measured.label, measured.weight)) {
@@ -161,14 +164,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, d
 
 // Pasted text, which the page hands over as a Blob of its UTF-8: Unicode already, so read with no
 // detection. {"fullwidth", "halfwidth", "measures"}: its counts as the console program counts the
-// text saved as UTF-8 with a signature, and its measures as above. Or {"error", "kind"} as above
-// (unreadable or memory).
+// text saved as UTF-8 with a signature, and its measures as above (`notation` too). Or {"error",
+// "kind"} as above (unreadable or memory).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure_pasted(const char* name,
-                                                                    double columns, double rows) {
+                                                                    double columns, double rows,
+                                                                    int notation) {
   try {
     const habakazu::blob_file text(name);
     const habakazu::text_counts counts =
-        habakazu::measure_pasted_text(text, habakazu::grid_of(columns, rows));
+        habakazu::measure_pasted_text(text, habakazu::grid_of(columns, rows), notation != 0);
     answer = "{" + counts_json(counts.weight) + measures_json(counts.measures) + "}";
   } catch (const habakazu::load_error& e) {
     answer = error_json(e);
