@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Writes src/cluster_table.inc: what the writers' measures know of a code point besides its width.
+"""Writes src/unicode/cluster_table.inc: what the writers' measures know of a code point beside its
+width.
 
 One byte a code point: its Grapheme_Cluster_Break (GraphemeBreakProperty-12.1.0.txt, with
 Extended_Pictographic of ExtendedPictographic-12.1.0.txt as a value of its own, which no code point
 of another value has in 12.1.0) in the low four bits, in the order of `cluster_break` in
-src/cluster_properties.h; 16 for a format character (General_Category Cf) and 32 for a space
-separator (Zs), from GeneralCategory-12.1.0.txt. In two stages, as gen_width_table.py lays out its
-table.
+src/unicode/cluster_properties.h; 16 for a format character (General_Category Cf) and 32 for a
+space separator (Zs), from GeneralCategory-12.1.0.txt. In two stages, as gen_width_table.py lays
+out its table.
 
-Usage: gen_cluster_table.py [OUTPUT]   (default: src/cluster_table.inc beside this script's repo)
+Usage: gen_cluster_table.py [OUTPUT]   (default: src/unicode/cluster_table.inc)
 """
 
 import pathlib
@@ -23,7 +24,7 @@ PICTOGRAPHIC = ROOT / "data" / f"ExtendedPictographic-{UNICODE_VERSION}.txt"
 PICTOGRAPHIC_SHA256 = "2252ce10c0be4229fab16c2e46c98ae4f023ff948c323287ef63c746d6fc59b5"
 CATEGORIES = ROOT / "data" / f"GeneralCategory-{UNICODE_VERSION}.txt"
 CATEGORIES_SHA256 = "d2cb7aa26ae4efb0ca9c6289ce330fdf5e81424b176ae34808e4bd5fbafec3e0"
-DEFAULT_OUTPUT = ROOT / "src" / "cluster_table.inc"
+DEFAULT_OUTPUT = ROOT / "src" / "unicode" / "cluster_table.inc"
 
 # Other (unlisted) is 0; the order is cluster_break's.
 BREAK_VALUES = [

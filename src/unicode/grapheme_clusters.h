@@ -1,8 +1,8 @@
 // Where the characters a reader sees begin: the extended grapheme cluster boundaries of Unicode's
 // text segmentation (UAX #29, 12.1.0, not tailored), found one code point at a time so that text of
-// any length cut anywhere gives the same clusters. 👨‍👩‍👧, 🇯🇵, 👍🏽, ｶﾞ and e + U+0301
-// are one each; a line end always ends one. Used by the writers' measures and their notation
-// filter.
+// any length cut anywhere gives the same clusters. A family of emoji joined by ZWJ, a flag, an
+// emoji with a skin tone, ｶﾞ and e + U+0301 are one each; a line end always ends one. Used by the
+// writers' measures and their notation filter.
 #pragma once
 
 #include "cluster_properties.h"
