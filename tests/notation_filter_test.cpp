@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,102 @@ INSTANTIATE_TEST_SUITE_P(
                       U"｜a" + times(U"\u0301", kHeldMost) + U"《x》",
                       U"｜a" + times(U"\u0301", kHeldMost) + U"《x》"}),
     [](const testing::TestParamInfo<notation_case>& info) { return test_name(info.param.name); });
+
+// The rules read plainly, on the whole text at once: what remains of it.
+std::u32string remains_of(std::u32string_view t) {
+  const std::size_t n = t.size();
+  std::vector<bool> begins(n);
+  cluster_segmenting s;
+  for (std::size_t i = 0; i < n; ++i) begins[i] = begins_cluster(s, cluster_break_of(t[i]));
+  const auto characters = [&](std::size_t from, std::size_t to) {
+    cluster_segmenting part;
+    std::size_t count = 0;
+    for (std::size_t i = from; i < to; ++i) count += begins_cluster(part, cluster_break_of(t[i]));
+    return count;
+  };
+  const auto line_end = [](char32_t c) { return c == U'\n' || c == U'\r'; };
+  // Where the first of `closing` is from `from` on within the line, before any of `forbidden`.
+  const auto find = [&](std::size_t from, std::u32string_view closing,
+                        std::u32string_view forbidden) -> std::optional<std::size_t> {
+    for (std::size_t i = from; i < n && !line_end(t[i]); ++i) {
+      if (t.substr(i, closing.size()) == closing) return i;
+      if (forbidden.find(t[i]) != std::u32string_view::npos) return std::nullopt;
+    }
+    return std::nullopt;
+  };
+  const auto fits = [&](std::size_t from, std::size_t to, std::size_t least, std::size_t most) {
+    const std::size_t k = characters(from, to);
+    return k >= least && k <= most;
+  };
+  std::u32string out;
+  for (std::size_t i = 0; i < n;) {
+    const char32_t c = t[i];
+    const auto held = [&](std::size_t end) { return end - i <= kHeldMost; };
+    if (c == U'［' && i + 1 < n && t[i + 1] == U'＃') {
+      if (const auto close = find(i + 2, U"］", U"")) {
+        i = *close + 1;
+        continue;
+      }
+    }
+    if (c == U'《' && i + 1 < n && t[i + 1] == U'《') {
+      if (const auto close = find(i + 2, U"》》", U"《");
+          close && fits(i + 2, *close, 1, 50) && held(*close + 2)) {
+        out += t.substr(i + 2, *close - i - 2);
+        i = *close + 2;
+        continue;
+      }
+    }
+    if (c == U'｜' || c == U'|') {
+      const auto open = find(i + 1, U"《", U"｜|》");
+      const auto close = open ? find(*open + 1, U"》", U"《") : std::nullopt;
+      if (close && fits(i + 1, *open, 1, 20) && fits(*open + 1, *close, 1, 50) &&
+          held(*close + 1)) {
+        out += t.substr(i + 1, *open - i - 1);
+        i = *close + 1;
+        continue;
+      }
+    }
+    if (c == U'《' && i > 0 && !(i + 1 < n && t[i + 1] == U'《')) {
+      std::size_t first = i - 1;
+      while (first > 0 && !begins[first]) --first;
+      const auto close = find(i + 1, U"》", U"《");
+      if (is_ruby_base_kanji(t[first]) && close && fits(i + 1, *close, 1, 50) && held(*close + 1)) {
+        i = *close + 1;
+        continue;
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+// The plain reading gives the table's remains too.
+TEST_P(NotationLeftOut, AsReadPlainly) {
+  EXPECT_EQ(remains_of(GetParam().text), GetParam().remains);
+}
+
+// Random text of the forms' marks, kanji, kana, marks and line ends, cut at random: the filter
+// leaves what the plain reading leaves.
+TEST(NotationLeftOut, AsThePlainReadingOfTheRules) {
+  std::mt19937 rng(2029);
+  const std::vector<std::u32string> pieces = {
+      U"｜",       U"|",    U"《",   U"》",     U"［",
+      U"＃",       U"］",   U"漢",   U"々",     U"あ",
+      U"a",        U"\n",   U"\r\n", U"\u3099", U"\u0D4E",
+      U"👍🏽", U"《《", U"》》", U"［＃",   U"漢字漢字漢字漢字漢字"};
+  for (int round = 0; round < 20000; ++round) {
+    std::u32string text;
+    const int count = std::uniform_int_distribution<int>(0, 80)(rng);
+    for (int k = 0; k < count; ++k) {
+      text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+    }
+    const std::size_t cut = std::uniform_int_distribution<std::size_t>(0, text.size())(rng);
+    const std::u32string remains = remains_of(text);
+    ASSERT_EQ(measures_of(filtered(text, {cut})), measured(remains))
+        << utf8_of(text) << " | " << utf8_of(remains);
+  }
+}
 
 // Each part of a file after a line feed is measured from the start; with the notation left out,
 // the parts still add up to the whole.

@@ -14,11 +14,11 @@ bool is_control(char32_t c) {
   return (c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r') || (c >= 0x7F && c <= 0x9F);
 }
 
-// What the measures need of a character: its weight in the low two bits (0 for CR and LF), then
-// whether it ends a line, is no character alone (a format or control character that is a cluster
-// of its own), is a space alone (a tab or a space separator), hangs at a row's end; its
-// whether its cluster_break is other than other. Characters that only take cells are of weight 1 or
-// 2 and no more.
+// What the measures need of a character, in one byte: its weight in the low two bits (0 for CR and
+// LF), then whether it ends a line, is no character alone (a format or control character that is a
+// cluster of its own), is a space alone (a tab or a space separator), hangs at a row's end, and
+// has a cluster_break other than other (looked up only then). Characters that only take cells are
+// of weight 1 or 2 and no more.
 constexpr unsigned kLineEnd = 4;
 constexpr unsigned kNoCharacterAlone = 8;
 constexpr unsigned kSpace = 16;
@@ -153,12 +153,12 @@ void take_plain(writer_measuring& state, const row_halves& row, unsigned weight,
     state.in_line = true;
   }
   state.halfwidth += weight * k;
-  if (state.cluster.before == cluster_break::prepend) [[unlikely]] {
+  const bool first_goes_on = state.cluster.before == cluster_break::prepend;
+  state.cluster = kAfterOther;
+  if (first_goes_on) [[unlikely]] {
     go_on_cluster(state, row);
-    state.cluster = kAfterOther;
     if (--k == 0) return;
   }
-  state.cluster = kAfterOther;
   state.alone = cluster_alone::no;
   state.characters += k;
   state.characters_without_spaces += k;
