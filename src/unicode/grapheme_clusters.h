@@ -26,11 +26,8 @@ inline constexpr cluster_segmenting kAfterLineEnd{cluster_break::lf, 0, false};
 inline bool begins_cluster(cluster_segmenting& s, cluster_break next) {
   using b = cluster_break;
   const b before = s.before;
-  if (before == b::other && next == b::other) {  // most text: GB999
-    s.pictographic = 0;
-    s.odd_indicators = false;
-    return true;
-  }
+  // Most text: GB999, and nothing to move (after other, pictographic is 0, odd_indicators false).
+  if (before == b::other && next == b::other) return true;
   const auto control = [](b x) { return x == b::control || x == b::cr || x == b::lf; };
   bool joins;
   if (before == b::cr && next == b::lf) {
