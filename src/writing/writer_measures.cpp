@@ -130,8 +130,9 @@ void follow_paper(writer_measuring& state, const row_halves& row) {
 }
 
 // A code point that goes on with the cluster before it: a format character or a space begun
-// alone is now a character with more, which counts as no space.
-void go_on_cluster(writer_measuring& state, const row_halves& row) {
+// alone is now a character with more, which counts as no space. Out of line: inlined into the
+// loops over runs, it slowed them by a tenth in WebAssembly.
+[[gnu::noinline]] void go_on_cluster(writer_measuring& state, const row_halves& row) {
   if (state.alone == cluster_alone::no) return;
   if (state.alone == cluster_alone::no_character) {
     ++state.characters;
@@ -188,14 +189,19 @@ void take_plain(writer_measuring& state, const row_halves& row, unsigned weight,
     state.in_line = true;
   }
   state.halfwidth += cls & 3;
-  if (!begins_cluster(state.cluster, break_of(c, cls))) {
-    go_on_cluster(state, row);
-    return;
-  }
-  if (cls & kNoCharacterAlone) {
-    state.alone = cluster_alone::no_character;
-    state.alone_weight = static_cast<unsigned char>(cls & 3);
-    return;
+  // After a character of cluster_break other, one of the same begins a cluster with nothing to
+  // move: most text.
+  if ((cls & (kBreakNotOther | kNoCharacterAlone)) ||
+      state.cluster.before != cluster_break::other) {
+    if (!begins_cluster(state.cluster, break_of(c, cls))) {
+      go_on_cluster(state, row);
+      return;
+    }
+    if (cls & kNoCharacterAlone) {
+      state.alone = cluster_alone::no_character;
+      state.alone_weight = static_cast<unsigned char>(cls & 3);
+      return;
+    }
   }
   // Without branches on spaces, which text mixes unpredictably.
   const bool text = !(cls & kSpace);
