@@ -290,6 +290,30 @@ INSTANTIATE_TEST_SUITE_P(
             "42x17 eighteen lines", times(U"\n", 17) + U"あ", k42x17, {1, 1, 18, 1, 18, 1, 18, 2}}),
     case_name);
 
+// A line feed always ends a character (GB4, GB5): whatever comes before it and after it, the part
+// after it measured from the start joins into what the whole text measures. Each code point after
+// the LF, and before it at the end of a format character, a prepended one, a pictograph and ZWJ, a
+// regional indicator and a Hangul syllable, each of which a next code point might go on with.
+TEST(JoinAfterLineFeed, ALineFeedAlwaysEndsACharacter) {
+  const std::u32string befores[] = {U"\u200B", U"\u0600", U"👨\u200D", U"🇯", U"\uAC00", U"a "};
+  for (char32_t c = 0; c <= 0x10FFFF; c += (c < 0x10000 ? 1 : 97)) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    for (const std::u32string& before : befores) {
+      const std::u32string head = before + U"\n";
+      const std::u32string tail = std::u32string(1, c) + U"\u0301";
+      writer_measuring whole = start_writer_measures(k20x10);
+      measure_characters(whole, head + tail);
+      writer_measuring joined = start_writer_measures(k20x10);
+      measure_characters(joined, head);
+      writer_measuring next = start_writer_measures(k20x10);
+      measure_characters(next, tail);
+      join_after_line_feed(joined, next);
+      ASSERT_EQ(measures_of(joined), measures_of(whole))
+          << "U+" << std::hex << static_cast<std::uint32_t>(c) << " after " << utf8_of(before);
+    }
+  }
+}
+
 // Every closing mark of the list hangs; the same row one character longer does not.
 TEST(HangsAtRowEnd, TheClosingPunctuation) {
   for (const char32_t c : std::u32string_view(U"、。，．」』）〕］｝〉》】’”！？")) {
