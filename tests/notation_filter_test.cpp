@@ -71,11 +71,15 @@ TEST_P(NotationLeftOut, MeasuresWhatRemains) {
   EXPECT_EQ(measures_of(whole), expected);
   EXPECT_EQ(whole.halfwidth, len_halfwidth(text));
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-    EXPECT_EQ(measures_of(filtered(text, {cut})), expected) << "cut at " << cut;
+    const writer_measuring in_two = filtered(text, {cut});
+    EXPECT_EQ(measures_of(in_two), expected) << "cut at " << cut;
+    EXPECT_EQ(in_two.halfwidth, len_halfwidth(text)) << "cut at " << cut;
   }
   std::vector<std::size_t> every;
   for (std::size_t at = 1; at < text.size(); ++at) every.push_back(at);
-  EXPECT_EQ(measures_of(filtered(text, every)), expected) << "one code point a piece";
+  const writer_measuring one_by_one = filtered(text, every);
+  EXPECT_EQ(measures_of(one_by_one), expected) << "one code point a piece";
+  EXPECT_EQ(one_by_one.halfwidth, len_halfwidth(text)) << "one code point a piece";
 }
 
 // Pasted and decoded, as the page and writer_measures_of take it: the same; off, the notation is
@@ -238,8 +242,9 @@ TEST(NotationLeftOut, AsThePlainReadingOfTheRules) {
     }
     const std::size_t cut = std::uniform_int_distribution<std::size_t>(0, text.size())(rng);
     const std::u32string remains = remains_of(text);
-    ASSERT_EQ(measures_of(filtered(text, {cut})), measured(remains))
-        << utf8_of(text) << " | " << utf8_of(remains);
+    const writer_measuring in_two = filtered(text, {cut});
+    ASSERT_EQ(measures_of(in_two), measured(remains)) << utf8_of(text) << " | " << utf8_of(remains);
+    ASSERT_EQ(in_two.halfwidth, len_halfwidth(text)) << utf8_of(text);
   }
 }
 

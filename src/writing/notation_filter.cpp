@@ -19,11 +19,10 @@ constexpr std::uint32_t kReadingMost = 50;  // and an emphasis's text
 
 bool is_line_end(char32_t c) { return c == U'\n' || c == U'\r'; }
 
+// The characters taken, measured and weighed; those left out are weighed as they go (drop).
 void measure_taken(notation_filter& f, writer_measuring& state) {
   if (f.taken_count == 0) return;
-  const std::uint64_t weight = state.halfwidth;  // of every character, added apart
   measure_characters(state, std::u32string_view(f.taken.data(), f.taken_count));
-  state.halfwidth = weight;
   f.taken_count = 0;
 }
 
@@ -32,13 +31,30 @@ void take(notation_filter& f, writer_measuring& state, char32_t c) {
   f.taken[f.taken_count++] = c;
 }
 
-// The text is read past c.
-void pass(notation_filter& f, char32_t c) {
-  if (begins_cluster(f.text, cluster_break_of(c))) f.after_kanji = is_ruby_base_kanji(c);
+// Most text, printable ASCII, kana and the common kanji, is of cluster_break other: no lookup.
+cluster_break break_of(char32_t c) {
+  const bool other = (c >= 0x20 && c < 0x7F) || (c >= 0x3041 && c <= 0x3096) ||
+                     (c >= 0x30A1 && c <= 0x30FA) || (c >= 0x4E00 && c <= 0x9FFF);
+  return other ? cluster_break::other : cluster_break_of(c);
 }
 
+// The text is read past c.
+[[gnu::always_inline]] inline void pass(notation_filter& f, char32_t c) {
+  if (begins_cluster(f.text, break_of(c))) f.after_kanji = is_ruby_base_kanji(c);
+}
+
+// Past c, which is left out of the measures but weighs in the counts.
+void drop(notation_filter& f, writer_measuring& state, char32_t c) {
+  pass(f, c);
+  state.halfwidth += static_cast<std::uint64_t>(width_weight(c));
+}
+
+// The measures go back to before the note; what it held still weighs.
 void close_note(notation_filter& f, writer_measuring& state) {
-  const std::uint64_t weight = state.halfwidth;
+  std::uint64_t weight = state.halfwidth;
+  for (std::size_t k = 0; k < f.taken_count; ++k) {
+    weight += static_cast<std::uint64_t>(width_weight(f.taken[k]));
+  }
   state = f.before_note;
   state.halfwidth = weight;
   f.taken_count = 0;
@@ -57,7 +73,7 @@ notation_form opened_by(const notation_filter& f, char32_t c) {
 bool read_outside(notation_filter& f, writer_measuring& state, char32_t c) {
   if (f.in_note && c == kBracketClose) {
     close_note(f, state);
-    pass(f, c);
+    drop(f, state, c);
     return false;
   }
   if (is_line_end(c)) f.in_note = false;
@@ -73,11 +89,17 @@ bool read_outside(notation_filter& f, writer_measuring& state, char32_t c) {
   return false;
 }
 
+// Whether c may open a form, close a note or end a line: else, where nothing is held, it is text.
+bool may_matter(char32_t c) {
+  return c == kBar || c == kAsciiBar || c == kOpen || c == kBracket || c == kBracketClose ||
+         is_line_end(c);
+}
+
 enum class step { on, done, failed };
 
 // One more character of the base, reading or text, within `most`.
 step count(notation_filter& f, char32_t c, std::uint32_t most) {
-  f.characters += begins_cluster(f.part, cluster_break_of(c));
+  f.characters += begins_cluster(f.part, break_of(c));
   return f.characters > most ? step::failed : step::on;
 }
 
@@ -153,8 +175,12 @@ void end_form(notation_filter& f, writer_measuring& state, bool done) {
     const std::size_t from = emphasis ? 2 : 1;
     const std::size_t to = emphasis ? f.held - 2 : f.base_end;
     for (std::size_t k = 0; k < f.held; ++k) {
-      pass(f, held[k]);
-      if (k >= from && k < to) take(f, state, held[k]);
+      if (k >= from && k < to) {
+        pass(f, held[k]);
+        take(f, state, held[k]);
+      } else {
+        drop(f, state, held[k]);
+      }
     }
     f.begin += f.held;
   }
@@ -177,7 +203,7 @@ void read_window(notation_filter& f, writer_measuring& state) {
     ++f.held;
     if (f.in_note && c == kBracketClose) {
       // The form began inside the note, which this closes: all of it counts nothing.
-      for (std::size_t k = 0; k < f.held; ++k) pass(f, f.window[f.begin + k]);
+      for (std::size_t k = 0; k < f.held; ++k) drop(f, state, f.window[f.begin + k]);
       f.begin += f.held;
       f.held = 0;
       f.form = notation_form::none;
@@ -213,8 +239,12 @@ bool is_ruby_base_kanji(char32_t c) {
 
 void filter_notation(notation_filter& f, writer_measuring& state, std::u32string_view piece) {
   for (const char32_t c : piece) {
-    state.halfwidth += static_cast<std::uint64_t>(width_weight(c));
-    if (f.end == 0) {  // nothing held: most text
+    if (f.end == 0 && !may_matter(c)) {  // most text
+      pass(f, c);
+      take(f, state, c);
+      continue;
+    }
+    if (f.end == 0) {
       if (read_outside(f, state, c)) {
         f.window[0] = c;
         f.end = f.held = 1;
