@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "memory_source.h"
+#include "test_hooks.h"
 #include "test_names.h"
 #include "wide_text.h"
 #include "width_count.h"

@@ -24,6 +24,7 @@
 #include "load_error.h"
 #include "memory_source.h"
 #include "processors.h"
+#include "reading_progress.h"
 #include "test_hooks.h"
 #include "test_support.h"
 #include "text_reading.h"
@@ -417,7 +418,7 @@ TEST(MeasureText, FileRewrittenWhileRead) {
 
 // The passes a source is told of, in order: the page's bar says which read it shows.
 TEST(MeasureText, TellsEachPass) {
-  class told_source : public memory_source {
+  class told_source : public memory_source, public reading_progress {
    public:
     using memory_source::memory_source;
     void begin(reading_pass pass) const override { passes.push_back(static_cast<int>(pass)); }

@@ -6,7 +6,7 @@
 
 namespace habakazu {
 
-// The order of tools/gen_cluster_table.py; other is 0.
+// The order of gen_cluster_table.py; other is 0.
 enum class cluster_break : unsigned char {
   other,
   cr,
