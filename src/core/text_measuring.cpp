@@ -44,10 +44,10 @@ class weighing_by_guess final : public chunk_listener {
  public:
   weighing_by_guess(decoder guess, bool summing) : guess_(guess), summing_(summing) {}
 
-  void begin(unsigned workers) override { chunks_.resize(workers); }
+  void begin(unsigned slots) override { chunks_.resize(slots); }
 
-  void look(unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) override {
-    std::optional<weighed_span>& span = chunks_[worker];
+  void look(unsigned slot, std::uint64_t offset, const char* chunk, std::size_t n) override {
+    std::optional<weighed_span>& span = chunks_[slot];
     span.reset();
     if (given_up_.load(std::memory_order_relaxed)) return;
     const std::string_view bytes(chunk, n);
@@ -57,15 +57,15 @@ class weighing_by_guess final : public chunk_listener {
 
   // Valid Shift_JIS holds no code that only code page 932 defines, and the chunk was weighed from
   // where detection would start looking for one.
-  bool rules_out_cp932_only_codes(unsigned worker) const override {
-    const std::optional<weighed_span>& span = chunks_[worker];
+  bool rules_out_cp932_only_codes(unsigned slot) const override {
+    const std::optional<weighed_span>& span = chunks_[slot];
     return guess_ == decoder::shift_jis && span && !span->rejected;
   }
 
-  void take(unsigned worker, std::uint64_t, const char* chunk, std::size_t n) override {
+  void take(unsigned slot, std::uint64_t, const char* chunk, std::size_t n) override {
     if (summing_) add(sum_, std::string_view(chunk, n));
     if (given_up_.load(std::memory_order_relaxed)) return;
-    const std::optional<weighed_span>& span = chunks_[worker];
+    const std::optional<weighed_span>& span = chunks_[slot];
     if (!span) return give_up();
     join(guess_, whole_, *span);
     if (whole_.rejected) give_up();
@@ -88,7 +88,7 @@ class weighing_by_guess final : public chunk_listener {
   const decoder guess_;
   const bool summing_;
   bytes_sum sum_;
-  std::vector<std::optional<weighed_span>> chunks_;  // per worker
+  std::vector<std::optional<weighed_span>> chunks_;  // per slot
   weighed_span whole_;
   std::atomic<bool> given_up_{false};
 };
