@@ -3,6 +3,7 @@
 import {isPaper, words} from './words.js';
 
 const ja = {
+  notation: 'ルビと注記を数えない (｜漢字《かんじ》、《《傍点》》、［＃…］。Web 小説や青空文庫の記法)',
   'contest-heading': 'コンテストの目標',
   'target-min': '下限 (以上)',
   'target-max': '上限 (以下)',
@@ -27,6 +28,7 @@ const ja = {
 };
 
 const en = {
+  notation: 'Leave ruby and notes out (｜漢字《かんじ》, 《《傍点》》, ［＃…］: the notation of web-novel sites and Aozora Bunko)',
   'contest-heading': 'Contest target',
   'target-min': 'At least',
   'target-max': 'At most',

@@ -24,7 +24,7 @@ export function countingWorker(core, post) {
       case 'part': {
         part = message.part;
         const {guess, from, grid} = part;
-        m._habakazu_part_begin(guess, from, grid.columns, grid.rows);
+        m._habakazu_part_begin(guess, from, grid.columns, grid.rows, grid.notation ? 1 : 0);
         rejected = false;
         break;
       }

@@ -64,7 +64,8 @@ export function detectingWorker(core, post) {
     };
     m.habakazuPartCounted = (k) => dealer.counted(k);
     const answer = await m.ccall(pasted ? 'habakazu_measure_pasted' : 'habakazu_measure', 'string',
-                                 ['string', 'number', 'number'], [name, grid.columns, grid.rows],
+                                 ['string', 'number', 'number', 'number'],
+                                 [name, grid.columns, grid.rows, grid.notation ? 1 : 0],
                                  {async: true});
     m.habakazuBlobSize = m.habakazuReadAt = m.habakazuProgress = null;
     m.habakazuCountParts = m.habakazuPartsDealt = m.habakazuPartCounted = null;

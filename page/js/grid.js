@@ -1,5 +1,6 @@
 // The grid a writer counts on besides 20 × 20: the presets' and the writer's own numbers as typed,
-// and the one remembered in the browser's storage. No DOM.
+// and the one remembered in the browser's storage, with whether ruby and notes are left out. No
+// DOM.
 
 // The grid a writer sets: columns × rows a page. 400字詰め原稿用紙 is measured always, so that grid
 // chosen adds nothing.
@@ -33,3 +34,22 @@ export function saveGrid(storage, grid) {
     // Remembered for this page only.
   }
 }
+
+// Whether ruby and notes are left out ("on"), kept beside the grid; off at first.
+const notationKey = 'habakazu-notation';
+export function loadNotation(storage) {
+  try {
+    return storage().getItem(notationKey) === 'on';
+  } catch {
+    return false;
+  }
+}
+export function saveNotation(storage, on) {
+  try {
+    storage().setItem(notationKey, on ? 'on' : 'off');
+  } catch {
+    // Remembered for this page only.
+  }
+}
+// Whether a result measured on `a` stands for one on `b`: the same grid, notation alike.
+export const sameMeasuring = (a, b) => sameGrid(a, b) && Boolean(a.notation) === Boolean(b.notation);

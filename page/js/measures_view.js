@@ -5,7 +5,8 @@ import {manuscriptPaper, sameGrid} from './grid.js';
 import {group, say, sayContest} from './language.js';
 
 // Each number with its words, and all of them as plain integers on the list itself; the grid's
-// own only when it is not 20 × 20. Beside the layout, the chars ÷ 400 figure.
+// own only when it is not 20 × 20. Beside the layout, the chars ÷ 400 figure. Measured without
+// ruby and notes, it says so (data-notation="on").
 export function measuresList(m, grid) {
   const item = (term, value) => make('div', {}, make('dt', {}, term), make('dd', {}, value));
   const sheets = (s, r, g) => say['sheets-rows'](group(s), group(r), g);
@@ -17,7 +18,8 @@ export function measuresList(m, grid) {
                      'data-lines': String(m.lines), 'data-paragraphs': String(m.paragraphs),
                      'data-manuscript-rows': String(m.manuscriptRows),
                      'data-manuscript-sheets': String(m.manuscriptSheets), ...chosen,
-                     'data-sheets-by-400': String(sheetsBy400(m.characters))},
+                     'data-sheets-by-400': String(sheetsBy400(m.characters)),
+                     ...(grid.notation ? {'data-notation': 'on'} : {})},
               item(say.characters, group(m.characters)),
               item(say['characters-without-spaces'], group(m.charactersWithoutSpaces)),
               item(say.lines, group(m.lines)), item(say.paragraphs, group(m.paragraphs)),

@@ -1,7 +1,7 @@
 // The list of files the page measures, in the order shown, and what is known of each: no DOM.
 // The views show it; the page's controller (page.js) changes it and has the workers measure.
 import {measureKeys} from './columns.js';
-import {sameGrid} from './grid.js';
+import {sameMeasuring} from './grid.js';
 
 // A file's row: its File, the path shown, whether it is pasted text, its state (waiting,
 // measuring, done, failed or cancelled) and, once measured, the core's answer (protocol.answer)
@@ -39,10 +39,10 @@ export class FileList {
     this.batch.count += 1;
     this.batch.bytes += entry.file.size;
   }
-  // The rows measured on another grid than this one wait to be measured again; their numbers
-  // stay until then. Gives those rows.
+  // The rows measured on another grid than this one (or with notation not as it says) wait to be
+  // measured again; their numbers stay until then. Gives those rows.
   remeasure(grid) {
-    const stale = this.entries.filter((e) => e.state === 'done' && !sameGrid(e.result.grid, grid));
+    const stale = this.entries.filter((e) => e.state === 'done' && !sameMeasuring(e.result.grid, grid));
     for (const entry of stale) {
       entry.state = 'waiting';
       this.count(entry);

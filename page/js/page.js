@@ -10,7 +10,7 @@ import {countText, measureEntry} from './entry_measuring.js';
 import {asCsv, asTsv, tableRows} from './export.js';
 import {copyResultsAs, focusRow, forget, showCopied, showEntry, showMeasuring, showProgress, showResult,
         showState, showWorking} from './file_view.js';
-import {loadGrid, sameGrid, saveGrid} from './grid.js';
+import {loadGrid, loadNotation, sameGrid, saveGrid, saveNotation} from './grid.js';
 import {onGridChange, showGrid} from './grid_view.js';
 import {group, say, sayContest} from './language.js';
 import {latestOnly} from './latest.js';
@@ -42,6 +42,10 @@ const measurer = new Measurer({makeWorker, makeCounter, counting,
 // The grid the writer counts on besides 20 × 20, as last chosen.
 const storage = () => localStorage;
 let grid = loadGrid(storage);
+// Whether ruby and notes are left out of the writers' measures, as last set; measured with the
+// grid.
+let notation = loadNotation(storage);
+const measuring = () => ({...grid, notation});
 // The contest's target and whether the list is one work, as last set.
 let contest = loadContest(storage);
 copyResultsAs((entry) => resultText({say, sayContest, group}, entry, contest));
@@ -107,13 +111,13 @@ async function pump() {
     list.begin(next);
     showState(next);
     showMeasuring(list, next);
-    const on = grid;
+    const on = measuring();
     if (!list.finish(next, await measureEntry(next, on, {measurer, parseXml}), on)) continue;
     showResult(next);
     showSummary(list, grid, contest);
     showVerdicts(list, grid, contest);
     // The grid changed while it was measured.
-    for (const entry of list.remeasure(grid)) showState(entry);
+    for (const entry of list.remeasure(measuring())) showState(entry);
   }
   updateTotal();
   running = false;
@@ -139,7 +143,7 @@ function refreshTotal() {
 
 // The rows measured on another grid are measured again; the totals follow.
 function remeasure() {
-  for (const entry of list.remeasure(grid)) showState(entry);
+  for (const entry of list.remeasure(measuring())) showState(entry);
   showSummary(list, grid, contest);
   refreshTotal();
   pump();
@@ -186,7 +190,7 @@ drop.addEventListener('drop', async (event) => {
 const pasteMeasurer = new Measurer({makeWorker});
 const countPaste = latestOnly(async () => {
   const text = $('paste-text').value;
-  const on = grid;
+  const on = measuring();
   showPasted(text === '' ? null : {...await countText(pasteMeasurer, text, 'text', on), grid: on});
 }, () => showPasteBusy(false));
 let pasteTimer = null;
@@ -206,6 +210,14 @@ countPaste();
 
 // The grid chosen: remembered, and every count on another grid taken again.
 showGrid(grid);
+$('notation').checked = notation;
+$('notation').addEventListener('change', () => {
+  notation = $('notation').checked;
+  saveNotation(storage, notation);
+  remeasure();
+  showPasteBusy(true);
+  countPaste();
+});
 onGridChange((chosen) => {
   if (sameGrid(chosen, grid)) return;
   grid = chosen;

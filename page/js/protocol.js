@@ -8,8 +8,9 @@
 // slowly).
 
 export const protocol = {
-  // Page to worker. grid: the writer's ({columns, rows}); pasted: the Blob is text, UTF-8, to be
-  // counted with no detection.
+  // Page to worker. grid: the writer's ({columns, rows}, and notation: true to leave ruby and notes
+  // out of the writers' measures); pasted: the Blob is text, UTF-8, to be counted with no
+  // detection.
   measure: (name, size, grid, pasted = false) => ({measure: {name, size, grid, pasted}}),
   // The bytes from offset to end of the file being measured: an ArrayBuffer, or null when the
   // page could not read them.

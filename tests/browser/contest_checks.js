@@ -1,14 +1,15 @@
 // Contest mode through the page, in every engine and from either origin: a table of targets at
 // their edges, each file's verdict and the total's, the total laid out as one work or as works
 // apart, the chars ÷ 400 figure, each against the native core's measures; the setting remembered
-// across a reload.
+// across a reload. Ruby and notes left out when asked: a table of each form at its limits, the
+// page's measures the native core's, a text file and a Word file agreeing.
 'use strict';
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const {output, nativeMeasures, check, waitFor, idle, onPage} = require('./harness.js');
+const {output, nativeMeasures, check, waitFor, idle, sectionsBody, wordDir, onPage} = require('./harness.js');
 
 // Three works: 400 characters on 20 rows (one sheet, exactly), 401 on 21 (two sheets), 19 rows of
 // one character; 60 rows: 3 sheets as one work, 4 as works apart.
@@ -24,6 +25,18 @@ const cases = [
   ['2', '', 'sheets', true, ['no', 'yes', 'no'], 'yes', null],
   ['5', '', 'sheets', false, ['no', 'no', 'no'], 'no', '1'],
   ['', '', 'characters', true, [null, null, null], null, null],
+];
+
+// Each notation form, at its limits and past them.
+const notations = [
+  ['a note', '［＃ここから２字下げ］本文\n'],
+  ['emphasis', '《《傍点》》の文字と《《》》\n'],
+  ['ruby after a bar, full-width and half-width', '｜漢字《かんじ》と|半角《はんかく》\n'],
+  ['ruby after kanji', '吾輩は猫《ねこ》である。々《のま》\n'],
+  ['a base of 20 and of 21', `｜${'漢'.repeat(20)}《よみ》｜${'字'.repeat(21)}《よみ》\n`],
+  ['a reading of 50 and of 51', `猫《${'ね'.repeat(50)}》犬《${'い'.repeat(51)}》\n`],
+  ['not after kanji', 'ひらがな《よみ》\n'],
+  ['unclosed, and across a line end', '《《閉じない\n｜漢字《か\nんじ》［＃注\n'],
 ];
 
 async function common(d, origin, pageUrl) {
@@ -107,6 +120,51 @@ async function common(d, origin, pageUrl) {
     await setContest('', '', 'characters', false);
     await d.open(pageUrl);
     for (const file of files) fs.rmSync(file, {force: true});
+  });
+
+  await check(`${tag}: ruby and notes left out when asked, as the native core leaves them out;` +
+              ' a text file and a Word file agree', async () => {
+    const setNotation = (on) => d.run(`const box = document.querySelector('[name=notation]');
+                                       if (box.checked !== args[0]) box.click();`, on);
+    const measuresOf = `return [...document.querySelectorAll('#results [data-writer-measures]')].map((m) =>
+        [['characters', 'charactersWithoutSpaces', 'lines', 'paragraphs', 'manuscriptRows',
+          'manuscriptSheets'].map((k) => Number(m.dataset[k])), m.getAttribute('data-notation')]);`;
+    await clear();
+    await setNotation(false);
+    const written = notations.map(([, text], k) => {
+      const file = path.join(output, `notation-${k + 1}.txt`);
+      fs.writeFileSync(file, `\ufeff${text}`, 'utf8');
+      return file;
+    });
+    await choose(written);
+    for (const on of [true, false]) {
+      await setNotation(on);
+      await waitFor(d, idle, 'the files measured again');
+      const shown = await d.run(measuresOf);
+      notations.forEach(([what], k) => {
+        assert.deepEqual(shown[k], [nativeMeasures(written[k], {notation: on}).slice(0, 6), on ? 'on' : null],
+                         `${what}, notation ${on}`);
+      });
+      if (on) {
+        await shot('notation');
+        await axe('ruby and notes left out');
+      }
+    }
+    // Remembered across a reload; the ruby a Word file leaves out, a text file's notation too.
+    await setNotation(true);
+    await d.open(pageUrl);
+    assert.equal(await d.run(`return document.querySelector('[name=notation]').checked;`), true);
+    await clear();
+    const ruby = path.join(output, 'notation-ruby.txt');
+    fs.writeFileSync(ruby, '\ufeff吾輩は｜猫《ねこ》である。', 'utf8');
+    await choose([ruby, path.join(wordDir, 'ruby.docx')]);
+    const [text, word] = await d.run(sectionsBody);
+    assert.deepEqual(text.measures, word.measures);
+    await setNotation(false);
+    await waitFor(d, idle, 'the files measured again');
+    assert.notDeepEqual((await d.run(sectionsBody))[0].measures, word.measures);
+    await clear();
+    for (const file of [...written, ruby]) fs.rmSync(file, {force: true});
   });
 }
 

@@ -40,11 +40,11 @@ function consoleAnswer(file) {
   return {error: err.slice(prefix.length).split('\n')[0]};
 }
 // The writers' measures the native core takes of a file (of its bytes as pasted text with
-// pasted): [characters, charactersWithoutSpaces, lines, paragraphs, manuscriptRows,
+// pasted; without ruby and notes with notation): [characters, charactersWithoutSpaces, lines, paragraphs, manuscriptRows,
 // manuscriptSheets, chosenRows, chosenSheets], or null when the program refuses the file.
-function nativeMeasures(file, {pasted = false, columns = 20, rows = 20} = {}) {
-  const run = spawnSync(measuresTool, [...(pasted ? ['--pasted'] : []), file, String(columns), String(rows)],
-                        {encoding: 'utf8'});
+function nativeMeasures(file, {pasted = false, notation = false, columns = 20, rows = 20} = {}) {
+  const run = spawnSync(measuresTool, [...(pasted ? ['--pasted'] : []), ...(notation ? ['--notation'] : []),
+                                       file, String(columns), String(rows)], {encoding: 'utf8'});
   return run.status === 0 ? run.stdout.trim().split(' ').map(Number) : null;
 }
 // The counts and measures of text as pasted: the program's counts of it saved as UTF-8 with a

@@ -100,16 +100,17 @@ async function chromium(d, fileUrl) {
     await page.keyboard.press('Space');
     await (await chooser).setFiles([path.join(fixtures, 'utf8_novel.txt'), path.join(fixtures, 'ascii.txt')]);
     await measured(page, 2);
-    // Past the folder chooser, the grid, the contest's target, the table's rows, how it counts and the list's buttons:
+    // Past the folder chooser, the grid and notation, the contest's target, the table's rows, how
+    // it counts and the list's buttons:
     // no file's result shows until its row opens it.
     const active = async () => page.evaluate(() => document.activeElement.id || document.activeElement.className ||
                                                      document.activeElement.localName);
     const order = [];
-    for (let k = 0; k < 14; ++k) {
+    for (let k = 0; k < 15; ++k) {
       await page.keyboard.press('Tab');
       order.push(await active());
     }
-    assert.deepEqual(order, ['folder', 'grid-preset', 'target-min', 'target-max', 'target-measure',
+    assert.deepEqual(order, ['folder', 'grid-preset', 'notation', 'target-min', 'target-max', 'target-measure',
                              'one-work', 'open', 'open', 'summary', 'summary', 'copy-tsv',
                              'save-csv', 'clear', 'paste-text']);
     assert.match(await page.textContent('#status'), /^2 ファイルを測定しました。合計: 全角文字数 89、/);

@@ -40,10 +40,13 @@ test('a part: its bytes into the core as its buffer takes them, then as many fie
   const m = fakeCore({room: 4, fields: 3});
   const {posted, say} = await counting(m);
   await say(protocol.part(7, 1, 100, 2, {columns: 40, rows: 30}));
-  assert.deepEqual(m.calls, [['begin', 2, 100, 40, 30]]);
+  // Ruby and notes counted unless the setting says otherwise.
+  assert.deepEqual(m.calls, [['begin', 2, 100, 40, 30, 0]]);
   await say(protocol.piece(7, new TextEncoder().encode('abcdefghij')));
   assert.deepEqual(m.taken, ['abcd', 'efgh', 'ij']);
   await say(protocol.partEnd(7));
+  await say(protocol.part(8, 0, 0, 2, {columns: 20, rows: 20, notation: true}));
+  assert.deepEqual(m.calls.at(-1), ['begin', 2, 0, 20, 20, 1]);
   assert.deepEqual(posted, [protocol.taken(7, 10), protocol.counted(7, 1, [20, 30, 40])]);
 });
 

@@ -9,8 +9,9 @@ import {kFirst} from '../../page/js/slice_reader.js';
 // a script of what to do, and answers JSON.
 function fakeCore(script) {
   const m = {asked: []};
-  m.ccall = async (name, returns, types, [path, columns, rows]) => {
-    m.asked.push({name, path, columns, rows, size: m.habakazuBlobSize()});
+  m.ccall = async (name, returns, types, [path, columns, rows, notation]) => {
+    assert.equal(types.length, 4);
+    m.asked.push({name, path, columns, rows, notation, size: m.habakazuBlobSize()});
     return JSON.stringify(await script(m));
   };
   return m;
@@ -43,7 +44,8 @@ test('a file: read through the page slice by slice, then its answer', async () =
   const m = fakeCore(async (core) => ({report: await read(core, 4, 2), fullwidth: 1, halfwidth: 2}));
   const {posted, say, kinds} = worker(m, 'ab\nあい');
   await say(protocol.measure('a.txt', 9, {columns: 40, rows: 30}));
-  assert.deepEqual(m.asked, [{name: 'habakazu_measure', path: 'a.txt', columns: 40, rows: 30, size: 9}]);
+  assert.deepEqual(m.asked, [{name: 'habakazu_measure', path: 'a.txt', columns: 40, rows: 30, notation: 0,
+                              size: 9}]);
   assert.deepEqual(posted[0], protocol.read(1, 0, 9));
   assert.deepEqual(posted.at(-1).answer, {report: '\nあ', fullwidth: 1, halfwidth: 2});
   assert.deepEqual(kinds(), ['read', 'answer']);
@@ -54,8 +56,8 @@ test('a file: read through the page slice by slice, then its answer', async () =
 test('pasted text is measured by the pasted entry', async () => {
   const m = fakeCore(async () => ({fullwidth: 0, halfwidth: 0}));
   const {say} = worker(m, '');
-  await say(protocol.measure('text', 0, {columns: 20, rows: 20}, true));
-  assert.equal(m.asked[0].name, 'habakazu_measure_pasted');
+  await say(protocol.measure('text', 0, {columns: 20, rows: 20, notation: true}, true));
+  assert.deepEqual([m.asked[0].name, m.asked[0].notation], ['habakazu_measure_pasted', 1]);
 });
 
 test('with counting workers: what detection read past is dealt to them in parts, their answers '

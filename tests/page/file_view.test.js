@@ -27,6 +27,13 @@ test('a file\'s section: its state, then its result with the report and the meas
   assert.deepEqual([list40.dataset.characters, list40.dataset.manuscriptSheets,
                     list40.dataset.chosenRows], ['1234', '4', '40']);
   assert.match(list40.textContent, /マス目 \(40×30\)2 ページ \/ 40 行/);
+  assert.equal(list40.getAttribute('data-notation'), null);
+  // Measured without ruby and notes, the measures say so.
+  list.remeasure({columns: 40, rows: 30, notation: true});
+  list.begin(entry);
+  list.finish(entry, answer(2469), {columns: 40, rows: 30, notation: true});
+  views.file.showResult(entry);
+  assert.equal(section.querySelector('[data-writer-measures]').getAttribute('data-notation'), 'on');
   assert.equal(document.getElementById('status').textContent, 'a.txt: 全角文字数 1,235、半角バイト数 2,469');
 });
 

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
-import {loadGrid, parseGrid, saveGrid} from '../../page/js/grid.js';
+import {loadGrid, loadNotation, parseGrid, saveGrid, saveNotation} from '../../page/js/grid.js';
 
 test('a grid as typed: whole numbers from 1 to 999, full-width figures too', () => {
   const cases = [
@@ -27,4 +27,17 @@ test('the grid remembered, and forgotten where the storage is refused or holds n
   const refused = () => { throw new Error('SecurityError'); };
   assert.deepEqual(loadGrid(refused), {columns: 20, rows: 20});
   saveGrid(refused, {columns: 40, rows: 30});
+});
+
+test('ruby and notes left out: off at first, remembered, forgotten where storage is refused', () => {
+  const held = new Map();
+  const storage = () => ({getItem: (k) => held.get(k) ?? null, setItem: (k, v) => held.set(k, v)});
+  assert.equal(loadNotation(storage), false);
+  saveNotation(storage, true);
+  assert.equal(loadNotation(storage), true);
+  saveNotation(storage, false);
+  assert.equal(loadNotation(storage), false);
+  const refused = () => { throw new Error('SecurityError'); };
+  saveNotation(refused, true);
+  assert.equal(loadNotation(refused), false);
 });

@@ -194,4 +194,7 @@ test('a new grid: the rows measured on another wait to be measured again, and co
   list.begin(a);
   list.finish(a, done(4), {columns: 40, rows: 30});
   assert.deepEqual(list.remeasure({columns: 40, rows: 30}), []);
+  // Ruby and notes left out, or counted again: measured again too.
+  assert.deepEqual(list.remeasure({columns: 40, rows: 30, notation: false}), []);
+  assert.deepEqual(list.remeasure({columns: 40, rows: 30, notation: true}), [a]);
 });
