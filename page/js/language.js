@@ -1,8 +1,10 @@
 // The page's words in the browser's language (words.js), and numbers grouped as that language
 // writes them: what every view says.
 import {contestWordsFor} from './contest_words.js';
+import {ruleWordsFor} from './rule_words.js';
 import {grouping, wordsFor} from './words.js';
 
 export const say = wordsFor(navigator.language);
 export const group = grouping(say);
 export const sayContest = contestWordsFor(say);
+export const sayRules = ruleWordsFor(say);

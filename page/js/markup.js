@@ -2,16 +2,23 @@
 // the counts under their numbers, and the folder button only where a folder can be chosen. Also
 // each result's rules (about), which file_view.js adds.
 import {$, fill, make} from './dom.js';
-import {say, sayContest} from './language.js';
+import {say, sayContest, sayRules} from './language.js';
 import {words} from './words.js';
 
-// How the numbers beside it are counted, closed until asked: the words' keys, a line each.
+// A text of the page's words, whichever of its modules holds it.
+const wordsOf = (key) => say[key] ?? sayContest[key] ?? sayRules[key];
+// How the numbers beside it are counted, closed until asked: the words' keys, a line each; the
+// Unicode terms in a details of their own, for those who want them.
 export function about(keys, summary = 'about') {
-  return make('details', {className: 'about'}, make('summary', {}, say[summary]),
-              ...keys.map((key) => fill(make('p'), say[key] ?? sayContest[key])));
+  const line = (key) => (key === 'about-unicode'
+      ? make('details', {className: 'terms'}, make('summary', {}, sayRules['unicode-terms']),
+             ...sayRules['about-unicode'].map((text) => make('p', {}, text)))
+      : fill(make('p'), wordsOf(key)));
+  return make('details', {className: 'about'}, make('summary', {}, say[summary]), ...keys.map(line));
 }
-export const aboutMeasures = ['about-characters', 'about-without-spaces', 'about-lines',
-                              'about-paragraphs', 'about-manuscript', 'about-grid', 'about-by-400'];
+export const aboutMeasures = ['about-characters', 'about-without-spaces', 'about-lines', 'about-paragraphs',
+                              'about-manuscript', 'about-grid', 'about-by-400', 'about-notation',
+                              'about-unicode'];
 
 export function fillMarkup() {
   if (say === words.en) document.documentElement.lang = 'en';
@@ -29,7 +36,7 @@ export function fillMarkup() {
     element.dataset.heading = say[element.dataset.textHeading];
   }
   for (const element of document.querySelectorAll('[data-text]')) {
-    fill(element, say[element.dataset.text] ?? sayContest[element.dataset.text]);
+    fill(element, wordsOf(element.dataset.text));
   }
   for (const element of document.querySelectorAll('[data-made-with]')) {
     element.textContent = say['made-with'];

@@ -100,16 +100,6 @@ export const words = {
     rows: (g) => (isPaper(g) ? `原稿用紙 (${g.columns}×${g.rows}) 行` : `${g.columns}×${g.rows} 行`),
     'sheets-rows': (sheets, rows, g) => `${sheets} ${!g || isPaper(g) ? '枚' : 'ページ'} / ${rows} 行`,
     'about-measures': '文字数、行数、原稿用紙の数え方',
-    'about-characters': '{文字数}: 文字 (コードポイント) の数。改行と、結合文字、異体字セレクター、ゼロ幅接合子など (一般カテゴリ' +
-        ' Mn、Me、Cf。前の文字の一部です) は数えません。',
-    'about-without-spaces': '{空白を除く文字数}: 文字数から、タブ、半角スペース、ノーブレークスペース (U+00A0)、全角スペースを除いた数。',
-    'about-lines': '{行数}: 改行 (LF、CR LF、CR) の数。最後の改行のあとに文字があれば 1 を足します。空のテキストは 0 行です。',
-    'about-paragraphs': '{段落数}: 空白でない文字を 1 つ以上含む行の数。空行と空白だけの行は数えません。',
-    'about-manuscript': '{原稿用紙}: 1 行 20 マス、1 枚 20 行。どの行も新しいマスの行から書き、空行も 1 行使います。全角の文字 (East A' +
-        'sian Width が W、F、A) は 1 マス、ほかの文字は 2 つで 1 マス (奇数個のあとの全角の文字は次のマスから)。結合文字' +
-        'などはマスを使いません。行に入らない文字は次の行に送りますが、「、。，．」』）〕］｝〉》】’”！？」' +
-        'はいくつ続いても行末にぶら下げます。枚数は行数 ÷ 20 (切り上げ)。',
-    'about-grid': '選んだマス目 (1 行の字数 × 1 枚の行数) でも同じ規則で数えます。選んだマス目はこのブラウザーが覚えておきます。',
     'total-sheets-note': '合計の原稿用紙の枚数は、各ファイルの枚数の和です。作品はそれぞれ新しい用紙から書き始め、コンテストも' +
         '作品ごとの枚数で数えるためです (行数の合計を 20 で割った数より多くなることがあります)。',
     'grid-label': '原稿用紙 (20×20) のほかに数えるマス目',
@@ -218,15 +208,6 @@ export const words = {
     rows: ({columns, rows}) => `Rows (${columns}\u00a0×\u00a0${rows})`,
     'sheets-rows': (sheets, rows, g) => `${sheets} ${!g || isPaper(g) ? 'sheet' : 'page'}${sheets === '1' ? '' : 's'} / ${rows} ${rows === '1' ? 'row' : 'rows'}`,
     'about-measures': 'How characters, lines and sheets are counted',
-    'about-characters': 'Characters: the code points, less line ends and less combining marks, variation selectors, joiners and the like (General Category Mn, Me, Cf: part of the character before).',
-    'about-without-spaces': 'Characters without spaces: the characters less tabs, spaces, no-break spaces (U+00A0) and ideographic spaces (U+3000).',
-    'about-lines': 'Lines: the line ends (LF, CR LF, CR), plus one when text follows the last; an empty text has none.',
-    'about-paragraphs': 'Paragraphs: the lines that hold at least one character other than a space.',
-    'about-manuscript': 'Manuscript paper: rows of 20 cells, 20 rows a sheet. Each line starts a new row; an empty line takes one. A full-width character (East Asian Width W, ' +
-        'F or A) takes a cell, two others share one (a full-width character after an odd one starts at the next cell); combining marks take none. A character t' +
-        'hat does not fit starts the next row, except 、。，．」』）〕］｝〉》】’”！？, which hang at the end of the row. Sheets = rows ÷ 2' +
-        '0, rounded up.',
-    'about-grid': 'The grid you choose (characters a row × rows a page) is counted by the same rules, and this browser remembers it.',
     'total-sheets-note': 'The total sheets are the sum of each file\'s sheets: every work starts on a new sheet, and a contest counts each work\'s sheets (so the total may be m' +
         'ore than the total rows ÷ 20).',
     'grid-label': 'Besides manuscript paper (20 × 20), count on',

@@ -1,12 +1,17 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
+import {contestWords} from '../../page/js/contest_words.js';
+import {ruleWords} from '../../page/js/rule_words.js';
 import {words, wordsFor, grouping, whyKey, why, encodingWords} from '../../page/js/words.js';
 
 // Each key with the kind of its value, nested ones too.
 const shape = (o) => Object.entries(o).map(([k, v]) => [k, typeof v === 'object' ? shape(v) : typeof v]);
 
 test('both languages have every word, of the same kind', () => {
-  assert.deepEqual(shape(words.en), shape(words.ja));
+  for (const set of [words, contestWords, ruleWords]) assert.deepEqual(shape(set.en), shape(set.ja));
+  // No word is in two of them: the page looks a key up in each in turn.
+  const keys = [words.ja, contestWords.ja, ruleWords.ja].flatMap(Object.keys);
+  assert.equal(new Set(keys).size, keys.length);
 });
 
 test('Japanese for a Japanese browser, English for any other', () => {
