@@ -1,8 +1,11 @@
-// Contest mode's words, Japanese and English, beside the page's (words.js): the setting, the
-// verdicts and the chars ÷ 400 figure. No DOM.
+// The words of the settings and of the list's newer actions, Japanese and English, beside the
+// page's (words.js): contest mode's setting, its verdicts and the chars ÷ 400 figure, the notation
+// setting, keeping both of two files, a clear undone. No DOM.
 import {isPaper, words} from './words.js';
 
 const ja = {
+  'keep-both': '両方残す',
+  cleared: (n) => `${n} ファイルを一覧から消しました。`,
   notation: 'ルビと注記を数えない (｜漢字《かんじ》、《《傍点》》、［＃…］。Web 小説や青空文庫の記法)',
   'contest-heading': 'コンテストの目標',
   'target-min': '下限 (以上)',
@@ -28,6 +31,8 @@ const ja = {
 };
 
 const en = {
+  'keep-both': 'Keep both',
+  cleared: (n) => `Cleared ${n} ${n === 1 ? 'file' : 'files'} from the list.`,
   notation: 'Leave ruby and notes out (｜漢字《かんじ》, 《《傍点》》, ［＃…］: the notation of web-novel sites and Aozora Bunko)',
   'contest-heading': 'Contest target',
   'target-min': 'At least',

@@ -44,20 +44,26 @@ function earlierWords(earlier) {
   return earlier.state === 'failed' ? encodingWords(say, earlier.result, earlier.file.size)
                                     : say['earlier-none'];
 }
-// That the row replaced another, with its numbers and a button that puts it back.
-export function replacedNote(entry, onUndo) {
-  const undo = make('button', {type: 'button', className: 'small undo', textContent: say.undo,
-                               'aria-describedby': `name-${entry.id}`});
-  undo.addEventListener('click', () => onUndo(entry));
+// That the row replaced another, with its numbers, a button that puts it back and one that keeps
+// both.
+export function replacedNote(entry, {onUndo, onKeepBoth}) {
+  const button = (className, textContent, on) => {
+    const b = make('button', {type: 'button', className: `small ${className}`, textContent,
+                              'aria-describedby': `name-${entry.id}`});
+    b.addEventListener('click', () => on(entry));
+    return b;
+  };
   return make('p', {className: 'replaced', 'data-replaced': ''},
-              make('span', {}, say.replaced(earlierWords(entry.earlier))), ' ', undo);
+              make('span', {}, say.replaced(earlierWords(entry.earlier))), ' ',
+              button('undo', say.undo, onUndo), ' ', button('keep-both', sayContest['keep-both'], onKeepBoth));
 }
 
 // A new section for the entry, in place of the replaced one's or at the end.
-export function showEntry(entry, replaced, {onCancel, onRemove, onUndo}) {
+export function showEntry(entry, replaced, actions) {
+  const {onCancel, onRemove} = actions;
   const id = entry.id;
   const heading = make('h2', {id: `name-${id}`}, entry.path);
-  const v = {onUndo};
+  const v = {actions, heading};
   v.stateBadge = make('span', {className: 'state'});
   v.cancelButton = make('button', {type: 'button', className: 'small cancel-one',
                                    textContent: say['cancel-one'], 'aria-describedby': `name-${id}`});
@@ -72,7 +78,7 @@ export function showEntry(entry, replaced, {onCancel, onRemove, onUndo}) {
   v.section = make('section', {className: 'file', id: `file-${id}`, 'aria-labelledby': `name-${id}`},
                    make('div', {className: 'file-head'}, heading, v.stateBadge, v.cancelButton,
                         remove),
-                   ...(entry.earlier ? [replacedNote(entry, onUndo)] : []), v.progressBox, v.body);
+                   ...(entry.earlier ? [replacedNote(entry, actions)] : []), v.progressBox, v.body);
   if (replaced) {
     shown.get(replaced).section.replaceWith(v.section);
     shown.delete(replaced);
@@ -81,6 +87,17 @@ export function showEntry(entry, replaced, {onCancel, onRemove, onUndo}) {
   }
   shown.set(entry, v);
   showState(entry);
+}
+
+// Both kept: the row put back gets a section before entry's, which loses its note and takes its
+// new name.
+export function showKept(earlier, entry) {
+  const v = shown.get(entry);
+  showEntry(earlier, null, v.actions);
+  v.section.before(shown.get(earlier).section);
+  v.section.querySelector('[data-replaced]')?.remove();
+  v.heading.textContent = entry.path;
+  if (earlier.result) showResult(earlier);
 }
 
 export function showState(entry) {
@@ -110,6 +127,13 @@ export function focusRow(entry) {
   }
   const v = shown.get(entry);
   (v.section.hidden ? v.open : v.section.querySelector('.remove')).focus();
+}
+
+// That n rows were cleared, with the button that puts them back; nothing when n is 0.
+export function showCleared(n) {
+  $('cleared').hidden = n === 0;
+  $('cleared-what').textContent = n === 0 ? '' : sayContest.cleared(n);
+  if (n > 0) announce(sayContest.cleared(n));
 }
 
 export function showWorking(working) {

@@ -12,11 +12,13 @@ export class FileList {
     this.serial = 0;
     this.current = null;  // the entry being measured
     this.total = null;  // {halfwidth, fullwidth} as last worked out
+    this.cleared = null;  // the rows the last clear took away, until put back or cleared again
     this.startBatch();
   }
-  // What the batch bar counts: the files added since the list was last idle, and their bytes.
+  // What the batch bar counts: the files added since the list was last idle, and their bytes;
+  // and how many of them were measured and how many failed, as the batch's end says.
   startBatch() {
-    this.batch = {count: 0, bytes: 0, settledBytes: 0, settled: 0};
+    this.batch = {count: 0, bytes: 0, settledBytes: 0, settled: 0, done: 0, failed: 0};
   }
   // A new waiting row; a row of the same path is cancelled and gives its place, kept as the new
   // row's `earlier` so that the row can say what it replaced and put it back. Gives
@@ -57,6 +59,42 @@ export class FileList {
     this.entries.splice(this.entries.indexOf(entry), 1, restored);
     return {restored, stop};
   }
+  // Keeps both: the row that entry replaced goes back before it, and entry takes a path of its own,
+  // its name with the first free number before its extension ("a (2).txt"). Gives the row put back.
+  keepBoth(entry) {
+    const earlier = entry.earlier;
+    entry.earlier = null;
+    entry.path = freePath(entry.path, new Set(this.entries.map((e) => e.path)));
+    this.entries.splice(this.entries.indexOf(entry), 0, earlier);
+    return earlier;
+  }
+  // Every row goes, kept until the next clear, so that they can be put back; the rows waiting or
+  // being measured are cancelled. Gives {cleared, stop}: stop when a row was being measured.
+  clear() {
+    const running = this.entries.filter((e) => e.state === 'waiting' || e.state === 'measuring');
+    let stop = false;
+    for (const entry of running) stop = this.cancel(entry) || stop;
+    this.cleared = {entries: this.entries, running};
+    this.entries = [];
+    return {cleared: this.cleared.entries, stop};
+  }
+  // Puts back the rows cleared last, in their order and before any added since (whose paths win:
+  // a cleared row of the same path stays gone); the rows the clear cancelled wait to be measured
+  // again. Gives the rows put back.
+  undoClear() {
+    if (!this.cleared) return [];
+    const paths = new Set(this.entries.map((e) => e.path));
+    const back = this.cleared.entries.filter((e) => !paths.has(e.path));
+    for (const entry of back) {
+      if (this.cleared.running.includes(entry)) {
+        entry.state = 'waiting';
+        this.count(entry);
+      }
+    }
+    this.entries = [...back, ...this.entries];
+    this.cleared = null;
+    return back;
+  }
   next() {
     return this.entries.find((e) => e.state === 'waiting');
   }
@@ -72,6 +110,7 @@ export class FileList {
     this.settle(entry);
     entry.result = {...result, grid};
     entry.state = result.fullwidth !== undefined ? 'done' : 'failed';
+    this.batch[entry.state] += 1;
     return true;
   }
   // Whether it was the one being measured, whose worker must stop; nothing to do unless it was
@@ -123,6 +162,17 @@ export class FileList {
     const readBytes = pass === 1 ? fraction * this.current.file.size : this.current.file.size;
     return this.batch.bytes === 0 ? 0 : (this.batch.settledBytes + readBytes) / this.batch.bytes;
   }
+}
+
+// path, or with the first number from 2 that makes it one that taken does not hold, before its
+// extension: "a.txt", "a (2).txt", "a (3).txt".
+export function freePath(path, taken) {
+  const dot = path.lastIndexOf('.');
+  const [stem, extension] = dot > 0 && !path.slice(dot).includes('/') ? [path.slice(0, dot), path.slice(dot)]
+                                                                      : [path, ''];
+  let k = 2;
+  while (taken.has(`${stem} (${k})${extension}`)) ++k;
+  return `${stem} (${k})${extension}`;
 }
 
 // Paths in the order a writer numbers them: 第2話 before 第10話, whatever the folders hold.

@@ -4,12 +4,12 @@
 // paste_view.js, grid_view.js). The hosted page adds site.js.
 import {loadContest, saveContest} from './contest.js';
 import {onContestChange, showContest, showTotalNote, showVerdicts} from './contest_view.js';
-import {$, announce, copyText, make} from './dom.js';
+import {$, copyText, make} from './dom.js';
 import {droppedFiles, folderFiles} from './dropped.js';
 import {countText, measureEntry} from './entry_measuring.js';
 import {asCsv, asTsv, tableRows} from './export.js';
-import {copyResultsAs, focusRow, forget, showCopied, showEntry, showMeasuring, showProgress, showResult,
-        showState, showWorking} from './file_view.js';
+import {copyResultsAs, focusRow, forget, showCleared, showCopied, showEntry, showKept, showMeasuring,
+        showProgress, showResult, showState, showWorking} from './file_view.js';
 import {loadGrid, loadNotation, sameGrid, saveGrid, saveNotation} from './grid.js';
 import {onGridChange, showGrid} from './grid_view.js';
 import {group, say, sayContest} from './language.js';
@@ -87,17 +87,42 @@ const rowActions = {
     focusRow(restored);
     remeasure();
   },
+  onKeepBoth: (entry) => {
+    const earlier = list.keepBoth(entry);
+    showKept(earlier, entry);
+    showSummary(list, grid, contest);
+    showVerdicts(list, grid, contest);
+    focusRow(entry);
+    remeasure();
+  },
 };
 
 $('cancel').addEventListener('click', () => {
   for (const entry of list.entries) cancel(entry);
   showSummary(list, grid, contest);
 });
+// Clearing can be undone until files are added or it is cleared again.
 $('clear').addEventListener('click', () => {
-  for (const entry of [...list.entries]) remove(entry);
+  const {cleared, stop} = list.clear();
+  if (stop) measurer.stop();
+  for (const entry of cleared) forget(entry);
   showSummary(list, grid, contest);
   refreshTotal();
-  announce('');
+  showCleared(cleared.length);
+  $('undo-clear').focus();
+});
+$('undo-clear').addEventListener('click', () => {
+  const back = list.undoClear();
+  showCleared(0);
+  for (const entry of back) {
+    showEntry(entry, null, rowActions);
+    if (entry.result && entry.state !== 'waiting') showResult(entry);
+  }
+  showSummary(list, grid, contest);
+  showVerdicts(list, grid, contest);
+  refreshTotal();
+  focusRow(back[0]);
+  pump();
 });
 
 // The total is worked out for a list at rest: at a batch's end, or once a row went.
@@ -122,12 +147,14 @@ async function pump() {
   updateTotal();
   running = false;
   showWorking(false);
-  announceBatch(list.batch.count);
+  announceBatch(list.batch);
   list.startBatch();
 }
 
 // Files as {file, path, pasted}, added to the list and measured.
 export function add(files) {
+  list.cleared = null;
+  showCleared(0);
   for (const {file, path, pasted} of files) {
     const {entry, replaced, stop} = list.add(file, path, pasted);
     if (stop) measurer.stop();
@@ -173,15 +200,22 @@ $('folder').addEventListener('change', () => {
   add(files);
 });
 
+// Files dropped anywhere on the page, not only on its box, which lights up; text dropped into the
+// text box is the text box's.
 const drop = $('drop');
-drop.addEventListener('dragover', (event) => {
+const forTheList = (event) => event.dataTransfer && [...event.dataTransfer.types].includes('Files');
+document.addEventListener('dragover', (event) => {
+  if (!forTheList(event)) return;
   event.preventDefault();
   drop.classList.add('over');
 });
-drop.addEventListener('dragleave', () => drop.classList.remove('over'));
-drop.addEventListener('drop', async (event) => {
-  event.preventDefault();
+document.addEventListener('dragleave', (event) => {
+  if (!event.relatedTarget) drop.classList.remove('over');
+});
+document.addEventListener('drop', async (event) => {
   drop.classList.remove('over');
+  if (!forTheList(event)) return;
+  event.preventDefault();
   add(await droppedFiles(event.dataTransfer.items));
 });
 

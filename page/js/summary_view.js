@@ -59,7 +59,7 @@ export function showSummary(list, grid, contest = noContest) {
       showViews();
       if (open) v.section.scrollIntoView({block: 'nearest'});
     });
-    const name = make('td', {}, v.open, ...(entry.earlier ? [replacedNote(entry, v.onUndo)] : []));
+    const name = make('td', {}, v.open, ...(entry.earlier ? [replacedNote(entry, v.actions)] : []));
     const row = [name, cell(encodingWords(say, r, entry.file.size), '', say.encoding),
                  ...(entry.state === 'done'
                      ? [cell(group(r.fullwidth), 'number', say.fullwidth),
@@ -102,10 +102,11 @@ export function showTotal({halfwidth, fullwidth}) {
   fill($('total-rule'), say.rule(group(halfwidth)));
 }
 
-// A batch ends with its total said, a lone file's result stays the last thing said.
-export function announceBatch(count) {
+// A batch ends with its total said, the files that failed counted apart; a lone file's result
+// stays the last thing said.
+export function announceBatch({count, done, failed}) {
   if (count > 1) {
-    announce(say.announceIdle(count, $('total-fullwidth').textContent,
-                              $('total-halfwidth').textContent));
+    announce(say.announceIdle(done, $('total-fullwidth').textContent,
+                              $('total-halfwidth').textContent, failed));
   }
 }

@@ -47,7 +47,8 @@ export const words = {
         : `文字数、行数、原稿用紙の枚数を数えています ${percent}%`,
     announceDone: (name, f, h) => `${name}: 全角文字数 ${f}、半角バイト数 ${h}`,
     announceFailed: (name) => `${name}: 測定できません`,
-    announceIdle: (n, f, h) => `${n} ファイルを測定しました。合計: 全角文字数 ${f}、半角バイト数 ${h}`,
+    announceIdle: (n, f, h, failed = 0) => `${n} ファイルを測定しました${failed ? ` (${failed} ファイルは測定できませんでした)` : ''}。` +
+        `合計: 全角文字数 ${f}、半角バイト数 ${h}`,
     why: {
       ascii: '英数字と記号だけのファイルです。日本語の原稿として数えるには、UTF-8 (BOM 付き) で保存し直してください。',
       encoding: (label) => `この文字コード (${label}) は数えられません。テキストエディターで UTF-8 で保存し直してから、もう一度追加してください。`,
@@ -164,7 +165,8 @@ export const words = {
         : `Counting characters, lines and manuscript sheets, ${percent}%`,
     announceDone: (name, f, h) => `${name}: ${f} full-width characters, ${h} half-width bytes`,
     announceFailed: (name) => `${name}: not measured`,
-    announceIdle: (n, f, h) => `${n} files measured. Total: ${f} full-width characters, ${h} half-width bytes`,
+    announceIdle: (n, f, h, failed = 0) => `${n} ${n === 1 ? 'file' : 'files'} measured${failed ? ` (${failed} could not be)` : ''}. ` +
+        `Total: ${f} full-width characters, ${h} half-width bytes`,
     why: {
       ascii: 'This file holds only ASCII letters, digits and symbols. To count it as a Japanese manuscript, save it again as UTF-8 with a signature (BOM).',
       encoding: (label) => `This encoding (${label}) cannot be counted. Save the file again as UTF-8 in a text editor, then add it again.`,

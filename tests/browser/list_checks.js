@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 const {fixtures, output, consoleAnswer, nativeMeasures, reportCounts, grouped, writerLabels, check,
-       waitFor, sectionsBody, tableBody, totalBody, markRows, settled, measured,
+       waitFor, idle, sectionsBody, tableBody, totalBody, markRows, settled, measured,
        onPage} = require('./harness.js');
 
 async function common(d, origin) {
@@ -50,6 +50,17 @@ async function common(d, origin) {
     assert.deepEqual(await d.run(`return [...document.querySelectorAll('#results section')].map((s) => s.id);`),
                      ids, 'the earlier row is not back in its place');
     assert.equal(await d.run(`return ${draftRow}.querySelector('[data-replaced]');`), null);
+    // Replaced again, both kept: the earlier back in its place, the new one under a name of its own.
+    fs.writeFileSync(draft, '第三稿。\n');
+    await choose([draft]);
+    await d.run(`${draftRow}.querySelector('.keep-both').click();`);
+    await waitFor(d, idle, 'both kept');
+    shown = await d.run(sectionsBody);
+    assert.deepEqual(shown.slice(3).map((s) => [s.path, s.answer]),
+                     [['draft.txt', first], ['draft (2).txt', consoleAnswer(draft)]]);
+    assert.equal(await d.run(`return document.querySelector('#results [data-replaced]');`), null);
+    await axe('both kept');
+    await d.run(`document.querySelectorAll('#results section')[4].querySelector('.remove').click();`);
     await d.run(`document.querySelectorAll('#results section')[3].querySelector('.remove').click();`);
     fs.rmSync(draft);
     assert.deepEqual(shown[1].answer, consoleAnswer(b));
@@ -64,22 +75,39 @@ async function common(d, origin) {
                       return total.halfwidth[0] === '${halfwidth}' &&
                              total.fullwidth[0] === '${fullwidth}';`, 'the total', 10);
     assert.ok((await d.run(totalBody)).rule.includes(grouped(halfwidth)));
+    // Cleared, then put back as they were; the notice goes.
+    const before = await d.run(sectionsBody);
+    await clear();
+    assert.ok(await d.run(`return document.getElementById('summary').hidden;`));
+    assert.equal(await d.run(`return !document.getElementById('cleared').hidden &&
+                                     document.activeElement.id;`), 'undo-clear');
+    await shot('cleared');
+    await axe('a clear that can be undone');
+    await d.run(`document.getElementById('undo-clear').click();`);
+    await waitFor(d, idle, 'the rows put back');
+    assert.deepEqual((await d.run(sectionsBody)).map((s) => [s.path, s.answer]),
+                     before.map((s) => [s.path, s.answer]));
+    assert.ok(await d.run(`return document.getElementById('cleared').hidden;`));
+    assert.equal((await d.run(totalBody)).halfwidth[0], String(halfwidth));
     await clear();
     assert.ok(await d.run(`return document.getElementById('summary').hidden;`));
   });
 
-  await check(`${tag}: dropped files add to the list`, async () => {
+  await check(`${tag}: dropped files add to the list, on the box or anywhere else on the page`, async () => {
     await clear();
     const texts = [['dropped_a.txt', 'ドロップした原稿。\n'], ['dropped_b.txt', 'もう一つ\r\nの原稿\r\n']];
     await d.run(markRows);
     await d.run(`
-      const transfer = new DataTransfer();
-      for (const [name, text] of args[0]) transfer.items.add(new File([text], name));
-      const drop = document.getElementById('drop');
-      drop.dispatchEvent(new DragEvent('dragover', {dataTransfer: transfer, cancelable: true}));
-      drop.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, cancelable: true}));`, texts);
+      for (const [at, [name, text]] of [['drop', args[0][0]], ['version', args[0][1]]]) {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([text], name));
+        const target = document.getElementById(at);
+        target.dispatchEvent(new DragEvent('dragover', {dataTransfer: transfer, cancelable: true, bubbles: true}));
+        target.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, cancelable: true, bubbles: true}));
+      }`, texts);
     await waitFor(d, settled(texts.length), 'the dropped files');
-    const shown = await d.run(sectionsBody);
+    // Two drops, each read on its own: in either order.
+    const shown = (await d.run(sectionsBody)).sort((a, b) => a.path.localeCompare(b.path));
     assert.deepEqual(shown.map((s) => s.path), texts.map(([name]) => name));
     texts.forEach(([name, text], k) => {
       const saved = path.join(output, name);

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
-import {FileList, pathOrder} from '../../page/js/model.js';
+import {freePath, FileList, pathOrder} from '../../page/js/model.js';
 
 const file = (size) => ({size});
 const done = (halfwidth) => ({report: 'r', label: 'UTF-8', fullwidth: Math.ceil(halfwidth / 2), halfwidth});
@@ -108,8 +108,10 @@ test('the batch\'s bar counts the files settled and how far the current one was 
   list.cancel(b);
   list.cancel(b);  // settled once
   assert.deepEqual([list.batch.settled, list.batch.settledBytes], [2, 400]);
+  // What its end says: one measured; the cancelled one neither measured nor failed.
+  assert.deepEqual([list.batch.done, list.batch.failed], [1, 0]);
   list.startBatch();
-  assert.deepEqual(list.batch, {count: 0, bytes: 0, settledBytes: 0, settled: 0});
+  assert.deepEqual(list.batch, {count: 0, bytes: 0, settledBytes: 0, settled: 0, done: 0, failed: 0});
   const empty = new FileList();
   empty.current = {file: file(0)};
   assert.equal(empty.batchFraction({pass: 1, fraction: 1}), 0);
@@ -197,4 +199,38 @@ test('a new grid: the rows measured on another wait to be measured again, and co
   // Ruby and notes left out, or counted again: measured again too.
   assert.deepEqual(list.remeasure({columns: 40, rows: 30, notation: false}), []);
   assert.deepEqual(list.remeasure({columns: 40, rows: 30, notation: true}), [a]);
+});
+
+test('both kept: the replaced row back before the new one, which takes a free name', () => {
+  const list = new FileList();
+  const a = list.add(file(10), 'a.txt').entry;
+  list.begin(a);
+  list.finish(a, done(4));
+  list.add(file(10), 'a (2).txt');
+  const b = list.add(file(20), 'a.txt').entry;
+  assert.equal(list.keepBoth(b), a);
+  assert.deepEqual(paths(list), ['a.txt:done', 'a (3).txt:waiting', 'a (2).txt:waiting']);
+  assert.equal(b.earlier, null);
+  const cases = [['第1話.txt', [], '第1話 (2).txt'], ['章/第1話.txt', ['章/第1話 (2).txt'], '章/第1話 (3).txt'],
+                 ['README', [], 'README (2)'], ['v1.0/notes', [], 'v1.0/notes (2)'], ['.hidden', [], '.hidden (2)']];
+  for (const [path, taken, free] of cases) assert.equal(freePath(path, new Set(taken)), free, path);
+});
+
+test('a clear undone: the rows back in order, those it cancelled measured again, added ones kept', () => {
+  const list = new FileList();
+  const [a, b, c] = ['a', 'b', 'c'].map((p) => list.add(file(10), p).entry);
+  list.begin(a);
+  list.finish(a, done(4));
+  list.begin(b);
+  list.startBatch();
+  const {cleared, stop} = list.clear();
+  assert.deepEqual([cleared, stop, list.entries], [[a, b, c], true, []]);
+  assert.deepEqual([b.state, c.state], ['cancelled', 'cancelled']);
+  list.add(file(5), 'c');
+  assert.deepEqual(list.undoClear(), [a, b]);
+  assert.deepEqual(paths(list), ['a:done', 'b:waiting', 'c:waiting']);
+  assert.equal(list.batch.count, 2);
+  // Once only.
+  assert.deepEqual(list.undoClear(), []);
+  assert.equal(list.entries.length, 3);
 });

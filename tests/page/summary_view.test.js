@@ -29,8 +29,12 @@ test('the table for two files or more, a row\'s name opening its result alone', 
   assert.deepEqual([document.getElementById('total-fullwidth').dataset.value,
                     document.getElementById('total-halfwidth').textContent], ['7', '13']);
   assert.equal(document.getElementById('total-rule').textContent, '= 13 ÷ 2 (切り上げ)');
-  views.summary.announceBatch(2);
-  assert.match(document.getElementById('status').textContent, /7/);
+  views.summary.announceBatch(list.batch);
+  assert.match(document.getElementById('status').textContent, /^2 ファイルを測定しました。合計: 全角文字数 7、/);
+  // The files that failed are counted apart.
+  views.summary.announceBatch({count: 3, done: 2, failed: 1});
+  assert.match(document.getElementById('status').textContent,
+               /^2 ファイルを測定しました \(1 ファイルは測定できませんでした\)。合計: 全角文字数 7、/);
 });
 
 test('one file: no table, its result shown', {skip}, async () => {
