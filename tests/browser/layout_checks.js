@@ -113,7 +113,9 @@ async function chromium(d, fileUrl) {
     assert.deepEqual(order, ['folder', 'grid-preset', 'notation', 'target-min', 'target-max', 'target-measure',
                              'one-work', 'open', 'open', 'summary', 'summary', 'copy-tsv',
                              'save-csv', 'clear', 'paste-text']);
-    assert.match(await page.textContent('#status'), /^2 ファイルを測定しました。合計: 全角文字数 89、/);
+    // ascii.txt is refused: counted apart.
+    assert.match(await page.textContent('#status'),
+                 /^1 ファイルを測定しました \(1 ファイルは測定できませんでした\)。合計: 全角文字数 89、/);
     for (let k = 0; k < 6; ++k) await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Enter');  // opens ascii.txt's result, below the list's buttons
     for (let k = 0; k < 6; ++k) await page.keyboard.press('Tab');

@@ -58,7 +58,8 @@ async function common(d, origin) {
     shown = await d.run(sectionsBody);
     assert.deepEqual(shown.slice(3).map((s) => [s.path, s.answer]),
                      [['draft.txt', first], ['draft (2).txt', consoleAnswer(draft)]]);
-    assert.equal(await d.run(`return document.querySelector('#results [data-replaced]');`), null);
+    assert.deepEqual(await d.run(`return [...document.querySelectorAll('#results section')].slice(3)
+                                         .map((s) => s.querySelector('[data-replaced]'));`), [null, null]);
     await axe('both kept');
     await d.run(`document.querySelectorAll('#results section')[4].querySelector('.remove').click();`);
     await d.run(`document.querySelectorAll('#results section')[3].querySelector('.remove').click();`);
