@@ -1,7 +1,7 @@
 // The page's controller, and the one-file page's script: takes the files chosen, dropped or
 // pasted, puts them in the list (model.js), has the workers measure them one at a time
 // (measurer.js, entry_measuring.js) and the views show them (file_view.js, summary_view.js,
-// paste_view.js, grid_view.js). The hosted page adds site.js.
+// paste_view.js, grid_view.js, contest_view.js). The hosted page adds site.js.
 import {loadContest, saveContest} from './contest.js';
 import {onContestChange, showContest, showTotalNote, showVerdicts} from './contest_view.js';
 import {$, copyText, make} from './dom.js';
