@@ -4,6 +4,9 @@
 import {isPaper, words} from './words.js';
 
 const ja = {
+  'count-as': (label) => `${label} のテキストとして数える`,
+  'count-as-why': (label) => `このファイルは ${label} として正しく読めます。${label} のテキストなら、そのまま数えられます。`,
+  'counted-as-note': '判定できなかったファイルを、指定した文字コードで数えました。コンソール版はこのファイルを読まないので、9 行の結果はありません。',
   'keep-both': '両方残す',
   cleared: (n) => `${n} ファイルを一覧から消しました。`,
   notation: 'ルビと注記を数えない (｜漢字《かんじ》、《《傍点》》、［＃…］。Web 小説や青空文庫の記法)',
@@ -31,6 +34,9 @@ const ja = {
 };
 
 const en = {
+  'count-as': (label) => `Count it as ${label} text`,
+  'count-as-why': (label) => `This file reads correctly as ${label}. If it is ${label} text, it can be counted as it is.`,
+  'counted-as-note': 'A file whose encoding could not be told, counted in the encoding chosen. The console program does not read it, so there is no nine-line report.',
   'keep-both': 'Keep both',
   cleared: (n) => `Cleared ${n} ${n === 1 ? 'file' : 'files'} from the list.`,
   notation: 'Leave ruby and notes out (｜漢字《かんじ》, 《《傍点》》, ［＃…］: the notation of web-novel sites and Aozora Bunko)',

@@ -43,7 +43,7 @@ export function detectingWorker(core, post) {
   let dealer = null;  // of the file being measured
   const dealTo = (to, message, transfer = []) => post(protocol.deal(to, message), transfer);
 
-  const measure = async (m, {name, size, grid, pasted}) => {
+  const measure = async (m, {name, size, grid, pasted, as}) => {
     dealer = null;
     const ask = (offset, end) => (dealer ? dealer.room() : Promise.resolve())
         .then(() => askSlice(offset, end));
@@ -63,10 +63,13 @@ export function detectingWorker(core, post) {
       return dealer.end();
     };
     m.habakazuPartCounted = (k) => dealer.counted(k);
-    const answer = await m.ccall(pasted ? 'habakazu_measure_pasted' : 'habakazu_measure', 'string',
-                                 ['string', 'number', 'number', 'number'],
-                                 [name, grid.columns, grid.rows, grid.notation ? 1 : 0],
-                                 {async: true});
+    const notation = grid.notation ? 1 : 0;
+    const answer = as
+      ? await m.ccall('habakazu_measure_as', 'string', ['string', 'string', 'number', 'number', 'number'],
+                      [name, as, grid.columns, grid.rows, notation], {async: true})
+      : await m.ccall(pasted ? 'habakazu_measure_pasted' : 'habakazu_measure', 'string',
+                      ['string', 'number', 'number', 'number'], [name, grid.columns, grid.rows, notation],
+                      {async: true});
     m.habakazuBlobSize = m.habakazuReadAt = m.habakazuProgress = null;
     m.habakazuCountParts = m.habakazuPartsDealt = m.habakazuPartCounted = null;
     post(protocol.answer(answer));

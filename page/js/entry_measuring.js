@@ -23,7 +23,25 @@ export async function measureEntry(entry, grid, {measurer, parseXml}) {
     if (entry.state !== 'measuring') return {cancelled: true};
     return {...await countText(measurer, text, entry.path, grid), label: 'Word (.docx)', word: true};
   }
-  if (!entry.pasted) return measurer.measure(entry.file, entry.path, grid);
+  if (!entry.pasted) return measureFile(entry, grid, measurer);
   const result = await countText(measurer, entry.file, entry.path, grid);
   return result.fullwidth === undefined ? result : {...result, label: 'pasted', pasted: true};
+}
+
+// A text file; counted as the text the writer chose (entry.countAs) once they have. Refused for
+// its encoding, a file that is valid UTF-8 or Shift_JIS read strictly says so (countAs), so that
+// it can be counted as that text.
+async function measureFile(entry, grid, measurer) {
+  if (entry.countAs) {
+    const counted = await measurer.measure(entry.file, entry.path, grid, false, entry.countAs);
+    return counted.fullwidth === undefined ? counted : {...counted, label: `${entry.countAs}-as`};
+  }
+  const result = await measurer.measure(entry.file, entry.path, grid);
+  if (result.kind !== 'encoding' || entry.file.size === 0) return result;
+  for (const as of ['utf-8', 'SHIFT_JIS']) {
+    const counted = await measurer.measure(entry.file, entry.path, grid, false, as);
+    if (counted.cancelled) return counted;
+    if (counted.fullwidth !== undefined) return {...result, countAs: as};
+  }
+  return result;
 }

@@ -180,12 +180,13 @@ export function showResult(entry) {
     copy.addEventListener('click', () => copyText(copyOf(entry), () => showCopied(copy, say.copy)));
     // The console program reads no Word file and no pasted text: there is no report of its to
     // show.
-    const note = result.word ? 'word-note' : result.pasted ? 'pasted-note' : null;
+    const note = result.word ? say['word-note'] : result.pasted ? say['pasted-note']
+        : result.report === undefined ? sayContest['counted-as-note'] : null;
     v.body.append(headline, counts, about(['about-fullwidth', 'about-halfwidth', 'about-size']),
                   measuresList(result.measures, result.grid),
                   make('p', {className: 'target', 'data-target': '', hidden: true}),
                   about(aboutMeasures, 'about-measures'),
-                  ...(note ? [make('p', {className: 'note'}, say[note])] : [pre]), copy,
+                  ...(note ? [make('p', {className: 'note'}, note)] : [pre]), copy,
                   make('p', {className: 'made-with', 'data-made-with': ''}, say['made-with']));
     showState(entry);
     announce(say.announceDone(entry.path, group(result.fullwidth), group(result.halfwidth)));
@@ -195,6 +196,16 @@ export function showResult(entry) {
                        why(say, result, size)));
     // The program's message, when the program would have read the file.
     if (result.error !== undefined) v.body.append(make('p', {'data-error': ''}, result.error));
+    // Valid text all the same: it can be counted as the text it reads as.
+    if (result.countAs) {
+      const label = say.labels[result.countAs];
+      const button = make('button', {type: 'button', className: 'small count-as',
+                                     'data-count-as': result.countAs.toLowerCase(),
+                                     textContent: sayContest['count-as'](label),
+                                     'aria-describedby': `name-${entry.id}`});
+      button.addEventListener('click', () => v.actions.onCountAs(entry, result.countAs));
+      v.body.append(make('p', {className: 'count-as'}, sayContest['count-as-why'](label), ' ', button));
+    }
     showState(entry);
     announce(`${say.announceFailed(entry.path)}. ${why(say, result, size)}`);
   }

@@ -54,12 +54,12 @@ export class Measurer {
     };
   }
   // The core's answer's fields (protocol.answer), or {cancelled: true} when stop() came first.
-  // grid and pasted as protocol.measure takes them.
-  measure(blob, name, grid, pasted = false) {
+  // grid, pasted and as as protocol.measure takes them.
+  measure(blob, name, grid, pasted = false, as = null) {
     this.blob = blob;
     return new Promise((resolve) => {
       this.waiter = resolve;
-      this.worker.postMessage(protocol.measure(name, blob.size, grid, pasted));
+      this.worker.postMessage(protocol.measure(name, blob.size, grid, pasted, as));
     });
   }
   // The workers are busy inside the core and cannot be told to stop: fresh ones take over.

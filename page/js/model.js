@@ -95,6 +95,12 @@ export class FileList {
     this.cleared = null;
     return back;
   }
+  // The writer says a refused file is that text (utf-8 or SHIFT_JIS): it waits to be counted so.
+  countAs(entry, as) {
+    entry.countAs = as;
+    entry.state = 'waiting';
+    this.count(entry);
+  }
   next() {
     return this.entries.find((e) => e.state === 'waiting');
   }

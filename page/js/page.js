@@ -87,6 +87,11 @@ const rowActions = {
     focusRow(restored);
     remeasure();
   },
+  onCountAs: (entry, as) => {
+    list.countAs(entry, as);
+    showState(entry);
+    pump();
+  },
   onKeepBoth: (entry) => {
     const earlier = list.keepBoth(entry);
     showKept(earlier, entry);

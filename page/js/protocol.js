@@ -11,7 +11,8 @@ export const protocol = {
   // Page to worker. grid: the writer's ({columns, rows}, and notation: true to leave ruby and notes
   // out of the writers' measures); pasted: the Blob is text, UTF-8, to be counted with no
   // detection.
-  measure: (name, size, grid, pasted = false) => ({measure: {name, size, grid, pasted}}),
+  // as: 'utf-8' or 'SHIFT_JIS' to count the file as that text, strictly, with nothing detected.
+  measure: (name, size, grid, pasted = false, as = null) => ({measure: {name, size, grid, pasted, as}}),
   // The bytes from offset to end of the file being measured: an ArrayBuffer, or null when the
   // page could not read them.
   slice: (id, bytes) => ({slice: {id, bytes}}),

@@ -71,7 +71,7 @@ export const words = {
     // What the 文字コード column and a result say of the encoding: the program's label in a
     // writer's words; the report keeps the program's own.
     labels: {'utf-8': 'UTF-8', 'utf-8-sig': 'UTF-8 (BOM 付き)', SHIFT_JIS: 'Shift_JIS', CP932: 'CP932 (Windows)',
-             pasted: 'テキスト (Unicode)'},
+             pasted: 'テキスト (Unicode)', 'utf-8-as': 'UTF-8 (指定)', 'SHIFT_JIS-as': 'Shift_JIS (指定)'},
     // A failure in that column, in a few words.
     reason: {
       ascii: '英数字と記号だけ',
@@ -182,7 +182,7 @@ export const words = {
       'word-broken': 'This Word document is damaged or cut short. Check that Word opens it, and if it does, save it again, then add it again.',
     },
     labels: {'utf-8': 'UTF-8', 'utf-8-sig': 'UTF-8 (with BOM)', SHIFT_JIS: 'Shift_JIS', CP932: 'CP932 (Windows)',
-             pasted: 'Text (Unicode)'},
+             pasted: 'Text (Unicode)', 'utf-8-as': 'UTF-8 (as chosen)', 'SHIFT_JIS-as': 'Shift_JIS (as chosen)'},
     reason: {
       ascii: 'ASCII only',
       encoding: (label) => `${label} (an encoding not counted)`,

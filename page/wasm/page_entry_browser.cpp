@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "blob_file_browser.h"
+#include "encodings.h"
 #include "failure_words.h"
 #include "json_text.h"
 #include "load_error.h"
@@ -127,6 +129,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure_pasted(const char* 
     const habakazu::text_counts counts =
         habakazu::measure_pasted_text(text, habakazu::grid_of(columns, rows), notation != 0);
     answer = "{" + counts_json(counts.weight) + measures_json(counts.measures) + "}";
+  } catch (const habakazu::load_error& e) {
+    answer = error_json(e);
+  } catch (const std::bad_alloc&) {
+    answer = memory_error_json();
+  }
+  return answer.c_str();
+}
+
+// A file refused for its encoding, counted as the text the writer says it is: `label` utf-8 or
+// SHIFT_JIS, decoded strictly. {"label", "fullwidth", "halfwidth", "measures"} as above, with no
+// report (the console program would refuse the file); or {"error", "kind", ...} as above, kind
+// bytes when the file is not that text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure_as(const char* name, const char* label,
+                                                                double columns, double rows,
+                                                                int notation) {
+  using habakazu::json_string;
+  try {
+    const habakazu::blob_file file(name);
+    const std::string as(label);
+    const std::optional<habakazu::decoder> d = habakazu::decoder_for(as);
+    if (!d || (as != "utf-8" && as != "SHIFT_JIS")) {
+      answer = failure_json("", "unreadable", habakazu::failure_cause::none, "");
+      return answer.c_str();
+    }
+    const habakazu::text_counts counts =
+        habakazu::measure_writing(file, *d, habakazu::grid_of(columns, rows), notation != 0);
+    answer = "{\"label\":" + json_string(as) + "," + counts_json(counts.weight) +
+             measures_json(counts.measures) + "}";
   } catch (const habakazu::load_error& e) {
     answer = error_json(e);
   } catch (const std::bad_alloc&) {

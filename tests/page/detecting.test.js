@@ -9,9 +9,11 @@ import {kFirst} from '../../page/js/slice_reader.js';
 // a script of what to do, and answers JSON.
 function fakeCore(script) {
   const m = {asked: []};
-  m.ccall = async (name, returns, types, [path, columns, rows, notation]) => {
-    assert.equal(types.length, 4);
-    m.asked.push({name, path, columns, rows, notation, size: m.habakazuBlobSize()});
+  m.ccall = async (name, returns, types, args) => {
+    assert.equal(types.length, args.length);
+    // habakazu_measure_as takes the text to count the file as after its name.
+    const [path, as, columns, rows, notation] = name === 'habakazu_measure_as' ? args : [args[0], null, ...args.slice(1)];
+    m.asked.push({name, path, columns, rows, notation, size: m.habakazuBlobSize(), ...(as ? {as} : {})});
     return JSON.stringify(await script(m));
   };
   return m;
@@ -109,4 +111,12 @@ test('progress: told now and then, but at once for a new pass and the end of a r
   tell(2, 1);
   assert.deepEqual(told, [{pass: 1, fraction: 0.1}, {pass: 2, fraction: 0}, {pass: 2, fraction: 1},
                           {pass: 2, fraction: 1}]);
+});
+
+test('a file counted as the text the writer chose goes to the entry that counts it so', async () => {
+  const m = fakeCore(async () => ({fullwidth: 0, halfwidth: 0}));
+  const {say} = worker(m, 'abc');
+  await say(protocol.measure('a.txt', 3, {columns: 20, rows: 20}, false, 'SHIFT_JIS'));
+  assert.deepEqual(m.asked, [{name: 'habakazu_measure_as', path: 'a.txt', columns: 20, rows: 20, notation: 0,
+                              size: 3, as: 'SHIFT_JIS'}]);
 });

@@ -45,3 +45,41 @@ test('a Word file: its failure by kind, none of it sent to the core', async () =
                    {word: true, kind: 'unreadable'});
   assert.deepEqual(m.asked, []);
 });
+
+test('a refused file that is valid UTF-8 or Shift_JIS says so; counted as that text once chosen', async () => {
+  // The core's answers in turn: a refusal, then the file read strictly as each text.
+  const answering = (...answers) => {
+    const asked = [];
+    return {asked, measure: async (...args) => {
+      const as = args[4] ?? null;
+      asked.push(as);
+      return answers[asked.length - 1];
+    }};
+  };
+  const refused = {error: 'e', kind: 'encoding', label: 'ISO-8859-7'};
+  const notText = {error: 'b', kind: 'bytes'};
+  const file = new Blob(['abc']);
+  const cases = [
+    [[refused, counts], ['utf-8'], {...refused, countAs: 'utf-8'}],
+    [[refused, notText, counts], ['utf-8', 'SHIFT_JIS'], {...refused, countAs: 'SHIFT_JIS'}],
+    [[refused, notText, notText], ['utf-8', 'SHIFT_JIS'], refused],
+    // Refused for its bytes, or cancelled meanwhile: nothing more to try.
+    [[notText], [], notText],
+    [[refused, {cancelled: true}], ['utf-8'], {cancelled: true}],
+  ];
+  for (const [answers, tried, expected] of cases) {
+    const m = answering(...answers);
+    const result = await measureEntry({path: 'a.txt', file, pasted: false}, grid, {measurer: m, parseXml: noXml});
+    assert.deepEqual([result, m.asked], [expected, [null, ...tried]], JSON.stringify(answers));
+  }
+  // An empty file is no text to count as anything.
+  const empty = answering({...refused, label: undefined});
+  await measureEntry({path: 'e.txt', file: new Blob([]), pasted: false}, grid, {measurer: empty, parseXml: noXml});
+  assert.deepEqual(empty.asked, [null]);
+  // Chosen: counted so, and labelled as chosen.
+  const chosen = answering({...counts, label: 'SHIFT_JIS'});
+  assert.deepEqual(await measureEntry({path: 'a.txt', file, pasted: false, countAs: 'SHIFT_JIS'}, grid,
+                                      {measurer: chosen, parseXml: noXml}),
+                   {...counts, label: 'SHIFT_JIS-as'});
+  assert.deepEqual(chosen.asked, ['SHIFT_JIS']);
+});

@@ -47,3 +47,26 @@ test('a failed file says why in plain words, with the program\'s message', {skip
   assert.equal(section.querySelector('[data-error]').textContent, 'habakazu の言葉');
   assert.equal(section.querySelector('[data-writer-measures]'), null);
 });
+
+test('a refused file that reads as Shift_JIS offers to be counted so, then says it was', {skip}, async () => {
+  const {document, views} = await page();
+  const list = new FileList();
+  const heard = [];
+  const {entry} = list.add({size: 2}, 'あ.txt');
+  views.file.showEntry(entry, null, {onCancel() {}, onRemove() {}, onUndo() {},
+                                     onCountAs: (e, as) => heard.push([e, as])});
+  list.begin(entry);
+  list.finish(entry, {error: 'habakazu の言葉', kind: 'encoding', countAs: 'SHIFT_JIS'}, {columns: 20, rows: 20});
+  views.file.showResult(entry);
+  const section = document.getElementById(`file-${entry.id}`);
+  assert.equal(section.querySelector('[data-error]').textContent, 'habakazu の言葉');
+  section.querySelector('button[data-count-as="shift_jis"]').click();
+  assert.deepEqual(heard, [[entry, 'SHIFT_JIS']]);
+  list.countAs(entry, 'SHIFT_JIS');
+  list.begin(entry);
+  list.finish(entry, {...answer(2), report: undefined, label: 'SHIFT_JIS-as'}, {columns: 20, rows: 20});
+  views.file.showResult(entry);
+  assert.equal(section.querySelector('[data-encoding]').textContent, 'Shift_JIS (指定)');
+  assert.equal(section.querySelector('pre[data-report]'), null);
+  assert.match(section.querySelector('.note').textContent, /指定した文字コード/);
+});

@@ -5,9 +5,9 @@ import {protocol} from '../../page/js/protocol.js';
 test('each message is known by its one field', () => {
   const messages = [
     [protocol.measure('a.txt', 3, {columns: 40, rows: 30}), 'measure',
-     {name: 'a.txt', size: 3, grid: {columns: 40, rows: 30}, pasted: false}],
+     {name: 'a.txt', size: 3, grid: {columns: 40, rows: 30}, pasted: false, as: null}],
     [protocol.measure('text', 5, {columns: 20, rows: 20}, true), 'measure',
-     {name: 'text', size: 5, grid: {columns: 20, rows: 20}, pasted: true}],
+     {name: 'text', size: 5, grid: {columns: 20, rows: 20}, pasted: true, as: null}],
     [protocol.slice(1, null), 'slice', {id: 1, bytes: null}],
     [protocol.read(2, 0, 16), 'read', {id: 2, offset: 0, end: 16}],
     [protocol.progress(3, 0.5), 'progress', {pass: 3, fraction: 0.5}],
