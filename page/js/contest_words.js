@@ -4,6 +4,15 @@
 import {isPaper, words} from './words.js';
 
 const ja = {
+  refusal: {
+    utf16: 'このファイルは UTF-16 (メモ帳の「Unicode」) で保存されています。テキストエディターで UTF-8 で保存し直してください。',
+    'word-document': 'このファイルは Word 文書 (.docx) などの Office のファイルです。名前を .docx にして加えるか、Word で .docx として保存してください。',
+    'old-word-document': 'このファイルは古い形式の Word 文書 (.doc) などです。Word で開いて .docx 形式で保存し直してから、もう一度追加してください。',
+    'open-document': 'このファイルは LibreOffice などの文書 (.odt) です。LibreOffice で開いて Word 形式 (.docx) で保存し直してから、もう一度追加してください。',
+    'rich-text': 'このファイルはリッチテキスト (.rtf、ワードパッドの形式) です。テキスト (UTF-8) か Word 形式 (.docx) で保存し直してください。',
+    pdf: 'このファイルは PDF です。元の文書 (Word やテキスト) を追加してください。',
+    'too-short': 'ファイルが短すぎて、文字コードを判定できません (ごく短い文章は別の文字コードと判定されることがあります)。',
+  },
   'count-as': (label) => `${label} のテキストとして数える`,
   'count-as-why': (label) => `このファイルは ${label} として正しく読めます。${label} のテキストなら、そのまま数えられます。`,
   'counted-as-note': '判定できなかったファイルを、指定した文字コードで数えました。コンソール版はこのファイルを読まないので、9 行の結果はありません。',
@@ -34,6 +43,15 @@ const ja = {
 };
 
 const en = {
+  refusal: {
+    utf16: 'This file is saved as UTF-16 (Notepad\'s "Unicode"). Save it again as UTF-8 in a text editor.',
+    'word-document': 'This file is a Word document (.docx) or another Office file. Name it .docx and add it again, or save it as .docx in Word.',
+    'old-word-document': 'This file is an old Word document (.doc) or the like. Open it in Word, save it as .docx, then add it again.',
+    'open-document': 'This file is a LibreOffice document (.odt) or the like. Open it in LibreOffice, save it in Word\'s format (.docx), then add it again.',
+    'rich-text': 'This file is rich text (.rtf, WordPad\'s format). Save it again as text (UTF-8) or in Word\'s format (.docx).',
+    pdf: 'This file is a PDF. Add the document it was made from (Word or text) instead.',
+    'too-short': 'The file is too short for its encoding to be told (a very short text may be judged another encoding).',
+  },
   'count-as': (label) => `Count it as ${label} text`,
   'count-as-why': (label) => `This file reads correctly as ${label}. If it is ${label} text, it can be counted as it is.`,
   'counted-as-note': 'A file whose encoding could not be told, counted in the encoding chosen. The console program does not read it, so there is no nine-line report.',

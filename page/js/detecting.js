@@ -43,7 +43,7 @@ export function detectingWorker(core, post) {
   let dealer = null;  // of the file being measured
   const dealTo = (to, message, transfer = []) => post(protocol.deal(to, message), transfer);
 
-  const measure = async (m, {name, size, grid, pasted, as}) => {
+  const measure = async (m, {name, size, grid, pasted, as, verdict}) => {
     dealer = null;
     const ask = (offset, end) => (dealer ? dealer.room() : Promise.resolve())
         .then(() => askSlice(offset, end));
@@ -63,8 +63,11 @@ export function detectingWorker(core, post) {
       return dealer.end();
     };
     m.habakazuPartCounted = (k) => dealer.counted(k);
-    const notation = grid.notation ? 1 : 0;
-    const answer = as
+    const notation = grid?.notation ? 1 : 0;
+    const answer = as === 'refusal'
+      ? await m.ccall('habakazu_refusal', 'string', ['string', 'string', 'number'],
+                      [name, verdict ?? '', verdict === null ? 0 : 1], {async: true})
+      : as
       ? await m.ccall('habakazu_measure_as', 'string', ['string', 'string', 'number', 'number', 'number'],
                       [name, as, grid.columns, grid.rows, notation], {async: true})
       : await m.ccall(pasted ? 'habakazu_measure_pasted' : 'habakazu_measure', 'string',
@@ -95,6 +98,9 @@ export function detectingWorker(core, post) {
       case 'measure':
         // In the order they came: each waits for the same core.
         await measure(await core, message.measure);
+        return;
+      case 'refusal':
+        await measure(await core, {...message.refusal, as: 'refusal'});
         return;
     }
   };

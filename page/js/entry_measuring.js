@@ -29,15 +29,21 @@ export async function measureEntry(entry, grid, {measurer, parseXml}) {
 }
 
 // A text file; counted as the text the writer chose (entry.countAs) once they have. Refused for
-// its encoding, a file that is valid UTF-8 or Shift_JIS read strictly says so (countAs), so that
-// it can be counted as that text.
+// its encoding, a file says what it most likely is (refusal), and one that is valid UTF-8 or
+// Shift_JIS read strictly says so (countAs), so that it can be counted as that text.
 async function measureFile(entry, grid, measurer) {
   if (entry.countAs) {
     const counted = await measurer.measure(entry.file, entry.path, grid, false, entry.countAs);
     return counted.fullwidth === undefined ? counted : {...counted, label: `${entry.countAs}-as`};
   }
-  const result = await measurer.measure(entry.file, entry.path, grid);
-  if (result.kind !== 'encoding' || entry.file.size === 0) return result;
+  const measured = await measurer.measure(entry.file, entry.path, grid);
+  if (measured.kind !== 'encoding' || entry.file.size === 0) return measured;
+  // What it most likely is, from its first bytes, as the console program tells it: a document of
+  // another program is no text to count as any.
+  const {refusal, cancelled} = await measurer.refusal(entry.file, entry.path, measured.label ?? null);
+  if (cancelled) return {cancelled};
+  const result = refusal ? {...measured, refusal} : measured;
+  if (refusal && refusal !== 'too-short') return result;
   for (const as of ['utf-8', 'SHIFT_JIS']) {
     const counted = await measurer.measure(entry.file, entry.path, grid, false, as);
     if (counted.cancelled) return counted;

@@ -196,6 +196,10 @@ export function showResult(entry) {
                        why(say, result, size)));
     // The program's message, when the program would have read the file.
     if (result.error !== undefined) v.body.append(make('p', {'data-error': ''}, result.error));
+    // What it most likely is, and what to do.
+    if (result.refusal) {
+      v.body.append(make('p', {className: 'why', 'data-refusal': result.refusal}, sayContest.refusal[result.refusal]));
+    }
     // Valid text all the same: it can be counted as the text it reads as.
     if (result.countAs) {
       const label = say.labels[result.countAs];

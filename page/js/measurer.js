@@ -62,6 +62,15 @@ export class Measurer {
       this.worker.postMessage(protocol.measure(name, blob.size, grid, pasted, as));
     });
   }
+  // What a file refused for its encoding most likely is (protocol.refusal): {refusal}, or
+  // {cancelled: true}.
+  refusal(blob, name, verdict) {
+    this.blob = blob;
+    return new Promise((resolve) => {
+      this.waiter = resolve;
+      this.worker.postMessage(protocol.refusal(name, blob.size, verdict));
+    });
+  }
   // The workers are busy inside the core and cannot be told to stop: fresh ones take over.
   stop() {
     this.worker.terminate();

@@ -13,6 +13,9 @@ export const protocol = {
   // detection.
   // as: 'utf-8' or 'SHIFT_JIS' to count the file as that text, strictly, with nothing detected.
   measure: (name, size, grid, pasted = false, as = null) => ({measure: {name, size, grid, pasted, as}}),
+  // What a file refused for its encoding most likely is, from its first bytes and the detector's
+  // verdict (null when it reached none): answered {refusal} (page_entry_browser.cpp).
+  refusal: (name, size, verdict) => ({refusal: {name, size, verdict}}),
   // The bytes from offset to end of the file being measured: an ArrayBuffer, or null when the
   // page could not read them.
   slice: (id, bytes) => ({slice: {id, bytes}}),

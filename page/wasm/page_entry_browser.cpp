@@ -13,6 +13,7 @@
 #include "json_text.h"
 #include "load_error.h"
 #include "part_counting_browser.h"
+#include "refusals.h"
 #include "report.h"
 #include "width_count.h"
 #include "writer_measures_reading.h"
@@ -157,6 +158,58 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure_as(const char* name
         habakazu::measure_writing(file, *d, habakazu::grid_of(columns, rows), notation != 0);
     answer = "{\"label\":" + json_string(as) + "," + counts_json(counts.weight) +
              measures_json(counts.measures) + "}";
+  } catch (const habakazu::load_error& e) {
+    answer = error_json(e);
+  } catch (const std::bad_alloc&) {
+    answer = memory_error_json();
+  }
+  return answer.c_str();
+}
+
+namespace {
+
+// The refusals as the page names them: it says in plain words what each is and what to do.
+const char* refusal_name(habakazu::refusal r) {
+  switch (r) {
+    case habakazu::refusal::utf16:
+      return "utf16";
+    case habakazu::refusal::word_document:
+      return "word-document";
+    case habakazu::refusal::old_word_document:
+      return "old-word-document";
+    case habakazu::refusal::open_document:
+      return "open-document";
+    case habakazu::refusal::rich_text:
+      return "rich-text";
+    case habakazu::refusal::pdf:
+      return "pdf";
+    case habakazu::refusal::too_short:
+      return "too-short";
+    case habakazu::refusal::none:
+    case habakazu::refusal::empty:
+    case habakazu::refusal::ascii_only:
+    case habakazu::refusal::other_encoding:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+// What a file refused for its encoding most likely is, told from its first bytes as the console
+// program tells it (refusals.h); `verdict` the detector's, none when `has_verdict` is 0.
+// {"refusal": a name, "" when the file's words need nothing more}, or {"error", ...} as above.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_refusal(const char* name, const char* verdict,
+                                                             int has_verdict) {
+  try {
+    const habakazu::blob_file file(name);
+    std::string head(habakazu::kRefusalHeadSize, '\0');
+    head.resize(file.read_at(head.data(), head.size(), 0));
+    const bool whole = head.size() < habakazu::kRefusalHeadSize;
+    const habakazu::load_error e = habakazu::unsupported_encoding(
+        name, has_verdict != 0 ? std::optional<std::string>(verdict) : std::nullopt);
+    answer = "{\"refusal\":" +
+             habakazu::json_string(refusal_name(habakazu::refusal_of(e, head, whole))) + "}";
   } catch (const habakazu::load_error& e) {
     answer = error_json(e);
   } catch (const std::bad_alloc&) {

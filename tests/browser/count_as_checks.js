@@ -1,27 +1,50 @@
-// Valid text the detector refused, in every engine and from either origin: a file that reads as
-// UTF-8 or Shift_JIS keeps the program's message and offers to be counted as that text; counted so,
-// its counts and measures are those of the text, labelled as chosen.
+// Files the detector refused, in every engine and from either origin: what each most likely is, as
+// the console program tells it from its bytes (a document of another program, a text too short to
+// judge); and valid text, which reads as UTF-8 or Shift_JIS, keeps the program's message and
+// offers to be counted as that text; counted so, its counts and measures are those of the text,
+// labelled as chosen.
 'use strict';
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 
+const zlib = require('node:zlib');
 const {fixtures, output, consoleAnswer, pastedAnswer, check, waitFor, idle, sectionsBody,
        onPage} = require('./harness.js');
 
-// [file, its bytes (null: the fixture's), the text to count it as, that text as Unicode].
+// [file, its bytes (null: the fixture's), what it most likely is ('' for a text), the text to count
+// it as (null for none), that text as Unicode].
 const cases = [
-  ['ascii.txt', null, 'utf-8', null],
-  ['sjis_a.txt', Buffer.from([0x82, 0xa0]), 'shift_jis', 'あ'],
-  ['sjis_ryokai.txt', Buffer.from('97b989f08142', 'hex'), 'shift_jis', '了解。'],
+  ['ascii.txt', null, '', 'utf-8', null],
+  ['sjis_a.txt', Buffer.from([0x82, 0xa0]), 'too-short', 'shift_jis', 'あ'],
+  ['sjis_ryokai.txt', Buffer.from('97b989f08142', 'hex'), 'too-short', 'shift_jis', '了解。'],
+  ['old.doc', Buffer.concat([Buffer.from('d0cf11e0a1b11ae1', 'hex'), Buffer.from([...Array(1024).keys()].map((k) => k % 256))]),
+   'old-word-document', null, null],
+  ['novel.odt', odt(), 'open-document', null, null],
 ];
+
+// An OpenDocument text as LibreOffice starts one: a zip whose first entry, stored, is its mimetype.
+function odt() {
+  const entry = (name, data, method) => {
+    const header = Buffer.alloc(30);
+    header.writeUInt32LE(0x04034b50, 0);
+    header.writeUInt16LE(method, 8);
+    header.writeUInt32LE(data.length, 18);
+    header.writeUInt32LE(data.length, 22);
+    header.writeUInt16LE(name.length, 26);
+    return Buffer.concat([header, Buffer.from(name), data]);
+  };
+  return Buffer.concat([entry('mimetype', Buffer.from('application/vnd.oasis.opendocument.text'), 0),
+                        entry('content.xml', zlib.deflateRawSync(Buffer.from('<x>本文</x>'.repeat(40))), 8)]);
+}
 
 async function common(d, origin) {
   const {tag, shot, axe, clear, choose} = onPage(d, origin);
 
-  await check(`${tag}: valid text the detector refused can be counted as that text`, async () => {
-    for (const [name, bytes, as, text] of cases) {
+  await check(`${tag}: a refused file named from its bytes; valid text the detector refused can be` +
+              ' counted as that text', async () => {
+    for (const [name, bytes, refusal, as, text] of cases) {
       await clear();
       const file = bytes ? path.join(output, name) : path.join(fixtures, name);
       if (bytes) fs.writeFileSync(file, bytes);
@@ -30,8 +53,15 @@ async function common(d, origin) {
       await choose([file]);
       const [before] = await d.run(sectionsBody);
       assert.deepEqual([before.state, before.answer], ['failed', refused], name);
+      assert.equal(await d.run(`return document.querySelector('[data-refusal]')?.dataset.refusal ?? '';`),
+                   refusal, name);
       assert.deepEqual(await d.run(`return [...document.querySelectorAll('button[data-count-as]')]
-                                           .map((b) => b.dataset.countAs);`), [as], name);
+                                           .map((b) => b.dataset.countAs);`), as ? [as] : [], name);
+      if (refusal === 'old-word-document') await axe('a document of another program named');
+      if (!as) {
+        fs.rmSync(file);
+        continue;
+      }
       if (as === 'shift_jis') {
         await shot('count-as');
         await axe('a refused file that can be counted as text');

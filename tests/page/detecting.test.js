@@ -9,8 +9,13 @@ import {kFirst} from '../../page/js/slice_reader.js';
 // a script of what to do, and answers JSON.
 function fakeCore(script) {
   const m = {asked: []};
+  m.calls = [];
   m.ccall = async (name, returns, types, args) => {
     assert.equal(types.length, args.length);
+    if (name === 'habakazu_refusal') {
+      m.calls.push(args);
+      return JSON.stringify(await script(m));
+    }
     // habakazu_measure_as takes the text to count the file as after its name.
     const [path, as, columns, rows, notation] = name === 'habakazu_measure_as' ? args : [args[0], null, ...args.slice(1)];
     m.asked.push({name, path, columns, rows, notation, size: m.habakazuBlobSize(), ...(as ? {as} : {})});
@@ -119,4 +124,13 @@ test('a file counted as the text the writer chose goes to the entry that counts 
   await say(protocol.measure('a.txt', 3, {columns: 20, rows: 20}, false, 'SHIFT_JIS'));
   assert.deepEqual(m.asked, [{name: 'habakazu_measure_as', path: 'a.txt', columns: 20, rows: 20, notation: 0,
                               size: 3, as: 'SHIFT_JIS'}]);
+});
+
+test('what a refused file most likely is: its name and the verdict, to the entry that tells it', async () => {
+  const m = fakeCore(async () => ({refusal: 'too-short'}));
+  const {posted, say} = worker(m, 'ab');
+  await say(protocol.refusal('a.txt', 2, null));
+  await say(protocol.refusal('b.txt', 2, 'WINDOWS-1252'));
+  assert.deepEqual(m.calls, [['a.txt', '', 0], ['b.txt', 'WINDOWS-1252', 1]]);
+  assert.deepEqual(posted.at(-1).answer, {refusal: 'too-short'});
 });

@@ -48,9 +48,13 @@ test('a Word file: its failure by kind, none of it sent to the core', async () =
 
 test('a refused file that is valid UTF-8 or Shift_JIS says so; counted as that text once chosen', async () => {
   // The core's answers in turn: a refusal, then the file read strictly as each text.
+  // What the file most likely is: a text (''), unless the test says otherwise.
   const answering = (...answers) => {
     const asked = [];
-    return {asked, measure: async (...args) => {
+    return {asked, refusal: async (blob, name, verdict) => {
+      asked.push(['refusal', verdict]);
+      return answers[asked.length - 1];
+    }, measure: async (...args) => {
       const as = args[4] ?? null;
       asked.push(as);
       return answers[asked.length - 1];
@@ -59,19 +63,31 @@ test('a refused file that is valid UTF-8 or Shift_JIS says so; counted as that t
   const refused = {error: 'e', kind: 'encoding', label: 'ISO-8859-7'};
   const notText = {error: 'b', kind: 'bytes'};
   const file = new Blob(['abc']);
+  const text = {refusal: ''};
+  const verdict = ['refusal', 'ISO-8859-7'];
   const cases = [
-    [[refused, counts], ['utf-8'], {...refused, countAs: 'utf-8'}],
-    [[refused, notText, counts], ['utf-8', 'SHIFT_JIS'], {...refused, countAs: 'SHIFT_JIS'}],
-    [[refused, notText, notText], ['utf-8', 'SHIFT_JIS'], refused],
+    [[refused, text, counts], [verdict, 'utf-8'], {...refused, countAs: 'utf-8'}],
+    [[refused, text, notText, counts], [verdict, 'utf-8', 'SHIFT_JIS'], {...refused, countAs: 'SHIFT_JIS'}],
+    [[refused, text, notText, notText], [verdict, 'utf-8', 'SHIFT_JIS'], refused],
+    // Too short to judge, and valid text.
+    [[refused, {refusal: 'too-short'}, counts], [verdict, 'utf-8'],
+     {...refused, refusal: 'too-short', countAs: 'utf-8'}],
+    // Another program's document is named, and no text to count as any.
+    [[refused, {refusal: 'old-word-document'}], [verdict], {...refused, refusal: 'old-word-document'}],
     // Refused for its bytes, or cancelled meanwhile: nothing more to try.
     [[notText], [], notText],
-    [[refused, {cancelled: true}], ['utf-8'], {cancelled: true}],
+    [[refused, {cancelled: true}], [verdict], {cancelled: true}],
+    [[refused, text, {cancelled: true}], [verdict, 'utf-8'], {cancelled: true}],
   ];
   for (const [answers, tried, expected] of cases) {
     const m = answering(...answers);
     const result = await measureEntry({path: 'a.txt', file, pasted: false}, grid, {measurer: m, parseXml: noXml});
     assert.deepEqual([result, m.asked], [expected, [null, ...tried]], JSON.stringify(answers));
   }
+  // No verdict at all is said as none.
+  const none = answering({...refused, label: undefined}, {refusal: 'open-document'});
+  await measureEntry({path: 'a.odt', file, pasted: false}, grid, {measurer: none, parseXml: noXml});
+  assert.deepEqual(none.asked, [null, ['refusal', null]]);
   // An empty file is no text to count as anything.
   const empty = answering({...refused, label: undefined});
   await measureEntry({path: 'e.txt', file: new Blob([]), pasted: false}, grid, {measurer: empty, parseXml: noXml});
