@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "error_causes_posix.h"
 #include "files.h"
@@ -60,6 +62,14 @@ class posix_file final : public byte_source {
     stamp.replaced = ::stat(path_.c_str(), &at_path) == 0 &&
                      (at_path.st_dev != st.st_dev || at_path.st_ino != st.st_ino);
     return stamp;
+  }
+
+  // File times are kept by the real-time clock: the change time, which nothing puts back, unless
+  // the time of writing is later.
+  std::optional<std::int64_t> age(const source_stamp& stamp) const override {
+    struct timespec now {};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
+    return nanoseconds(now) - std::max(stamp.written, stamp.changed);
   }
 
   void reopen() override {

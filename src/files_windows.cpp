@@ -121,6 +121,13 @@ class windows_file final : public byte_source {
     return stamp;
   }
 
+  // The times are in the system clock's units (100 ns) and count from the same start.
+  std::optional<std::int64_t> age(const source_stamp& stamp) const override {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return (time_value(now) - std::max(stamp.written, stamp.changed)) * 100;
+  }
+
   void reopen() override {
     CloseHandle(handle_);
     handle_ = INVALID_HANDLE_VALUE;

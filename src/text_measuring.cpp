@@ -126,6 +126,9 @@ class first_bytes final : public byte_source {
         into, static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset)), offset);
   }
   std::optional<source_stamp> stamp() const override { return whole_.stamp(); }
+  std::optional<std::int64_t> age(const source_stamp& stamp) const override {
+    return whole_.age(stamp);
+  }
   void begin(reading_pass pass) const override { whole_.begin(pass); }
 
  private:
@@ -172,6 +175,25 @@ measured_text measure_once(const byte_source& source, std::optional<bytes_sum>* 
   return {label, read_text(source, d)};
 }
 
+// Whether a write that began before the stamp may still be going on: one write call moves the
+// times once, as it begins, and the bytes it writes reach the file while it goes on. A write in
+// place, to the same size, takes longest when it goes at the pace of a slow disk (an SD card or
+// a USB stick; the kernel holds a writer back to the pace of its disk once too much waits to be
+// written there); 1 MB a second is slower than any of them, and 2 seconds the coarsest clock
+// that keeps file times (FAT's). A time ahead of the clock is no sign that the write has ended.
+bool may_be_written_now(const byte_source& source, const source_stamp& stamp) {
+  constexpr std::int64_t kTick = 2'000'000'000;       // nanoseconds
+  constexpr std::int64_t kNanosecondsPerByte = 1000;  // 1 MB a second
+  const std::optional<std::int64_t> age = source.age(stamp);
+  return age && (*age < kTick ||
+                 static_cast<std::uint64_t>((*age - kTick) / kNanosecondsPerByte) < stamp.size);
+}
+
+bool same_failure(const load_error& a, const load_error& b) {
+  return a.kind == b.kind && a.label == b.label && a.line == b.line && a.offset == b.offset &&
+         a.bytes == b.bytes;
+}
+
 // The sum of the source's first bytes now, as many as `of` was taken of.
 bytes_sum sum_now(const byte_source& source, const bytes_sum& of) {
   const first_bytes first(source, of.size);
@@ -194,27 +216,36 @@ measured_text measure_text(byte_source& source) {
   // A file written while it is read would be reported as a mix of its versions: a measuring that
   // ends with another stamp than it started with is done again. A stamp cannot tell a log that
   // grew from a file written over anew: a measuring again sums the bytes it measures, and takes
-  // them if the file's first bytes are still those, as a log's are while it is written.
+  // them if the file's first bytes are still those, as a log's are while it is written. Nor can
+  // it see a write still going on: while one may be, the bytes measured are summed and taken only
+  // if the file still holds them afterwards.
   constexpr int kTries = 3;
+  std::optional<load_error> failed;  // by the try before
   for (int tries = 1;; ++tries) {
     const std::optional<source_stamp> before = source.stamp();
+    const bool writing = before && may_be_written_now(source, *before);
     std::optional<bytes_sum> summed;
     std::optional<measured_text> measured;
     try {
-      measured = measure_once(source, tries > 1 ? &summed : nullptr);
+      measured = measure_once(source, tries > 1 || writing ? &summed : nullptr);
     } catch (const load_error& e) {
-      // Bytes rejected, or a verdict, may be of no version either; a cut is a cut.
-      if (e.kind == load_failure::unreadable || source.stamp() == before) throw;
+      // Bytes rejected, or a verdict, may be of no version either; a cut is a cut. While a write
+      // may go on, the same failure twice in a row is the file's own.
+      if (e.kind == load_failure::unreadable) throw;
+      if (source.stamp() == before && (!writing || (failed && same_failure(*failed, e)))) throw;
+      failed = e;
     }
+    if (measured) failed.reset();
     const std::optional<source_stamp> after = source.stamp();
     if (!after || after->size < source.size()) fail_shrunk(source);
     if (measured && !after->replaced) {
-      if (!before || after == before) {
+      const bool same_stamp = !before || after == before;
+      if (same_stamp && !writing) {
         measured->size = after->size;
         return *measured;
       }
-      if (summed && sum_now(source, *summed) == *summed) {
-        measured->size = summed->size;
+      if ((same_stamp || tries > 1) && summed && sum_now(source, *summed) == *summed) {
+        measured->size = same_stamp ? after->size : summed->size;
         return *measured;
       }
     }
