@@ -179,14 +179,18 @@ measured_text measure_once(const byte_source& source, std::optional<bytes_sum>* 
 // times once, as it begins, and the bytes it writes reach the file while it goes on. A write in
 // place, to the same size, takes longest when it goes at the pace of a slow disk (an SD card or
 // a USB stick; the kernel holds a writer back to the pace of its disk once too much waits to be
-// written there); 1 MB a second is slower than any of them, and 2 seconds the coarsest clock
-// that keeps file times (FAT's). A time ahead of the clock is no sign that the write has ended.
+// written there): 1 MB a second is slower than any of them, and 2 seconds the coarsest clock that
+// keeps file times (FAT's). A time ahead of the clock is no sign that the write has ended.
+constexpr std::int64_t kClockTickSeconds = 2;
+constexpr std::int64_t kSlowDiskBytesPerSecond = 1000 * 1000;
+
 bool may_be_written_now(const byte_source& source, const source_stamp& stamp) {
-  constexpr std::int64_t kTick = 2'000'000'000;       // nanoseconds
-  constexpr std::int64_t kNanosecondsPerByte = 1000;  // 1 MB a second
+  constexpr std::int64_t kSecond = 1000 * 1000 * 1000;  // nanoseconds
   const std::optional<std::int64_t> age = source.age(stamp);
-  return age && (*age < kTick ||
-                 static_cast<std::uint64_t>((*age - kTick) / kNanosecondsPerByte) < stamp.size);
+  if (!age) return false;
+  const std::int64_t after_tick = *age - kClockTickSeconds * kSecond;
+  return after_tick < 0 ||
+         static_cast<std::uint64_t>(after_tick / (kSecond / kSlowDiskBytesPerSecond)) < stamp.size;
 }
 
 bool same_failure(const load_error& a, const load_error& b) {
