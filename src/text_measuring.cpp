@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "chunked_reading.h"
 #include "decoders.h"
 #include "detection.h"
 #include "load_error.h"
+#include "processors.h"
 #include "test_hooks.h"
 #include "text_reading.h"
 #include "weighed_span.h"
@@ -31,10 +33,14 @@ struct bytes_sum {
   bool operator==(const bytes_sum&) const = default;
 };
 
-void add(bytes_sum& sum, std::string_view chunk) {
-  const std::size_t h = std::hash<std::string_view>{}(chunk);
-  sum.hash ^= h + 0x9E3779B97F4A7C15u + (sum.hash << 6) + (sum.hash >> 2);
-  sum.size += chunk.size();
+// A chunk's hash is taken by the thread that read it; the hashes are joined in order.
+std::size_t hash_of(const char* chunk, std::size_t n) {
+  return std::hash<std::string_view>{}(std::string_view(chunk, n));
+}
+
+void add(bytes_sum& sum, std::size_t chunk_hash, std::size_t n) {
+  sum.hash ^= chunk_hash + 0x9E3779B97F4A7C15u + (sum.hash << 6) + (sum.hash >> 2);
+  sum.size += n;
 }
 
 // Weighs each chunk apart, from where a character can be seen to start, on the thread that read
@@ -44,9 +50,13 @@ class weighing_by_guess final : public chunk_listener {
  public:
   weighing_by_guess(decoder guess, bool summing) : guess_(guess), summing_(summing) {}
 
-  void begin(unsigned workers) override { chunks_.resize(workers); }
+  void begin(unsigned workers) override {
+    chunks_.resize(workers);
+    hashes_.resize(workers);
+  }
 
   void look(unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) override {
+    if (summing_) hashes_[worker] = hash_of(chunk, n);
     std::optional<weighed_span>& span = chunks_[worker];
     span.reset();
     if (given_up_.load(std::memory_order_relaxed)) return;
@@ -62,8 +72,8 @@ class weighing_by_guess final : public chunk_listener {
     return guess_ == decoder::shift_jis && span && !span->rejected;
   }
 
-  void take(unsigned worker, std::uint64_t, const char* chunk, std::size_t n) override {
-    if (summing_) add(sum_, std::string_view(chunk, n));
+  void take(unsigned worker, std::uint64_t, const char*, std::size_t n) override {
+    if (summing_) add(sum_, hashes_[worker], n);
     if (given_up_.load(std::memory_order_relaxed)) return;
     const std::optional<weighed_span>& span = chunks_[worker];
     if (!span) return give_up();
@@ -89,6 +99,7 @@ class weighing_by_guess final : public chunk_listener {
   const bool summing_;
   bytes_sum sum_;
   std::vector<std::optional<weighed_span>> chunks_;  // per worker
+  std::vector<std::size_t> hashes_;                  // per worker, if summing
   weighed_span whole_;
   std::atomic<bool> given_up_{false};
 };
@@ -198,14 +209,21 @@ bool same_failure(const load_error& a, const load_error& b) {
          a.bytes == b.bytes;
 }
 
-// The sum of the source's first bytes now, as many as `of` was taken of.
+// The sum of the source's first bytes now, as many as `of` was taken of, read as detection reads
+// them. Up to four threads: more spend longer waiting for their turns than reading.
 bytes_sum sum_now(const byte_source& source, const bytes_sum& of) {
   const first_bytes first(source, of.size);
-  const std::unique_ptr<char[]> buffer(new char[kReadSize]);
+  const unsigned threads = threads_for(of.size, 4);
+  std::vector<std::size_t> hashes(threads);
   bytes_sum sum;
-  while (const std::size_t got = first.read_at(buffer.get(), kReadSize, sum.size)) {
-    add(sum, std::string_view(buffer.get(), got));
-  }
+  read_in_chunks(
+      first, threads,
+      [&](unsigned worker, std::uint64_t, const char* chunk, std::size_t n) {
+        hashes[worker] = hash_of(chunk, n);
+      },
+      [&](unsigned worker, std::uint64_t, const char*, std::size_t n) {
+        add(sum, hashes[worker], n);
+      });
   return sum;
 }
 
