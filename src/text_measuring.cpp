@@ -193,10 +193,10 @@ measured_text measure_once(const byte_source& source, std::optional<bytes_sum>* 
 // written there): 1 MB a second is slower than any of them, and 2 seconds the coarsest clock that
 // keeps file times (FAT's). A time ahead of the clock is no sign that the write has ended.
 constexpr std::int64_t kClockTickSeconds = 2;
-constexpr std::int64_t kSlowDiskBytesPerSecond = 1000 * 1000;
+constexpr std::int64_t kSlowDiskBytesPerSecond = std::int64_t{1000} * 1000;
 
 bool may_be_written_now(const byte_source& source, const source_stamp& stamp) {
-  constexpr std::int64_t kSecond = 1000 * 1000 * 1000;  // nanoseconds
+  constexpr std::int64_t kSecond = std::int64_t{1000} * 1000 * 1000;  // nanoseconds
   const std::optional<std::int64_t> age = source.age(stamp);
   if (!age) return false;
   const std::int64_t after_tick = *age - kClockTickSeconds * kSecond;

@@ -18,6 +18,7 @@ namespace {
 // whether a write may still be going on.
 TEST(OpenFile, AgeOfItsLastWriteOrChange) {
   constexpr std::int64_t kSecond = 1'000'000'000;
+  constexpr std::int64_t kHour = 3600 * kSecond;
   const scratch_file file("text\n");
   const std::unique_ptr<byte_source> just_written = open_file(file.path);
   const std::optional<std::int64_t> age = just_written->age(*just_written->stamp());
@@ -31,8 +32,8 @@ TEST(OpenFile, AgeOfItsLastWriteOrChange) {
   const std::unique_ptr<byte_source> put_back = open_file(file.path);
   const source_stamp stamp = *put_back->stamp();
   const std::int64_t then = *put_back->age(stamp);
-  EXPECT_LT(then, stamp.changed != 0 ? 60 * kSecond : 1001 * 3600 * kSecond);
-  EXPECT_GT(then, stamp.changed != 0 ? -kSecond : 999 * 3600 * kSecond);
+  EXPECT_LT(then, stamp.changed != 0 ? 60 * kSecond : 1001 * kHour);
+  EXPECT_GT(then, stamp.changed != 0 ? -kSecond : 999 * kHour);
 }
 
 }  // namespace

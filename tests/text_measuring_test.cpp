@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -436,7 +435,7 @@ class written_in_place final : public byte_source {
     const std::string& bytes = versions_[now_];
     if (offset >= bytes.size()) return 0;
     const std::size_t got = std::min<std::size_t>(n, bytes.size() - offset);
-    std::memcpy(into, bytes.data() + offset, got);
+    std::copy_n(bytes.data() + offset, got, into);
     bytes_read += got;
     return got;
   }
@@ -485,8 +484,8 @@ TEST(MeasureText, FileWrittenOnWhileRead) {
     EXPECT_FALSE(weigh(decoder::utf8, bytes, halfwidth).has_value());
     return outcome{"utf-8", halfwidth, bytes.size(), ""};
   };
-  std::vector<std::string> every_read;
-  for (int i = 0; i < 20; ++i) every_read.push_back(i % 2 == 0 ? a : b);
+  std::vector<std::string> every_read(20, a);
+  for (std::size_t i = 1; i < every_read.size(); i += 2) every_read[i] = b;
   const outcome keeps_changing =
       failed(unreadable_file("memory", file_step::read, {failure_cause::rewritten_while_read}));
   const struct {
