@@ -6,6 +6,7 @@
 #include <string>
 
 #include "blocks.h"
+#include "decode_measuring.h"
 #include "decoders.h"
 #include "memory_source.h"
 #include "test_hooks.h"

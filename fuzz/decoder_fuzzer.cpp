@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "blocks.h"
+#include "decode_measuring.h"
 #include "decoders.h"
 #include "fuzz_checks.h"
 #include "test_hooks.h"

@@ -6,25 +6,29 @@ if(NOT EXISTS "${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a")
   message(FATAL_ERROR "HABAKAZU_UCHARDET_PREFIX holds no libuchardet.a: tools/build-page makes it")
 endif()
 
-# Every browser the page supports has SIMD128, which the block loops use.
-set(habakazu_page_block_sources src/blocks_simd128.cpp)
-# emscripten leaves C++ exceptions off unless asked, and the core reports failures by throwing.
-set(habakazu_page_compile_options -fexceptions -msimd128)
+# Every browser the page supports has SIMD128, which the block loops use; emscripten leaves C++
+# exceptions off unless asked, and the core reports failures by throwing.
+add_compile_options(-fexceptions -msimd128)
+add_subdirectory(src)
+add_library(uchardet_page STATIC IMPORTED)
+set_target_properties(uchardet_page PROPERTIES
+  IMPORTED_LOCATION ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a
+  INTERFACE_INCLUDE_DIRECTORIES ${HABAKAZU_UCHARDET_PREFIX}/include)
+target_link_libraries(habakazu_core PUBLIC uchardet_page)
 
+# The browser's platform files (page/wasm): the only ones that call the browser.
 add_executable(habakazu_worker
-  ${habakazu_core_sources}
-  ${habakazu_page_block_sources}
-  src/blob_file_browser.cpp
-  src/page_entry_browser.cpp
-  src/page_memory_copying.cpp
-  src/part_counting_browser.cpp
-  src/processors_browser.cpp
+  page/wasm/blob_file_browser.cpp
+  page/wasm/json_text.cpp
+  page/wasm/page_entry_browser.cpp
+  page/wasm/part_counting_browser.cpp
+  page/wasm/processors_browser.cpp
+  ${habakazu_copying_page_memory}
 )
 set_target_properties(habakazu_worker PROPERTIES SUFFIX .js
   LINK_DEPENDS ${PROJECT_SOURCE_DIR}/page/asyncify_remove.txt)
-target_include_directories(habakazu_worker PRIVATE src ${HABAKAZU_UCHARDET_PREFIX}/include)
-target_link_libraries(habakazu_worker PRIVATE ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a)
-target_compile_options(habakazu_worker PRIVATE ${habakazu_page_compile_options})
+target_include_directories(habakazu_worker PRIVATE page/wasm)
+target_link_libraries(habakazu_worker PRIVATE habakazu_writing)
 # One file (the WebAssembly inside the script, so no request fetches it), for a worker, with room
 # to hold a long line for the detector.
 target_link_options(habakazu_worker PRIVATE

@@ -11,6 +11,7 @@
 
 #include "blocks.h"
 #include "cp932_scan.h"
+#include "decode_measuring.h"
 #include "each_block_code.h"
 #include "test_hooks.h"
 #include "test_names.h"

@@ -18,7 +18,8 @@ endforeach()
 # The value of the constant NAME defined in src/ or page/, where its definition is arithmetic on
 # integers (`std::size_t{256} << 10`, `16 * 1024 * 1024`, `3`).
 function(code_value name out)
-  file(GLOB_RECURSE sources ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/page/*.js ${ROOT}/page/*.html)
+  file(GLOB_RECURSE sources ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/page/*.h ${ROOT}/page/*.cpp
+    ${ROOT}/windows/*.h ${ROOT}/windows/*.cpp ${ROOT}/page/*.js ${ROOT}/page/*.html)
   foreach(source IN LISTS sources)
     file(READ ${source} text)
     if(text MATCHES "[ ]${name} = ([^;]+);")

@@ -11,12 +11,10 @@ target_compile_options(gtest PRIVATE -w -fexceptions)
 target_compile_options(gtest_main PRIVATE -fexceptions)
 
 add_executable(node_unit_tests
-  ${habakazu_core_sources}
-  ${habakazu_page_block_sources}
-  src/error_causes_posix.cpp
-  src/files_posix.cpp
-  src/page_memory_copying.cpp
-  src/processors_browser.cpp
+  src/posix/error_causes_posix.cpp
+  src/posix/files_posix.cpp
+  page/wasm/processors_browser.cpp
+  ${habakazu_copying_page_memory}
   tests/blocks_test.cpp
   tests/cp932_scan_test.cpp
   tests/decoders_test.cpp
@@ -25,9 +23,8 @@ add_executable(node_unit_tests
   tests/width_count_test.cpp
   tests/writer_measures_test.cpp
 )
-target_include_directories(node_unit_tests PRIVATE src ${HABAKAZU_UCHARDET_PREFIX}/include)
-target_link_libraries(node_unit_tests PRIVATE gtest_main ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a)
-target_compile_options(node_unit_tests PRIVATE ${habakazu_page_compile_options})
+target_include_directories(node_unit_tests PRIVATE src/console src/posix)
+target_link_libraries(node_unit_tests PRIVATE habakazu_writing gtest_main)
 target_compile_definitions(node_unit_tests PRIVATE FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 # One file, as the page's: this emscripten would fetch a .wasm beside it, which node's fetch refuses.
 target_link_options(node_unit_tests PRIVATE -fexceptions -sENVIRONMENT=node -sNODERAWFS=1
@@ -39,13 +36,12 @@ add_test(NAME node_unit_tests COMMAND node $<TARGET_FILE:node_unit_tests>)
 # (tools/node-bench): the per-core figures of the page's block loops.
 set(HABAKAZU_BENCHMARK_PREFIX "" CACHE PATH "Google Benchmark built and installed for WebAssembly")
 if(HABAKAZU_BENCHMARK_PREFIX)
-  add_executable(node_decode_benchmark ${habakazu_core_sources} ${habakazu_page_block_sources}
-    src/page_memory_copying.cpp src/processors_browser.cpp bench/decode_benchmark.cpp)
-  target_include_directories(node_decode_benchmark PRIVATE src tests ${HABAKAZU_UCHARDET_PREFIX}/include
+  add_executable(node_decode_benchmark page/wasm/processors_browser.cpp
+    ${habakazu_copying_page_memory} bench/decode_benchmark.cpp)
+  target_include_directories(node_decode_benchmark PRIVATE tests
     ${HABAKAZU_BENCHMARK_PREFIX}/include)
-  target_link_libraries(node_decode_benchmark PRIVATE
-    ${HABAKAZU_BENCHMARK_PREFIX}/lib/libbenchmark.a ${HABAKAZU_UCHARDET_PREFIX}/lib/libuchardet.a)
-  target_compile_options(node_decode_benchmark PRIVATE ${habakazu_page_compile_options})
+  target_link_libraries(node_decode_benchmark PRIVATE habakazu_writing
+    ${HABAKAZU_BENCHMARK_PREFIX}/lib/libbenchmark.a)
   target_link_options(node_decode_benchmark PRIVATE -fexceptions -sENVIRONMENT=node -sNODERAWFS=1
     -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 endif()

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes src/category_table.inc: which code points are marks or format controls.
+"""Writes src/unicode/category_table.inc: which code points are marks or format controls.
 
 General_Category Mn, Me and Cf (combining marks, enclosing marks, variation selectors, joiners and
 other format controls) of GeneralCategory-12.1.0.txt, one bit a code point, in two stages as
 gen_width_table.py lays out its table: the high bits of a code point pick a block of 256 bits, the
 low bits a bit in it, and equal blocks are stored once.
 
-Usage: gen_category_table.py [OUTPUT]   (default: src/category_table.inc beside this script's repo)
+Usage: gen_category_table.py [OUTPUT]   (default: src/unicode/category_table.inc)
 """
 
 import pathlib
@@ -17,7 +17,7 @@ from gen_width_table import read_checked, table_lines, two_stages
 
 SOURCE = ROOT / "data" / f"GeneralCategory-{UNICODE_VERSION}.txt"
 SOURCE_SHA256 = "d2cb7aa26ae4efb0ca9c6289ce330fdf5e81424b176ae34808e4bd5fbafec3e0"
-DEFAULT_OUTPUT = ROOT / "src" / "category_table.inc"
+DEFAULT_OUTPUT = ROOT / "src" / "unicode" / "category_table.inc"
 
 MARK_OR_FORMAT = {"Mn", "Me", "Cf"}
 KNOWN = MARK_OR_FORMAT | {

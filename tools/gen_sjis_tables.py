@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/sjis_tables.inc: the Shift_JIS and code page 932 decoding tables.
+"""Writes src/core/sjis_tables.inc: the Shift_JIS and code page 932 decoding tables.
 
 The mappings are those of Python's standard "shift_jis" and "cp932" codecs, probed byte by byte,
 so that building needs no Python and the tables can be checked against the codecs at any time.
@@ -9,14 +9,14 @@ For each encoding:
   k<Name>RowOfLead[b]  for a lead byte, its row in k<Name>TwoByte (1 and up), else 0;
   k<Name>TwoByte[r][t - 0x40]  the code point of lead (row r) and trail t, or 0 when undefined.
 
-Usage: gen_sjis_tables.py [OUTPUT]   (default: src/sjis_tables.inc beside this script's repo)
+Usage: gen_sjis_tables.py [OUTPUT]   (default: src/core/sjis_tables.inc)
 """
 
 import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-DEFAULT_OUTPUT = ROOT / "src" / "sjis_tables.inc"
+DEFAULT_OUTPUT = ROOT / "src" / "core" / "sjis_tables.inc"
 ENCODINGS = [("ShiftJis", "shift_jis"), ("Cp932", "cp932")]
 TRAIL_FIRST = 0x40
 TRAILS = 0x100 - TRAIL_FIRST

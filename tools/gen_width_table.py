@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes src/width_table.inc: the weight of every code point, from EastAsianWidth-12.1.0.txt.
+"""Writes src/unicode/width_table.inc: the weight of every code point, from EastAsianWidth-12.1.0.txt.
 
 Weight 2 for East_Asian_Width F, W and A; 1 for H, Na and N; 0 for CR and LF, which are never
 counted. The table has two stages so that a lookup is two array reads: the high bits of a code
 point pick a block, the low bits an entry in it, and equal blocks are stored once.
 gen_category_table.py reads its data file and lays out its table with the functions here.
 
-Usage: gen_width_table.py [OUTPUT]   (default: src/width_table.inc beside this script's repo)
+Usage: gen_width_table.py [OUTPUT]   (default: src/unicode/width_table.inc)
 """
 
 import hashlib
@@ -17,7 +17,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 UNICODE_VERSION = "12.1.0"
 SOURCE = ROOT / "data" / f"EastAsianWidth-{UNICODE_VERSION}.txt"
 SOURCE_SHA256 = "904500178b2e752635bef27aaed3a2a3718a100bce35ff96b3890be7a8315d8f"
-DEFAULT_OUTPUT = ROOT / "src" / "width_table.inc"
+DEFAULT_OUTPUT = ROOT / "src" / "unicode" / "width_table.inc"
 
 CODE_POINTS = 0x110000
 BLOCK_BITS = 8

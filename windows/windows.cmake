@@ -21,18 +21,23 @@ add_compile_options(-Wa,-muse-unaligned-vector-move)
 add_link_options(-static -Wl,--no-insert-timestamp)
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
-add_library(habakazu_core STATIC
-  ${habakazu_core_sources}
-  src/console_windows.cpp
-  src/error_causes_windows.cpp
-  src/files_windows.cpp
-  src/own_console_windows.cpp
-  src/page_memory_copying.cpp
-  src/paths_windows.cpp
-  src/processors_windows.cpp
-)
-target_include_directories(habakazu_core PUBLIC src)
+add_subdirectory(src)
 target_link_libraries(habakazu_core PUBLIC uchardet_windows)
+
+# The Windows platform's files, named for it: the only ones that call the system. Linked as
+# objects, as the POSIX ones are.
+add_library(habakazu_windows OBJECT
+  windows/console_windows.cpp
+  windows/error_causes_windows.cpp
+  windows/files_windows.cpp
+  windows/own_console_windows.cpp
+  windows/paths_windows.cpp
+  windows/processors_windows.cpp
+  ${habakazu_copying_page_memory}
+)
+target_include_directories(habakazu_windows PUBLIC windows)
+target_link_libraries(habakazu_windows PUBLIC habakazu_console)
+set(habakazu_platform habakazu_windows)  # for the tests
 
 # The file properties (version, name, copyright) that Explorer shows, from project()'s version,
 # and the manifest.
@@ -40,8 +45,8 @@ enable_language(RC)
 configure_file(windows/version.rc.in version.rc @ONLY)
 set_source_files_properties(${PROJECT_BINARY_DIR}/version.rc PROPERTIES
   OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/windows/habakazu.manifest)
-add_executable(habakazu src/habakazu.cpp src/main_windows.cpp ${PROJECT_BINARY_DIR}/version.rc)
-target_link_libraries(habakazu PRIVATE habakazu_core)
+add_executable(habakazu windows/main_windows.cpp ${PROJECT_BINARY_DIR}/version.rc)
+target_link_libraries(habakazu PRIVATE habakazu_windows)
 target_link_options(habakazu PRIVATE -municode)
 
 # The tests run under Wine (the toolchain's emulator), with GoogleTest built from Debian's source

@@ -1,6 +1,6 @@
 // The strict decoders of the four encodings, which weigh the characters as they decode them: the
 // sum of the weights is all the counts need. Used by weighed spans, the code page 932 scan,
-// detection's label rule, and the writers' measures.
+// detection's label rule, and the writers' measures (decode_measuring.h).
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "encodings.h"
-#include "writer_measures.h"
 
 namespace habakazu {
 
@@ -24,10 +23,6 @@ struct invalid_sequence {
 // Decodes the bytes, summing the weights of the characters; returns the first sequence the decoder
 // rejects, if any. On a rejection, halfwidth is the sum of the characters before it.
 std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth);
-
-// The same decoding, adding the characters to the writers' measures instead of weighing them.
-std::optional<invalid_sequence> decode_measuring(decoder d, std::string_view bytes,
-                                                 writer_measuring& state);
 
 // Bytes 81..9F and E0..FC, which lead a two-byte code wherever a Shift_JIS or code page 932
 // character starts; every other byte is a character alone or the trail of one.

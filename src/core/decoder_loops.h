@@ -1,24 +1,27 @@
-#include "decoders.h"
+// The decoders' loops, one per encoding, generic over what becomes of each character (a sink): only
+// weighed (for the counts, which need no more), kept (for the tests) or added to the writers'
+// measures. Instantiated by decoders.cpp and by the writers' measures (decode_measuring.cpp);
+// nothing else includes it.
+//
+// A sink has by_blocks (whether whole blocks of common text go through its block loops),
+// ascii(p, n) for a run of ASCII, character(c) for any other character and, when by_blocks,
+// utf8_blocks(p, n) and sjis_blocks(p, n), which return how many bytes their block loops took.
+#pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
-#include "blocks.h"
-#include "test_hooks.h"
-#include "width_count.h"
+#include "decoders.h"
+#include "encodings.h"
 
-namespace habakazu {
-namespace {
-#include "sjis_tables.inc"
-}  // namespace
-
-namespace {
-
-// One loop per encoding, generic over what becomes of each character: kept (for tests and
-// anything that needs the code points) or only weighed (for the counts, which need no more).
+namespace habakazu::decoder_loops {
 
 // Eight bytes at a time while all are ASCII; returns where the run ends.
-std::size_t ascii_run_end(const unsigned char* p, std::size_t i, std::size_t n) {
+inline std::size_t ascii_run_end(const unsigned char* p, std::size_t i, std::size_t n) {
   while (i + 8 <= n) {
     std::uint64_t word;
     std::memcpy(&word, p + i, 8);
@@ -28,78 +31,6 @@ std::size_t ascii_run_end(const unsigned char* p, std::size_t i, std::size_t n) 
   while (i < n && p[i] < 0x80) ++i;
   return i;
 }
-
-struct keep_characters {
-  static constexpr bool by_blocks = false;
-  std::u32string* text;
-  void ascii(const unsigned char* p, std::size_t n) { text->append(p, p + n); }
-  void character(char32_t c) { text->push_back(c); }
-};
-
-// Hands the characters to the writers' measures a buffer at a time, so that they need not be
-// called for each one, and the common blocks whole when there are block loops (without, the
-// characters that are no ASCII need not pay for asking them).
-template <bool blocks_run>
-struct measure_characters_sink {
-  static constexpr bool by_blocks = blocks_run;
-  explicit measure_characters_sink(writer_measuring& measuring) : state(&measuring) {}
-  writer_measuring* state;
-  std::array<char32_t, 1024> buffer;
-  std::size_t held = 0;
-  void ascii(const unsigned char* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) character(p[i]);
-  }
-  void character(char32_t c) {
-    if (held == buffer.size()) flush();
-    buffer[held++] = c;
-  }
-  void flush() {
-    if (held > 0) measure_characters(*state, std::u32string_view(buffer.data(), held));
-    held = 0;
-  }
-  std::size_t utf8_blocks(const unsigned char* p, std::size_t n) {
-    return blocks<mark_utf8_blocks, measure_marked_utf8>(p, n);
-  }
-  std::size_t sjis_blocks(const unsigned char* p, std::size_t n) {
-    return blocks<mark_sjis_blocks, measure_marked_sjis>(p, n);
-  }
-  // The characters held go first, once the blocks take any. Called directly, not through pointers:
-  // the page's Asyncify would take an indirect call for one that may wait for bytes.
-  template <marked_steps (*mark)(const unsigned char*, std::size_t, text_marks*, std::size_t),
-            void (*measure)(writer_measuring&, const unsigned char*, const text_marks*,
-                            std::size_t)>
-  std::size_t blocks(const unsigned char* p, std::size_t n) {
-    constexpr std::size_t kSteps = 64;
-    std::array<text_marks, kSteps> marks;
-    std::size_t taken = 0;
-    for (;;) {
-      const marked_steps got = mark(p + taken, n - taken, marks.data(), kSteps);
-      if (got.steps == 0) break;
-      flush();
-      measure(*state, p + taken, marks.data(), got.steps);
-      taken += got.taken;
-      if (got.steps < kSteps) break;
-    }
-    return taken;
-  }
-};
-
-struct weigh_characters {
-  static constexpr bool by_blocks = true;  // whole blocks of common text go through block_weigh
-  std::uint64_t halfwidth = 0;
-  void ascii(const unsigned char* p, std::size_t n) {
-    std::size_t line_ends = 0;
-    for (std::size_t i = 0; i < n; ++i) line_ends += (p[i] == '\n') | (p[i] == '\r');
-    halfwidth += n - line_ends;
-  }
-  void character(char32_t c) { halfwidth += width_weight(c); }
-  std::size_t utf8_blocks(const unsigned char* p, std::size_t n) {
-    return weigh_utf8_blocks(p, n, halfwidth);
-  }
-  std::size_t sjis_blocks(const unsigned char* p, std::size_t n) {
-    return weigh_sjis_blocks(p, n, halfwidth);
-  }
-};
 
 // Moves i over what the block loops (when the sink has them) and the ASCII fast path can take
 // from a character boundary; false when they take nothing. After the blocks give up, they are
@@ -165,9 +96,9 @@ constexpr std::array<utf8_lead, 256> make_utf8_leads() {
   return leads;
 }
 
-constexpr std::array<utf8_lead, 256> kUtf8Leads = make_utf8_leads();
+inline constexpr std::array<utf8_lead, 256> kUtf8Leads = make_utf8_leads();
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+inline bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // The loops work on a local copy of the sink: stores to it could otherwise alias the input bytes
 // and keep its running sum out of a register.
@@ -213,20 +144,25 @@ std::optional<invalid_sequence> decode_utf8(const unsigned char* p, std::size_t 
   return invalid;
 }
 
+// The constants of sjis_tables.inc, which decoders.cpp checks against them.
+inline constexpr char16_t kNotSingle = 0xFFFF;
+inline constexpr int kTrailFirst = 0x40;
+
 struct sjis_tables {
   const char16_t* single;
   const unsigned char* row_of_lead;
   const char16_t (*two_byte)[256 - kTrailFirst];
 };
 
-constexpr sjis_tables kShiftJis{kShiftJisSingle, kShiftJisRowOfLead, kShiftJisTwoByte};
-constexpr sjis_tables kCp932{kCp932Single, kCp932RowOfLead, kCp932TwoByte};
+// The generated tables (sjis_tables.inc), defined in decoders.cpp.
+extern const sjis_tables kShiftJis;
+extern const sjis_tables kCp932;
 
 // Bytes that may follow a lead byte in either encoding.
-bool is_trail_byte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+inline bool is_trail_byte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // The code point of a lead and trail byte, or 0 when the pair is undefined.
-char16_t two_byte_code(const sjis_tables& tables, unsigned char lead, unsigned char trail) {
+inline char16_t two_byte_code(const sjis_tables& tables, unsigned char lead, unsigned char trail) {
   const unsigned row = tables.row_of_lead[lead];
   if (row == 0 || trail < kTrailFirst) return 0;
   return tables.two_byte[row][trail - kTrailFirst];
@@ -286,54 +222,4 @@ std::optional<invalid_sequence> decode_with(decoder d, std::string_view bytes, S
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::size_t> first_sure_boundary(decoder d, const unsigned char* p, std::size_t n) {
-  const bool utf8 = d == decoder::utf8 || d == decoder::utf8_sig;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (utf8 && (p[i] & 0xC0) != 0x80) return i;
-    if (!utf8 && !is_sjis_lead_value(p[i])) return i + 1;
-  }
-  return std::nullopt;
-}
-
-char32_t common_sjis_code_point(unsigned char lead, unsigned char trail) {
-  return two_byte_code(kShiftJis, lead, trail);
-}
-
-bool defined_by_cp932_only(unsigned char lead, unsigned char next) {
-  return two_byte_code(kCp932, lead, next) != 0 && two_byte_code(kShiftJis, lead, next) == 0;
-}
-
-std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u32string& text) {
-  keep_characters sink{&text};
-  return decode_with(d, bytes, sink);
-}
-
-namespace {
-
-template <bool blocks_run>
-std::optional<invalid_sequence> measure_with(decoder d, std::string_view bytes,
-                                             writer_measuring& state) {
-  measure_characters_sink<blocks_run> sink(state);
-  const auto invalid = decode_with(d, bytes, sink);
-  sink.flush();
-  return invalid;
-}
-
-}  // namespace
-
-std::optional<invalid_sequence> decode_measuring(decoder d, std::string_view bytes,
-                                                 writer_measuring& state) {
-  return block_code_runs() ? measure_with<true>(d, bytes, state)
-                           : measure_with<false>(d, bytes, state);
-}
-
-std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth) {
-  weigh_characters sink;
-  const auto invalid = decode_with(d, bytes, sink);
-  halfwidth = sink.halfwidth;
-  return invalid;
-}
-
-}  // namespace habakazu
+}  // namespace habakazu::decoder_loops

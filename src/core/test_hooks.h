@@ -1,6 +1,6 @@
 // Ways into the core that only the tests, fuzzers and benchmarks take, to check a step on its own
 // or against a simpler one. Each is defined in the file named beside it, next to what it checks;
-// the entries never include this.
+// the blocks' own are in block_codes.h. The entries never include this.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "block_codes.h"
 #include "blocks.h"
 #include "byte_source.h"
 #include "decoders.h"
@@ -19,13 +19,6 @@
 #include "weighed_span.h"
 
 namespace habakazu {
-
-// blocks.cpp: every block code this processor can run, the fastest first and none last: the one
-// list that tests, fuzzers and benchmarks loop over; the fastest; and which of them runs from now
-// on (a code the processor lacks is taken as none).
-std::vector<block_code> available_block_codes();
-block_code fastest_block_code();
-void use_block_code(block_code code);
 
 // decoders.cpp: the decoding that weigh() does, keeping the code points instead of their weights.
 std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u32string& text);

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "blocks_avx2.h"
-#include "blocks_neon.h"
-#include "blocks_simd128.h"
-#include "test_hooks.h"
+#include "avx2/blocks_avx2.h"
+#include "block_codes.h"
+#include "neon/blocks_neon.h"
+#include "simd128/blocks_simd128.h"
 
 namespace habakazu {
 namespace {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "decode_measuring.h"
 #include "decoders.h"
 
 namespace habakazu {

@@ -2,7 +2,7 @@
 // spaces, lines, paragraphs, and the rows and sheets the text fills on manuscript paper (20 × 20)
 // and on a grid the writer sets. Taken from the decoded text piece by piece, in fixed memory, so
 // that a text of any length and cut anywhere gives the same numbers; runs of common characters
-// straight from the bytes that the block loops marked. Used by the decoders (decode_measuring),
+// straight from the bytes that the block loops marked. Used by the decoders (decode_measuring.h),
 // for the page's entries.
 #pragma once
 
