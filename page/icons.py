@@ -26,8 +26,9 @@ def inside_rounded(x, y, low, high, radius):
     return (x - cx) ** 2 + (y - cy) ** 2 <= radius**2
 
 
-def colour_at(x, y, maskable):
-    """The colour at (x, y) of the unit square, or None where the icon is transparent."""
+def colour_at(x, y, maskable, least_rule=0.0):
+    """The colour at (x, y) of the unit square, or None where the icon is transparent. A small
+    icon asks for rules of at least LEAST_RULE, so that its squares stay apart."""
     half = 0.25 if maskable else 0.28  # the sheet's half side
     if not maskable and not inside_rounded(x, y, 0.0, 1.0, 0.18):
         return None
@@ -35,16 +36,16 @@ def colour_at(x, y, maskable):
     if not inside_rounded(x, y, low, high, 0.02):
         return BLUE
     # Three by three squares, with a blue rule between and around them.
-    rule = half * 0.08
+    rule = max(half * 0.08, least_rule)
     cell = (2 * half - rule) / 3
     u, v = (x - low) % cell, (y - low) % cell
     return BLUE if u < rule or v < rule or x > high - rule or y > high - rule else WHITE
 
 
-def pixels(size, maskable):
+def pixels(size, maskable, least_rule=0.0):
     """The icon's rows of RGBA bytes. A pixel whose corners differ in colour (an edge) is the
     average of samples across it; elsewhere a whole pixel is its corners' colour."""
-    corner = [[colour_at(i / size, j / size, maskable) for i in range(size + 1)]
+    corner = [[colour_at(i / size, j / size, maskable, least_rule) for i in range(size + 1)]
               for j in range(size + 1)]
     rows = []
     for j in range(size):
@@ -59,7 +60,7 @@ def pixels(size, maskable):
             for sj in range(SAMPLES):
                 for si in range(SAMPLES):
                     colour = colour_at((i + (si + 0.5) / SAMPLES) / size,
-                                       (j + (sj + 0.5) / SAMPLES) / size, maskable)
+                                       (j + (sj + 0.5) / SAMPLES) / size, maskable, least_rule)
                     if colour is not None:
                         for k in range(3):
                             total[k] += colour[k]

@@ -151,11 +151,16 @@ inline run_result run(const std::vector<std::string>& args, const fs::path& dir 
   return run_command(habakazu_command(args), dir, env, stdout_to);
 }
 
+// The help screen of the system tested: Windows' names nothing to install, as the exe holds the
+// detector.
 const std::string kHelp =
     "\n"
-    "テキストファイルに含まれる文字数を表示するプログラムです。\n"
-    "sudo apt install libuchardet0 を実行して、uchardet をインストールしておく\n"
-    "必要があります。\n"
+    "テキストファイルに含まれる文字数を表示するプログラムです。\n" +
+    std::string(kTestingWindowsExe
+                    ? "uchardet は habakazu.exe に組み込まれているので、インストールしておく\n"
+                      "必要はありません。\n"
+                    : "sudo apt install libuchardet0 を実行して、uchardet をインストールしておく\n"
+                      "必要があります。\n") +
     "キャリッジ・リターン(CR)とラインフィード(LF)はカウントしません。\n"
     "したがって、半角バイト数はファイルサイズから CR と LF の数を引いたものに\n"
     "なります。\n"
@@ -173,6 +178,20 @@ const std::string kHelp =
     "\n"
     "全角文字数、半角バイト数には CR LF の数は含まれていません。\n"
     "全角文字数には半角文字も1個とカウントしています。\n";
+
+// What the system tested calls a directory.
+const std::string kFolder = kTestingWindowsExe ? "フォルダー" : "ディレクトリ";
+
+// The advice's lines on saving a refused text again in UTF-8 ("保存し直" and then `then`): with
+// Notepad on Windows, with iconv from the detector's verdict elsewhere.
+inline std::string save_again_in_utf8(const std::string& from, const std::string& then) {
+  if (kTestingWindowsExe) {
+    return "メモ帳で開き、「名前を付けて保存」の「エンコード」で「UTF-8」を選んで\n保存し直" +
+           then + "。\n";
+  }
+  return "UTF-8 で保存し直" + then + "。\n例: iconv -f " + from +
+         " -t UTF-8 元のファイル > 新しいファイル\n";
+}
 
 inline std::string report_head(const std::string& label, std::uint64_t fullwidth,
                                std::uint64_t halfwidth) {

@@ -198,21 +198,64 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         failure_case{"Missing", "missing.txt", 1,
                      "habakazu: missing.txt: ファイルを開けません (ファイルが見つかりません)\n"},
-        failure_case{"Directory", ".", 1, "habakazu: .: ファイルを開けません (ディレクトリです)\n"},
+        failure_case{"Directory", ".", 1,
+                     "habakazu: .: ファイルを開けません (" + kFolder + "です)\n"},
         failure_case{"FileAsDirectoryInPath", "utf8_aiu.txt/x", 1,
                      "habakazu: utf8_aiu.txt/x: ファイルを開けません "
-                     "(パスの途中にディレクトリでないものがあります)\n"},
+                     "(パスの途中に" +
+                         kFolder + "でないものがあります)\n"},
         // Only regular files: a device would never end, or give different bytes twice.
         failure_case{"DevNull", "/dev/null", 1,
                      "habakazu: /dev/null: 通常のファイルではありません (パイプ、デバイスなど)\n"},
         failure_case{"DevZero", "/dev/zero", 1,
                      "habakazu: /dev/zero: 通常のファイルではありません (パイプ、デバイスなど)\n"},
-        failure_case{"Ascii", "ascii.txt", 2,
-                     "habakazu: ascii.txt: 測定できない文字コードです (判定結果: ASCII)\n"},
+        // A refusal of the file's bytes says what to do with it.
+        failure_case{
+            "Ascii", "ascii.txt", 2,
+            "habakazu: ascii.txt: 測定できない文字コードです (判定結果: ASCII)\n"
+            "ASCII の文字 (半角の英数字と記号) だけのファイルです。habakazu は日本語を\n"
+            "含むテキストを測ります (ASCII の文字はどの文字コードでも同じバイト列なので、\n"
+            "文字コードを一つに決められません)。\n" +
+                std::string(kTestingWindowsExe
+                                ? "メモ帳で開き、「名前を付けて保存」の「エンコード」で"
+                                  "「BOM 付き UTF-8」を選んで\n"
+                                  "保存し直すと、UTF-8 として測れます。\n"
+                                : "先頭に BOM (EF BB BF) を付けて UTF-8 で保存し直すと、"
+                                  "UTF-8 として測れます。\n")},
         failure_case{"EucJp", "eucjp.txt", 2,
-                     "habakazu: eucjp.txt: 測定できない文字コードです (判定結果: EUC-JP)\n"},
+                     "habakazu: eucjp.txt: 測定できない文字コードです (判定結果: EUC-JP)\n"
+                     "測れるのは UTF-8 (BOM の有無を問わない)、Shift_JIS、コードページ 932 の\n"
+                     "テキストファイルです。\n" +
+                         save_again_in_utf8("EUC-JP", "してから測ってください")},
         failure_case{"Empty", "empty.txt", 2,
-                     "habakazu: empty.txt: 文字コードを判定できませんでした\n"},
+                     "habakazu: empty.txt: 文字コードを判定できませんでした\n"
+                     "空のファイル (0 バイト) です。habakazu は日本語を含むテキストを測ります\n"
+                     "(文字がなければ、文字コードを決められません)。保存し忘れていないか、\n"
+                     "別のファイルを選んでいないか確かめてください。\n"},
+        failure_case{"Utf16", "utf16le_bom.txt", 2,
+                     "habakazu: utf16le_bom.txt: 測定できない文字コードです (判定結果: UTF-16)\n" +
+                         std::string(kTestingWindowsExe
+                                         ? "UTF-16 のファイル (メモ帳の「UTF-16 LE」「UTF-16 BE」) "
+                                           "は測れません。\n"
+                                         : "UTF-16 のファイルは測れません。\n") +
+                         save_again_in_utf8("UTF-16", "してから測ってください")},
+        failure_case{"ShiftJisTooShort", "sjis_short.txt", 2,
+                     "habakazu: sjis_short.txt: 測定できない文字コードです (判定結果: "
+                     "WINDOWS-1252)\n"
+                     "ファイルが短いため、文字コードを判定できなかったのかもしれません (ごく短い\n"
+                     "Shift_JIS の文章は、別の文字コードと判定されることがあります)。\n" +
+                         save_again_in_utf8("SHIFT_JIS", "すと測れます")},
+        failure_case{
+            "WordDocument", "word_document.docx", 2,
+            "habakazu: word_document.docx: 文字コードを判定できませんでした\n"
+            "Word の文書 (.docx) などで、文字だけのファイルではありません。\n"
+            "Word で「名前を付けて保存」の「ファイルの種類」を「書式なし」にして保存し\n"
+            "直すか、ブラウザー版のページで数えてください (Word の文書の本文を数えます)。\n"},
+        failure_case{"Pdf", "document.pdf", 2,
+                     "habakazu: document.pdf: 測定できない文字コードです (判定結果: ISO-8859-7)\n"
+                     "PDF のファイルで、文字だけのファイルではありません。\n"
+                     "PDF にする前の文書を、文字だけのファイル (テキストファイル) として保存し\n"
+                     "直してから測ってください。\n"},
         failure_case{"Utf8Truncated", "utf8_truncated.txt", 3,
                      "habakazu: utf8_truncated.txt: utf-8 として読めないバイト列があります "
                      "(4 行目, バイトオフセット 273: E3 81)\n"},
@@ -243,7 +286,8 @@ TEST(EarlyEnd, DetectionSeesWholeLinesAndTheWholeFile) {
   run_result r = run({"long.txt"}, dir);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "habakazu: long.txt: 測定できない文字コードです (判定結果: ISO-8859-1)\n");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+            "habakazu: long.txt: 測定できない文字コードです (判定結果: ISO-8859-1)\n");
   r = run({"cp932.txt"}, dir);
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
@@ -433,7 +477,7 @@ TEST(EarlyEnd, ControlCharactersInThePathStayOnOneLine) {
   EXPECT_EQ(r.status, 1);
   // Windows allows no control characters in a name.
   const std::string cause =
-      kTestingWindowsExe ? "ファイル名、ディレクトリ名またはドライブ名の書き方が正しくありません"
+      kTestingWindowsExe ? "ファイル名、フォルダー名またはドライブ名の書き方が正しくありません"
                          : "ファイルが見つかりません";
   EXPECT_EQ(r.err, "habakazu: no\\x0Asuch\\x1B[2Jfile: ファイルを開けません (" + cause + ")\n");
 }
@@ -552,6 +596,19 @@ TEST_P(LocaleOutput, ErrorKeepsThePathAsGiven) {
                        encoded("ファイルを開けません (ファイルが見つかりません)",
                                GetParam().output_encoding) +
                        "\n");
+}
+
+// The advice after a refusal is in the message's encoding.
+TEST_P(LocaleOutput, AdviceFollowsTheMessage) {
+  const run_result r = run({"empty.txt"}, FIXTURES_DIR, environment());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "habakazu: empty.txt: " +
+                encoded("文字コードを判定できませんでした\n"
+                        "空のファイル (0 バイト) です。habakazu は日本語を含むテキストを測ります\n"
+                        "(文字がなければ、文字コードを決められません)。保存し忘れていないか、\n"
+                        "別のファイルを選んでいないか確かめてください。\n",
+                        GetParam().output_encoding));
 }
 
 INSTANTIATE_TEST_SUITE_P(

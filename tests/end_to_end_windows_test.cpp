@@ -183,19 +183,50 @@ struct own_console_case {
   int status;
 };
 
+// What a console of its own shows before each file's report or message, and after the help.
+std::string named(const std::string& file) { return "ファイル: " + file + "\n"; }
+const std::string kHowToGiveAFile =
+    "テキストファイルを habakazu.exe のアイコンにドロップするか、「送る」で送ります。\n";
+const std::string kNovel = report("utf-8", 89, 178, 270);
+const std::string kAiu = report("utf-8", 3, 6, 9);
+const std::string kMissing =
+    "habakazu: 見つからない.txt: ファイルを開けません (ファイルが見つかりません)\n";
+
 const own_console_case kOwnConsoleCases[] = {
-    {"Help", "plain", {}, true, kHelp, 0},
-    {"Report", "plain", {"utf8_novel.txt"}, true, report("utf-8", 89, 178, 270), 0},
+    {"Help", "plain", {}, true, kHelp + kHowToGiveAFile + "\n", 0},
+    {"Report", "plain", {"utf8_novel.txt"}, true, named("utf8_novel.txt") + kNovel, 0},
     {"Message",
      "plain",
      {"見つからない.txt"},
      true,
-     "habakazu: 見つからない.txt: ファイルを開けません "
-     "(ファイルが見つかりません)\n",
+     named("見つからない.txt") + kMissing + "\n",
      1},
-    {"FromShortcut", "shortcut", {"utf8_novel.txt"}, true, report("utf-8", 89, 178, 270), 0},
-    {"ShellsConsole", "shell", {"utf8_novel.txt"}, false, report("utf-8", 89, 178, 270), 0},
-    {"OutputRedirected", "redirected", {"utf8_novel.txt"}, false, report("utf-8", 89, 178, 270), 0},
+    // Explorer passes every file dropped or sent: each is measured, under its name, in order,
+    // and the status is that of the first one not measured.
+    {"ThreeFiles",
+     "plain",
+     {"utf8_novel.txt", "見つからない.txt", "utf8_aiu.txt"},
+     true,
+     named("utf8_novel.txt") + kNovel + named("見つからない.txt") + kMissing + "\n" +
+         named("utf8_aiu.txt") + kAiu,
+     1},
+    {"FromShortcut", "shortcut", {"utf8_novel.txt"}, true, named("utf8_novel.txt") + kNovel, 0},
+    // Anywhere else the first argument alone, unnamed, as on every system.
+    {"ShellsConsole", "shell", {"utf8_novel.txt"}, false, kNovel, 0},
+    {"ThreeFilesInAShellsConsole",
+     "shell",
+     {"utf8_novel.txt", "見つからない.txt", "utf8_aiu.txt"},
+     false,
+     kNovel,
+     0},
+    {"ShellsConsoleHelp", "shell", {}, false, kHelp, 0},
+    {"OutputRedirected", "redirected", {"utf8_novel.txt"}, false, kNovel, 0},
+    {"ThreeFilesRedirected",
+     "redirected",
+     {"utf8_novel.txt", "見つからない.txt", "utf8_aiu.txt"},
+     false,
+     kNovel,
+     0},
 };
 
 // Wine, started here, in a Wine prefix of these tests' own, told to draw console windows with its
@@ -221,13 +252,16 @@ std::vector<std::string> wine_with_console_windows() {
   return wine;
 }
 
-// Started as Explorer starts it, in a console of its own, it holds the report, the help or the
-// message until a key; in a shell's console, or with its output redirected, it ends at once. One
-// test for all the cases: they share a Wine server of their own.
+// Started as Explorer starts it, in a console of its own, it measures every file it was given,
+// each under its name, and holds the reports, the help or the messages until a key; in a shell's
+// console, or with its output redirected, it measures the first file and ends at once. One test
+// for all the cases: they share a Wine server of their own.
 TEST(OwnConsole, WaitsForAKeyOnlyThere) {
   const std::vector<std::string> wine = wine_with_console_windows();
   const scratch_dir scratch("own_console");
-  fs::copy_file(fs::path(FIXTURES_DIR) / "utf8_novel.txt", scratch.path / "utf8_novel.txt");
+  for (const char* file : {"utf8_novel.txt", "utf8_aiu.txt"}) {
+    fs::copy_file(fs::path(FIXTURES_DIR) / file, scratch.path / file);
+  }
   for (const own_console_case& c : kOwnConsoleCases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> command = wine;

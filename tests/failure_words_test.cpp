@@ -4,8 +4,13 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "load_error.h"
+#include "refusals.h"
+#include "wide_text.h"
+#include "width_count.h"
+#include "wording.h"
 
 namespace habakazu {
 namespace {
@@ -106,6 +111,64 @@ TEST(FailureWords, EachCause) {
   }
   EXPECT_EQ(output_failure_words({no_space, 28}),
             "標準出力に書き込めません (デバイスに空きがありません)");
+}
+
+// Windows says フォルダー where POSIX says ディレクトリ, in every message that names one.
+TEST(FailureWords, FoldersOnWindows) {
+  EXPECT_EQ(cause_words(is_a_directory, 0, wording::windows), "フォルダーです");
+  EXPECT_EQ(cause_words(bad_name, 0, wording::windows),
+            "ファイル名、フォルダー名またはドライブ名の書き方が正しくありません");
+  EXPECT_EQ(failure_words(unreadable_file("a", file_step::open, {not_a_directory_on_path, 3}),
+                          wording::windows),
+            "ファイルを開けません (パスの途中にフォルダーでないものがあります)");
+  for (int c = static_cast<int>(not_found); c <= static_cast<int>(other); ++c) {
+    const std::string words = cause_words(static_cast<failure_cause>(c), 0, wording::windows);
+    EXPECT_EQ(words.find("ディレクトリ"), std::string::npos) << words;
+  }
+  EXPECT_EQ(cause_words(is_a_directory, 0, wording::posix), "ディレクトリです");
+}
+
+std::uint64_t columns(const std::string& utf8) {
+  const std::u16string utf16 = utf16_from_utf8(utf8);
+  return len_halfwidth(std::u32string(utf16.begin(), utf16.end()));  // the advice is in the BMP
+}
+
+// What each refusal advises, on each system: something to do, in lines a terminal of 80
+// columns shows whole.
+TEST(RefusalAdvice, EachRefusalOnEachSystem) {
+  const load_error no_verdict = unsupported_encoding("a.txt", std::nullopt);
+  for (const wording w : {wording::posix, wording::windows}) {
+    EXPECT_TRUE(refusal_advice(refusal::none, no_verdict, w).empty());
+    for (int r = static_cast<int>(refusal::utf16); r <= static_cast<int>(refusal::other_encoding);
+         ++r) {
+      const std::vector<std::string> lines = refusal_advice(static_cast<refusal>(r), no_verdict, w);
+      EXPECT_GE(lines.size(), 2u) << r;
+      for (const std::string& line : lines) {
+        EXPECT_LE(columns(line), 80u) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+      }
+    }
+  }
+}
+
+// Saving again in UTF-8: with Notepad on Windows, with iconv from the verdict elsewhere.
+TEST(RefusalAdvice, SavingAgainInUtf8) {
+  const load_error euc = unsupported_encoding("a.txt", "EUC-JP");
+  EXPECT_EQ(refusal_advice(refusal::other_encoding, euc, wording::posix),
+            (std::vector<std::string>{
+                "測れるのは UTF-8 (BOM の有無を問わない)、Shift_JIS、コードページ 932 の",
+                "テキストファイルです。", "UTF-8 で保存し直してから測ってください。",
+                "例: iconv -f EUC-JP -t UTF-8 元のファイル > 新しいファイル"}));
+  EXPECT_EQ(
+      refusal_advice(refusal::utf16, unsupported_encoding("a.txt", "UTF-16"), wording::windows),
+      (std::vector<std::string>{
+          "UTF-16 のファイル (メモ帳の「UTF-16 LE」「UTF-16 BE」) は測れません。",
+          "メモ帳で開き、「名前を付けて保存」の「エンコード」で「UTF-8」を選んで",
+          "保存し直してから測ってください。"}));
+  // A verdict's control bytes stay on their line.
+  const std::vector<std::string> odd =
+      refusal_advice(refusal::other_encoding, unsupported_encoding("a", "X\n"), wording::posix);
+  EXPECT_EQ(odd.back(), "例: iconv -f X\\x0A -t UTF-8 元のファイル > 新しいファイル");
 }
 
 // The page tells causes apart by name.

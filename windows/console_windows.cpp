@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "error_causes_windows.h"
@@ -107,11 +108,15 @@ void print_line(std::string_view utf8) {
   }
 }
 
-// The path is text on Windows (UTF-16 on the command line), so it is converted with the words:
-// the message is one text in one encoding, and a run has one message at most.
-void print_error(std::string_view printable_path, std::string_view utf8) {
+// The path is text on Windows (UTF-16 on the command line), so it is converted with the words and
+// the advice: the message is one text in one encoding, and a run from a shell has one message at
+// most.
+void print_error(std::string_view printable_path, std::string_view utf8,
+                 const std::vector<std::string>& advice) {
   const std::string where = printable_path.empty() ? "" : std::string(printable_path) + ": ";
-  write_text(standard_error, "habakazu: " + where + std::string(utf8) + "\n");
+  std::string text = "habakazu: " + where + std::string(utf8) + "\n";
+  for (const std::string& line : advice) text += line + "\n";
+  write_text(standard_error, text);
 }
 
 std::optional<system_failure> output_failure() {

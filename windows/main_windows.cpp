@@ -15,7 +15,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   // Windows programs are asked for help with /?; no file name can hold a "?".
   if (!arguments.empty() && arguments[0] == "/?") arguments[0] = "--help";
-  const int status = habakazu::run_program(arguments);
-  habakazu::hold_own_console();
+  // Asked before anything is written: the console's title is what tells.
+  const bool own_console = habakazu::in_own_console();
+  const int status = habakazu::run_program(arguments, {habakazu::wording::windows, own_console});
+  if (own_console) habakazu::wait_for_key();
   return status;
 }

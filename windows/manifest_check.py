@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads the application manifest inside a Windows executable (resource type 24, number 1, the
 one Windows reads when it starts the program) and fails unless it declares Windows 10 and 11,
 long paths and the user's own rights, and leaves the code page alone. The test windows_manifest
@@ -9,16 +9,14 @@ Usage: manifest_check.py EXE
 import sys
 import xml.etree.ElementTree as ElementTree
 
-from version_info import resource_data
+from version_info import load, resource_data
 
 RT_MANIFEST = 24
 WINDOWS_10_AND_11 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 
 
 def main():
-    with open(sys.argv[1], "rb") as f:
-        exe = f.read()
-    data = resource_data(exe, RT_MANIFEST, 1)
+    data = resource_data(load(sys.argv[1]), RT_MANIFEST, 1)
     manifest = ElementTree.fromstring(data)
     # Namespaces aside: each setting is named by its element's own name.
     found = {}

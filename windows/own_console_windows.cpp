@@ -67,13 +67,15 @@ bool is_key_press(const INPUT_RECORD& record) {
 
 }  // namespace
 
-void hold_own_console() {
+bool in_own_console() {
+  return is_console(GetStdHandle(STD_INPUT_HANDLE)) &&
+         is_console(GetStdHandle(STD_OUTPUT_HANDLE)) &&
+         is_console(GetStdHandle(STD_ERROR_HANDLE)) && console_made_for_this_run();
+}
+
+void wait_for_key() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!is_console(input) || !is_console(output) || !is_console(GetStdHandle(STD_ERROR_HANDLE)) ||
-      !console_made_for_this_run()) {
-    return;
-  }
   // A key pressed while the file was read would close the window before the report is read.
   FlushConsoleInputBuffer(input);
   const std::wstring prompt = L"何かキーを押すと閉じます。";

@@ -39,13 +39,19 @@ target_include_directories(habakazu_windows PUBLIC windows)
 target_link_libraries(habakazu_windows PUBLIC habakazu_console)
 set(habakazu_platform habakazu_windows)  # for the tests
 
-# The file properties (version, name, copyright) that Explorer shows, from project()'s version,
-# and the manifest.
+# The file properties (version, name, copyright) that Explorer shows, from project()'s version;
+# the icon, drawn by icon.py from the page's; and the manifest.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(habakazu_icon ${PROJECT_BINARY_DIR}/habakazu.ico)
+add_custom_command(OUTPUT ${habakazu_icon}
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/windows/icon.py ${habakazu_icon}
+  DEPENDS windows/icon.py page/icons.py
+  VERBATIM)
 enable_language(RC)
 configure_file(windows/version.rc.in version.rc @ONLY)
 set_source_files_properties(${PROJECT_BINARY_DIR}/version.rc PROPERTIES
-  OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/windows/habakazu.manifest)
-add_executable(habakazu windows/main_windows.cpp ${PROJECT_BINARY_DIR}/version.rc)
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/windows/habakazu.manifest;${habakazu_icon}")
+add_executable(habakazu windows/main_windows.cpp ${PROJECT_BINARY_DIR}/version.rc ${habakazu_icon})
 target_link_libraries(habakazu PRIVATE habakazu_windows)
 target_link_options(habakazu PRIVATE -municode)
 

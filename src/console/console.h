@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "failure_cause.h"
 
@@ -18,9 +19,11 @@ void start_console();
 // stdio holds them, or to choose one encoding for all of them) until output_failure() is asked.
 void print_line(std::string_view utf8);
 
-// "habakazu: PATH: words" to standard error (without "PATH: " when the path is empty). The path
-// goes out in the bytes the user gave, the words in the user's encoding.
-void print_error(std::string_view printable_path, std::string_view utf8);
+// "habakazu: PATH: words" to standard error (without "PATH: " when the path is empty), then each
+// line of advice as it stands. The path goes out in the bytes the user gave, the words in the
+// user's encoding.
+void print_error(std::string_view printable_path, std::string_view utf8,
+                 const std::vector<std::string>& advice = {});
 
 // Writes out the lines held so far. Nothing when every byte printed so far reached standard
 // output; otherwise why not.

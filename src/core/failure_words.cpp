@@ -104,6 +104,37 @@ std::string_view step_words(file_step step) {
   return "";
 }
 
+// Explorer and Windows' own messages say フォルダー where POSIX systems say ディレクトリ.
+std::string in_system_words(std::string words, wording w) {
+  if (w != wording::windows) return words;
+  constexpr std::string_view kDirectory = "ディレクトリ", kFolder = "フォルダー";
+  for (std::size_t at = words.find(kDirectory); at != std::string::npos;
+       at = words.find(kDirectory, at + kFolder.size())) {
+    words.replace(at, kDirectory.size(), kFolder);
+  }
+  return words;
+}
+
+// The advice's words, in lines of at most 80 columns, as a terminal shows them.
+constexpr std::string_view kNotText = "で、文字だけのファイルではありません。";
+constexpr std::string_view kToPage = "で保存すれば、ブラウザー版のページでも数えられます。";
+constexpr std::string_view kNotepad = "メモ帳で開き、「名前を付けて保存」の「エンコード」で";
+
+// Saving the text again in UTF-8 with the system's tools: "保存し直" and then `then`.
+std::vector<std::string> save_as_utf8(wording w, std::string_view from, std::string_view then) {
+  if (w == wording::windows) {
+    return {std::string(kNotepad) + "「UTF-8」を選んで", "保存し直" + std::string(then) + "。"};
+  }
+  return {"UTF-8 で保存し直" + std::string(then) + "。",
+          "例: iconv -f " + std::string(from) + " -t UTF-8 元のファイル > 新しいファイル"};
+}
+
+std::vector<std::string> joined(std::vector<std::string> lines,
+                                const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
 }  // namespace
 
 std::string hex_bytes(std::string_view bytes) {
@@ -117,19 +148,19 @@ std::string hex_bytes(std::string_view bytes) {
   return out;
 }
 
-std::string cause_words(failure_cause cause, std::int64_t code) {
-  const std::string words(entry_of(cause).words);
+std::string cause_words(failure_cause cause, std::int64_t code, wording w) {
+  const std::string words = in_system_words(std::string(entry_of(cause).words), w);
   return cause == other ? words + std::to_string(code) : words;
 }
 
 std::string_view cause_name(failure_cause cause) { return entry_of(cause).name; }
 
-std::string failure_words(const load_error& e) {
+std::string failure_words(const load_error& e, wording w) {
   switch (e.kind) {
     case load_failure::unreadable:
       if (is_own_finding(e.cause)) return std::string(entry_of(e.cause).words);
       if (e.cause == none) return std::string(step_words(e.step));
-      return std::string(step_words(e.step)) + " (" + cause_words(e.cause, e.code) + ")";
+      return std::string(step_words(e.step)) + " (" + cause_words(e.cause, e.code, w) + ")";
     case load_failure::unsupported_encoding:
       if (!e.label) return "文字コードを判定できませんでした";
       return "測定できない文字コードです (判定結果: " + printable_path(*e.label) + ")";
@@ -143,8 +174,71 @@ std::string failure_words(const load_error& e) {
   return "";
 }
 
-std::string output_failure_words(system_failure why) {
-  return "標準出力に書き込めません (" + cause_words(why.cause, why.code) + ")";
+std::string output_failure_words(system_failure why, wording w) {
+  return "標準出力に書き込めません (" + cause_words(why.cause, why.code, w) + ")";
+}
+
+std::vector<std::string> refusal_advice(refusal r, const load_error& e, wording w) {
+  const bool windows = w == wording::windows;
+  switch (r) {
+    case refusal::none:
+      return {};
+    case refusal::utf16:
+      return joined(
+          {windows ? "UTF-16 のファイル (メモ帳の「UTF-16 LE」「UTF-16 BE」) は測れません。"
+                   : "UTF-16 のファイルは測れません。"},
+          save_as_utf8(w, "UTF-16", "してから測ってください"));
+    case refusal::word_document:
+      return {"Word の文書 (.docx) など" + std::string(kNotText),
+              "Word で「名前を付けて保存」の「ファイルの種類」を「書式なし」にして保存し",
+              "直すか、ブラウザー版のページで数えてください (Word の文書の本文を数えます)。"};
+    case refusal::old_word_document:
+      return {"Word 97-2003 の文書 (.doc) など" + std::string(kNotText),
+              "Word で「名前を付けて保存」の「ファイルの種類」を「書式なし」にして保存し",
+              "直してから測ってください。", "「Word 文書」(.docx) " + std::string(kToPage)};
+    case refusal::open_document:
+      return {"OpenDocument の文書 (.odt など)" + std::string(kNotText),
+              "LibreOffice で「名前を付けて保存」の「ファイルの種類」を「テキスト」にして",
+              "保存し直してから測ってください。",
+              "「Word 2007-365」(.docx) " + std::string(kToPage)};
+    case refusal::rich_text:
+      return {"リッチテキスト (.rtf) の文書" + std::string(kNotText),
+              "Word で「名前を付けて保存」の「ファイルの種類」を「書式なし」(ワードパッド",
+              "では「テキスト ドキュメント」) にして保存し直してから測ってください。"};
+    case refusal::pdf:
+      return {"PDF のファイル" + std::string(kNotText),
+              "PDF にする前の文書を、文字だけのファイル (テキストファイル) として保存し",
+              "直してから測ってください。"};
+    case refusal::empty:
+      return {"空のファイル (0 バイト) です。habakazu は日本語を含むテキストを測ります",
+              "(文字がなければ、文字コードを決められません)。保存し忘れていないか、",
+              "別のファイルを選んでいないか確かめてください。"};
+    case refusal::ascii_only:
+      return joined(
+          {"ASCII の文字 (半角の英数字と記号) だけのファイルです。habakazu は日本語を",
+           "含むテキストを測ります (ASCII の文字はどの文字コードでも同じバイト列なので、",
+           "文字コードを一つに決められません)。"},
+          windows ? std::vector<std::string>{std::string(kNotepad) + "「BOM 付き UTF-8」を選んで",
+                                             "保存し直すと、UTF-8 として測れます。"}
+                  : std::vector<std::string>{"先頭に BOM (EF BB BF) を付けて UTF-8 で"
+                                             "保存し直すと、UTF-8 として測れます。"});
+    case refusal::too_short:
+      return joined({"ファイルが短いため、文字コードを判定できなかったのかもしれません (ごく短い",
+                     "Shift_JIS の文章は、別の文字コードと判定されることがあります)。"},
+                    save_as_utf8(w, "SHIFT_JIS", "すと測れます"));
+    case refusal::other_encoding: {
+      std::vector<std::string> lines;
+      if (!e.label) {
+        lines.push_back(
+            "画像などの、文字だけのファイル (テキストファイル) でないファイルかもしれません。");
+      }
+      lines.push_back("測れるのは UTF-8 (BOM の有無を問わない)、Shift_JIS、コードページ 932 の");
+      lines.push_back("テキストファイルです。");
+      const std::string from = e.label ? printable_path(*e.label) : "元の文字コード";
+      return joined(lines, save_as_utf8(w, from, "してから測ってください"));
+    }
+  }
+  return {};
 }
 
 }  // namespace habakazu

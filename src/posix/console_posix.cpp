@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "console.h"
 #include "error_causes_posix.h"
@@ -64,9 +66,13 @@ void print_line(std::string_view utf8) {
   std::fputc('\n', stdout);
 }
 
-void print_error(std::string_view printable_path, std::string_view utf8) {
+void print_error(std::string_view printable_path, std::string_view utf8,
+                 const std::vector<std::string>& advice) {
   const std::string where = printable_path.empty() ? "" : std::string(printable_path) + ": ";
-  std::fprintf(stderr, "habakazu: %s%s\n", where.c_str(), localized(utf8).c_str());
+  // The words and the advice in one encoding, converted as one text.
+  std::string words = std::string(utf8) + "\n";
+  for (const std::string& line : advice) words += line + "\n";
+  std::fprintf(stderr, "habakazu: %s%s", where.c_str(), localized(words).c_str());
 }
 
 std::optional<system_failure> output_failure() {

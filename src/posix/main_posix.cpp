@@ -4,6 +4,6 @@
 #include "entry.h"
 
 int main(int argc, char** argv) {
-  return habakazu::run_program(argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
-                                        : std::vector<std::string>());
+  return habakazu::run_program(
+      argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>(), {});
 }
