@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "test_hooks.h"
 #include "test_support.h"
 
 namespace habakazu {

@@ -89,9 +89,9 @@ quoted_as("the read size (kReadSize)" "${read}"
 code_value(kSlice slice)
 quoted_size(${slice} slice)
 quoted_as("the page's slices (kSlice)" "${slice}"
-  "reads the file in ${size} slices" "served from ${size} slices" "slices of ${size}"
+  "reads the file in ${size} slices" "slices of ${size}"
   "[Ss]lices of ${size} read" "ファイルを ${size} ずつ読んで" "${size} ずつのスライス"
-  "${size} のスライス" "${size} の切れ端")
+  "${size} のスライス")
 
 code_value(kFirst first)
 quoted_size(${first} first)

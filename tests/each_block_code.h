@@ -20,20 +20,7 @@ class EachBlockCode : public testing::TestWithParam<block_code> {
 inline const auto kEachBlockCode = testing::ValuesIn(available_block_codes());
 
 inline std::string block_code_name(const testing::TestParamInfo<block_code>& info) {
-  switch (info.param) {
-    case block_code::simd128:
-      return "simd128";
-    case block_code::neon:
-      return "neon";
-    case block_code::avx2:
-      return "avx2";
-    case block_code::none:
-      break;
-  }
-  return "none";
+  return name_of(info.param);
 }
-
-// How many bytes a block of the code holds.
-inline std::size_t block_width(block_code code) { return code == block_code::avx2 ? 32 : 16; }
 
 }  // namespace habakazu

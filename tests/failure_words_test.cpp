@@ -8,6 +8,7 @@
 
 #include "load_error.h"
 #include "refusals.h"
+#include "test_hooks.h"
 #include "wide_text.h"
 #include "width_count.h"
 #include "wording.h"

@@ -27,6 +27,7 @@
 #include "load_error.h"
 #include "memory_source.h"
 #include "processors.h"
+#include "reading_progress.h"
 #include "test_hooks.h"
 #include "test_support.h"
 #include "text_reading.h"
@@ -421,7 +422,7 @@ TEST(MeasureText, FileRewrittenWhileRead) {
 // Bytes overwritten in place by one long write, while the stamp stays the one the write gave as
 // it began, `age` ago: each read at `at` finds the write gone on to the next version, or (the
 // writer standing still while a measuring reads) each measuring again does.
-class written_in_place final : public byte_source {
+class written_in_place final : public byte_source, public reading_progress {
  public:
   written_in_place(std::vector<std::string> versions, std::optional<std::uint64_t> at,
                    std::optional<std::int64_t> age)
@@ -529,7 +530,7 @@ TEST(MeasureText, FileWrittenOnWhileRead) {
 
 // The passes a source is told of, in order: the page's bar says which read it shows.
 TEST(MeasureText, TellsEachPass) {
-  class told_source : public memory_source {
+  class told_source : public memory_source, public reading_progress {
    public:
     using memory_source::memory_source;
     void begin(reading_pass pass) const override { passes.push_back(static_cast<int>(pass)); }

@@ -15,6 +15,7 @@
 #include "encodings.h"
 #include "load_error.h"
 #include "memory_source.h"
+#include "reading_progress.h"
 #include "test_hooks.h"
 #include "test_names.h"
 #include "wide_text.h"
@@ -280,7 +281,7 @@ TEST(MeasureWriting, DoesNotDependOnWhereReadsEnd) {
 
 // The page shows this read as its own, not as a read of the measuring that came before it.
 TEST(MeasureWriting, TellsItsPass) {
-  class told_source : public memory_source {
+  class told_source : public memory_source, public reading_progress {
    public:
     using memory_source::memory_source;
     void begin(reading_pass pass) const override { passes.push_back(pass); }

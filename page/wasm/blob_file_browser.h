@@ -1,5 +1,6 @@
 // The file the page measures: a Blob the user chose, read in slices that the page posts to its
-// worker. The browser side of byte_source, used by the page's entry.
+// worker. The browser side of byte_source, and of reading_progress: the page shows how far each
+// read has gone. Used by the page's entry.
 #pragma once
 
 #include <cstddef>
@@ -7,11 +8,12 @@
 #include <string>
 
 #include "byte_source.h"
+#include "reading_progress.h"
 
 namespace habakazu {
 
 // The file the worker is measuring now, read through its functions (page/worker.js).
-class blob_file : public byte_source {
+class blob_file : public byte_source, public reading_progress {
  public:
   explicit blob_file(std::string name);
 

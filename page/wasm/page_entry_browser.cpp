@@ -4,18 +4,14 @@
 
 #include <cstdint>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "blob_file_browser.h"
-#include "encodings.h"
 #include "failure_words.h"
 #include "json_text.h"
 #include "load_error.h"
 #include "part_counting_browser.h"
 #include "report.h"
-#include "text_measuring.h"
-#include "text_reading.h"
 #include "width_count.h"
 #include "writer_measures_reading.h"
 
@@ -78,79 +74,37 @@ std::string memory_error_json() {
   return failure_json(habakazu::cause_words(cause, 0), "memory", cause, "");
 }
 
-struct measured_file {
-  std::string label;
-  habakazu::text_weight weight;
-  std::uint64_t size = 0;
-  habakazu::writer_measures measures;
-};
-
-measured_file counts_only(habakazu::blob_file& file) {
-  const habakazu::measured_text measured = habakazu::measure_text(file);
-  return {measured.label, measured.weight, measured.size, {}};
-}
-
-// The writers' measures decode every character, so they weigh them too. The page's counting
-// workers take them, with the decoder the file's first bytes suggest, while detection reads here:
-// when the label names that decoder, the file is read once. Otherwise it is read once more with
-// the label's decoder (a Blob never changes, blob_file_browser.h, so nothing that measure_text
-// checks between reads can happen), and rejected bytes once more by read_text, which says on
-// which line they are.
-measured_file with_writer_measures(const habakazu::blob_file& file,
-                                   habakazu::manuscript_grid grid) {
-  const habakazu::decoder guess = habakazu::guess_decoder(file);
-  const bool in_parts = habakazu::count_in_parts(guess);
-  const std::string label = habakazu::measure_label(file);
-  const habakazu::decoder d = *habakazu::decoder_for(label);
-  if (in_parts) {
-    if (const std::optional<habakazu::text_counts> counts =
-            habakazu::counted_parts(guess, d, grid)) {
-      return {label, counts->weight, file.size(), counts->measures};
-    }
-  }
-  try {
-    const habakazu::text_counts counts = habakazu::measure_writing(file, d, grid);
-    return {label, counts.weight, file.size(), counts.measures};
-  } catch (const habakazu::load_error& e) {
-    if (e.kind == habakazu::load_failure::invalid_bytes) {
-      file.begin(habakazu::reading_pass::weighing_again);
-      habakazu::read_text(file, d);
-    }
-    throw;
-  }
-}
-
 }  // namespace
 
-// {"report", "label", "fullwidth", "halfwidth"}: the report as standard output would hold it, its
-// label and counts; with a grid (columns and rows not 0), also "measures", the writers' measures
-// of the text ({"characters", "charactersWithoutSpaces", "lines", "paragraphs", "manuscriptRows",
-// "manuscriptSheets" (20 × 20), "chosenRows", "chosenSheets" (columns × rows)}), taken in the
-// read that weighs the text. Or {"error", "kind", "cause"} and, where they apply, {"label", "line",
-// "offset", "bytes"}: the message the console program prints after "habakazu: PATH: "; the kind
-// of failure (unreadable, encoding, bytes or memory: the page says in plain words what a writer
-// can do); its cause (cause_name in failure_words.h, "" when it has none); the detector's verdict
-// (encoding, absent when it reached none) or the label whose decoder rejected the bytes (bytes);
-// the line and byte offset of the first rejected bytes, and those bytes in hex ("E3 81"). Valid
-// until the next call.
+// {"report", "label", "fullwidth", "halfwidth", "measures"}: the report as standard output would
+// hold it, its label and counts, and the writers' measures of the text on manuscript paper and on
+// the grid the writer set (columns × rows, each at least 1) ({"characters",
+// "charactersWithoutSpaces", "lines", "paragraphs", "manuscriptRows", "manuscriptSheets"
+// (20 × 20), "chosenRows", "chosenSheets" (columns × rows)}), taken in the read that weighs the
+// text. Or {"error", "kind", "cause"} and, where they apply, {"label", "line", "offset", "bytes"}:
+// the message the console program prints after "habakazu: PATH: "; the kind of failure
+// (unreadable, encoding, bytes or memory: the page says in plain words what a writer can do); its
+// cause (cause_name in failure_words.h, "" when it has none); the detector's verdict (encoding,
+// absent when it reached none) or the label whose decoder rejected the bytes (bytes); the line and
+// byte offset of the first rejected bytes, and those bytes in hex ("E3 81"). Valid until the next
+// call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, double columns,
                                                              double rows) {
   using habakazu::json_string;
   try {
     habakazu::blob_file file(name);
-    const bool measuring = columns != 0 && rows != 0;
-    const measured_file measured =
-        measuring ? with_writer_measures(file, habakazu::grid_of(columns, rows))
-                  : counts_only(file);
+    habakazu::worker_part_counting parts;
+    const habakazu::measured_writing measured =
+        habakazu::measure_file_writing(file, habakazu::grid_of(columns, rows), parts);
     std::string report;
-    for (const std::string& line : habakazu::report_counts(measured.label, measured.weight)) {
+    for (const std::string& line :
+         habakazu::report_counts(measured.label, measured.counts.weight)) {
       report += line + "\n";
     }
     for (const std::string& line : habakazu::report_size(measured.size)) report += line + "\n";
     answer = "{\"report\":" + json_string(report) + ",\"label\":" + json_string(measured.label) +
-             "," + counts_json(measured.weight);
-    if (measuring) answer += measures_json(measured.measures);
-    answer += "}";
+             "," + counts_json(measured.counts.weight) + measures_json(measured.counts.measures) +
+             "}";
   } catch (const habakazu::load_error& e) {
     answer = error_json(e);
   } catch (const std::bad_alloc&) {

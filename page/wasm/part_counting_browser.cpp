@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+
+#include "text_counting.h"
 
 namespace habakazu {
 namespace {
@@ -62,18 +65,19 @@ manuscript_grid grid_of(double columns, double rows) {
           static_cast<std::uint32_t>(std::max(1.0, rows))};
 }
 
-bool count_in_parts(decoder guess) { return habakazu_parts_begin(static_cast<int>(guess)) != 0; }
+bool worker_part_counting::begin(decoder guess) {
+  return habakazu_parts_begin(static_cast<int>(guess)) != 0;
+}
 
-std::optional<text_counts> counted_parts(decoder guess, decoder labelled, manuscript_grid chosen) {
-  const double parts = habakazu_parts_dealt();
-  if (labelled != guess) return std::nullopt;
-  writer_measuring text = start_writer_measures(chosen);
-  for (double k = 0; k < parts; ++k) {
-    double fields[kFields];
-    if (habakazu_part_counted(k, fields) == 0) return std::nullopt;
-    join_after_line_feed(text, from_fields(fields, chosen));
-  }
-  return counts_of(text);
+std::uint64_t worker_part_counting::parts() {
+  return static_cast<std::uint64_t>(habakazu_parts_dealt());
+}
+
+std::optional<writer_measuring> worker_part_counting::part(std::uint64_t k,
+                                                           manuscript_grid chosen) {
+  double fields[kFields];
+  if (habakazu_part_counted(static_cast<double>(k), fields) == 0) return std::nullopt;
+  return from_fields(fields, chosen);
 }
 
 }  // namespace habakazu

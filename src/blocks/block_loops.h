@@ -1,6 +1,6 @@
 // The block loops, written once against a lanes type that each instruction set's file supplies
-// (avx2_lanes.h, neon_lanes.h, simd128_lanes.h): blocks_avx2.cpp, blocks_neon.cpp and
-// blocks_simd128.cpp instantiate them. See blocks.h for what each promises.
+// (avx2_lanes.h, neon_lanes.h, simd128_lanes.h), whose file makes its table of kernels.h from
+// them (kernels_on). See blocks.h for what each promises.
 //
 // A lanes type L has kWidth, the bytes of a block (16 or 32), and functions over its vectors
 // L::vec: load (unaligned), of (a byte repeated), table (a table of blocks.h's rows, 32 aligned
@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "blocks.h"
+#include "kernels.h"
 #include "sjis_framing.h"
 #include "sjis_rows.h"
 #include "utf8_rows.h"
@@ -372,6 +373,13 @@ std::size_t find_line_feeds(const unsigned char* p, std::size_t n, std::uint32_t
     if (p[i] == '\n') offsets[count++] = static_cast<std::uint32_t>(i);
   }
   return count;
+}
+
+// The kernels of lanes L: what its instruction set's file defines its table with (kernels.h).
+template <class L>
+constexpr kernels kernels_on() {
+  return {weigh_utf8<L>, mark_utf8<L>,       weigh_sjis<L>,
+          mark_sjis<L>,  skip_plain_sjis<L>, find_line_feeds<L>};
 }
 
 }  // namespace

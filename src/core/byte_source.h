@@ -1,6 +1,7 @@
 // The seam between the core and the platform: detection and reading take the bytes of what they
-// measure only through this. Each platform's file (files_posix.cpp, blob_file_browser.h) and the
-// tests' bytes in memory implement it.
+// measure, and which version of them they read, only through this. Each platform's file
+// (files_posix.cpp, blob_file_browser.h) and the tests' bytes in memory implement it; how far
+// measuring has gone is another concern, told to a source that shows it (reading_progress.h).
 #pragma once
 
 #include <cstddef>
@@ -30,17 +31,6 @@ struct source_stamp {
   bool operator==(const source_stamp&) const = default;
 };
 
-// The reads of the whole source that measuring makes, in this order, each only when the one
-// before could not settle the answer: the detector's read, weighed as it goes; the weighing again
-// with the decoder the label names; the search for the line of a rejected byte. The page reads a
-// measured file once more for the writers' measures.
-enum class reading_pass : unsigned {
-  detecting = 1,
-  weighing_again = 2,
-  finding_line = 3,
-  writer_measures = 4
-};
-
 class byte_source {
  public:
   byte_source() = default;
@@ -65,8 +55,6 @@ class byte_source {
   // Opens the file that has taken its path, once stamp() says so; size() is then that file's.
   // Throws load_error as opening does. Sources that are never replaced keep this.
   virtual void reopen() {}
-  // Told as each pass begins, for a source that shows how far measuring has gone (the page's).
-  virtual void begin(reading_pass) const {}
 
   // Whether it is now smaller than size() said, or its size can no longer be learnt.
   bool shrunk() const {

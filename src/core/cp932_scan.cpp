@@ -75,10 +75,4 @@ void join_cp932(cp932_scan& scan, const cp932_chunk_scan& apart, const unsigned 
   scan.pending_lead = apart.rest.pending_lead;
 }
 
-bool holds_cp932_only_code(std::string_view bytes) {
-  cp932_scan scan;
-  scan_cp932(scan, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  return scan.found;
-}
-
 }  // namespace habakazu

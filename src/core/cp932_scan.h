@@ -33,7 +33,4 @@ cp932_chunk_scan frame_cp932_apart(const unsigned char* p, std::size_t n);
 void join_cp932(cp932_scan& scan, const cp932_chunk_scan& apart, const unsigned char* p,
                 std::size_t n);
 
-// The scan over these bytes alone.
-bool holds_cp932_only_code(std::string_view bytes);
-
 }  // namespace habakazu

@@ -20,13 +20,6 @@ constexpr sjis_tables kCp932{kCp932Single, kCp932RowOfLead, kCp932TwoByte};
 
 namespace {
 
-struct keep_characters {
-  static constexpr bool by_blocks = false;
-  std::u32string* text;
-  void ascii(const unsigned char* p, std::size_t n) { text->append(p, p + n); }
-  void character(char32_t c) { text->push_back(c); }
-};
-
 struct weigh_characters {
   static constexpr bool by_blocks = true;  // whole blocks of common text go through block_weigh
   std::uint64_t halfwidth = 0;
@@ -63,11 +56,6 @@ bool defined_by_cp932_only(unsigned char lead, unsigned char next) {
   using decoder_loops::two_byte_code;
   return two_byte_code(decoder_loops::kCp932, lead, next) != 0 &&
          two_byte_code(decoder_loops::kShiftJis, lead, next) == 0;
-}
-
-std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u32string& text) {
-  keep_characters sink{&text};
-  return decoder_loops::decode_with(d, bytes, sink);
 }
 
 std::optional<invalid_sequence> weigh(decoder d, std::string_view bytes, std::uint64_t& halfwidth) {

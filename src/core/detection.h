@@ -53,10 +53,6 @@ class chunk_listener {
 // check_encoding, handing every chunk to `also` too.
 detection_result check_encoding(const byte_source& source, chunk_listener& also);
 
-// The label and decoder for a detector verdict, given what the file starts with and whether it
-// holds a two-byte code that code page 932 defines and Shift_JIS does not.
-detection_result judged(std::string_view verdict, const byte_findings& findings);
-
 // The decoder that detection found. Throws load_error (unsupported_encoding, with the verdict)
 // when there is none; the path names the source in it.
 decoder measurable_decoder(const std::string& path, const detection_result& detected);

@@ -16,12 +16,24 @@
 #include "detection.h"
 #include "encodings.h"
 #include "text_reading.h"
+#include "text_weight.h"
 #include "weighed_span.h"
 
 namespace habakazu {
 
-// decoders.cpp: the decoding that weigh() does, keeping the code points instead of their weights.
+// test_hooks.cpp, apart so that the programs link none of them: the decoding that weigh() does,
+// keeping the code points instead of their weights; the code page 932 scan over these bytes
+// alone; read_text with the decoder that the label names, which also throws load_error when there
+// is none; the counts of code points one at a time, to check the weighing against.
 std::optional<invalid_sequence> decode(decoder d, std::string_view bytes, std::u32string& text);
+bool holds_cp932_only_code(std::string_view bytes);
+text_weight read_text(const byte_source& source, const std::optional<std::string>& label);
+std::uint64_t len_halfwidth(std::u32string_view text);
+std::uint64_t len_fullwidth(std::u32string_view text);
+
+// detection.cpp: the label and decoder for a detector verdict, given what the file starts with
+// and whether it holds a two-byte code that code page 932 defines and Shift_JIS does not.
+detection_result judged(std::string_view verdict, const byte_findings& findings);
 
 // detection.cpp: what detection learns from a file's bytes besides the detector's verdict, and
 // the LF-ended pieces it hands the detector, each in one call, in order.

@@ -15,7 +15,7 @@
 #include "detection.h"
 #include "load_error.h"
 #include "processors.h"
-#include "test_hooks.h"
+#include "reading_progress.h"
 #include "text_reading.h"
 #include "weighed_span.h"
 
@@ -140,7 +140,6 @@ class first_bytes final : public byte_source {
   std::optional<std::int64_t> age(const source_stamp& stamp) const override {
     return whole_.age(stamp);
   }
-  void begin(reading_pass pass) const override { whole_.begin(pass); }
 
  private:
   const byte_source& whole_;
@@ -164,7 +163,7 @@ chunked_reading detect_and_weigh(const byte_source& source, decoder guess, bool 
 // With `summed`, also the sum of the bytes that the label and the weight are of, when they were
 // read once (or twice, the same): what a measuring again checks the file against afterwards.
 measured_text measure_once(const byte_source& source, std::optional<bytes_sum>* summed) {
-  source.begin(reading_pass::detecting);
+  tell_pass(source, reading_pass::detecting);
   const decoder guess = guess_decoder(source);
   const chunked_reading read = detect_and_weigh(source, guess, summed != nullptr);
   const decoder d = measurable_decoder(source.path(), read.detected);
@@ -173,7 +172,7 @@ measured_text measure_once(const byte_source& source, std::optional<bytes_sum>* 
     if (summed) *summed = read.sum;
     return {label, {*read.halfwidth}};
   }
-  source.begin(reading_pass::weighing_again);
+  tell_pass(source, reading_pass::weighing_again);
   if (summed) {
     // Read again as detection reads, as far as it read, so that both reads are summed alike.
     const chunked_reading again = detect_and_weigh(first_bytes(source, read.sum.size), d, true);
@@ -230,7 +229,7 @@ bytes_sum sum_now(const byte_source& source, const bytes_sum& of) {
 }  // namespace
 
 std::string measure_label(const byte_source& source) {
-  source.begin(reading_pass::detecting);
+  tell_pass(source, reading_pass::detecting);
   return std::string(label_of(measurable_decoder(source.path(), check_encoding(source))));
 }
 

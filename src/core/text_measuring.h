@@ -1,8 +1,8 @@
 // measure_text: detection and weighing from one read of the file. While detection reads, the
 // bytes are weighed too, with the decoder that the file's first bytes suggest; when the label
 // names that decoder and every byte was valid, that weight is the answer, and otherwise
-// read_text reads the file again. Used by the entries (console and page); the label alone and the
-// guess, by the page's entry, whose workers count while it detects (part_counting_browser.h).
+// read_text reads the file again. Used by the console program; the label alone and the guess, by
+// the writers' measures of a file, whose parts are counted while it detects (part_counting.h).
 #pragma once
 
 #include <cstdint>
@@ -32,9 +32,9 @@ struct measured_text {
 // load_error when the source changes on every try.
 measured_text measure_text(byte_source& source);
 
-// The label alone, from one read that weighs nothing: for the page, whose workers weigh every
-// character while they take the writers' measures (part_counting_browser.h). Throws as
-// measure_text does, but for rejected bytes, which only decoding finds.
+// The label alone, from one read that weighs nothing: for the writers' measures of a file, whose
+// counting weighs every character anyway (writer_measures_reading.h). Throws as measure_text
+// does, but for rejected bytes, which only decoding finds.
 std::string measure_label(const byte_source& source);
 
 // The decoder that the source's first bytes suggest: utf-8-sig after a signature, utf-8 when they

@@ -11,6 +11,7 @@
 #include "detection.h"
 #include "load_error.h"
 #include "processors.h"
+#include "reading_progress.h"
 #include "test_hooks.h"
 #include "weighed_span.h"
 
@@ -136,16 +137,11 @@ text_weight read_text(const byte_source& source, decoder d) {
       weigh_file(source, d, source.size(), threads_for(source.size(), 16));
   fail_if_shrunk(source);
   if (const std::optional<rejection>& r = weighed.rejected) {
-    source.begin(reading_pass::finding_line);
+    tell_pass(source, reading_pass::finding_line);
     throw invalid_bytes(source.path(), label_of(d), line_at(source, r->offset), r->offset,
                         std::string_view(r->bytes, std::min(r->length, sizeof r->bytes)));
   }
   return {weighed.halfwidth};
-}
-
-text_weight read_text(const byte_source& source, const std::optional<std::string>& label) {
-  const detection_result named{label, label ? decoder_for(*label) : std::nullopt};
-  return read_text(source, measurable_decoder(source.path(), named));
 }
 
 }  // namespace habakazu

@@ -19,9 +19,6 @@ namespace habakazu {
 // decoder rejects.
 text_weight read_text(const byte_source& source, decoder d);
 
-// read_text with the decoder that the label names; also throws load_error when there is none.
-text_weight read_text(const byte_source& source, const std::optional<std::string>& label);
-
 // A whole source weighed: what weigh_file (test_hooks.h) gives and read_text acts on.
 struct file_weighing {
   std::uint64_t halfwidth = 0;  // of the characters before any rejected bytes

@@ -3,7 +3,7 @@
 
 #include <asm/hwcap.h>
 
-#include "blocks_neon.h"
+#include "kernels.h"
 
 namespace habakazu::neon {
 

@@ -12,12 +12,4 @@ std::uint64_t len_halfwidth(const text_weight& text) { return text.halfwidth; }
 
 std::uint64_t len_fullwidth(const text_weight& text) { return fullwidth_of(text.halfwidth); }
 
-std::uint64_t len_halfwidth(std::u32string_view text) {
-  std::uint64_t sum = 0;
-  for (char32_t c : text) sum += width_weight(c);
-  return sum;
-}
-
-std::uint64_t len_fullwidth(std::u32string_view text) { return fullwidth_of(len_halfwidth(text)); }
-
 }  // namespace habakazu

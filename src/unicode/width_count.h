@@ -31,9 +31,4 @@ std::uint64_t len_halfwidth(const text_weight& text);
 std::uint64_t len_fullwidth(const text_weight& text);
 std::uint64_t fullwidth_of(std::uint64_t halfwidth);
 
-// The counts of code points, one at a time: for text that is decoded already (pasted text), and
-// for the tests to check the weighing against.
-std::uint64_t len_halfwidth(std::u32string_view text);
-std::uint64_t len_fullwidth(std::u32string_view text);
-
 }  // namespace habakazu

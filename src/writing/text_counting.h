@@ -2,7 +2,7 @@
 // pieces handed over in order through a buffer of fixed size: the two counts' weight and the
 // writers' measures, a character that a piece cuts going on in the next. Used by the writers'
 // measures of a file and of pasted text (writer_measures_reading.h), and by the page's counting
-// workers, each of which counts parts of a file (part_counting_browser.h).
+// workers, each of which counts parts of a file (part_counting.h).
 #pragma once
 
 #include <cstddef>

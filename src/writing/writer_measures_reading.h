@@ -1,15 +1,34 @@
 // The writers' measures of a whole source, with the two counts' weight taken from the same
-// characters: of a file whose label is known, read once from start to end with the decoder it
-// names, and of pasted text, which is Unicode already and so is read as UTF-8 with no detection.
-// Used by the page's entries.
+// characters: of a file, detected and counted in as few reads as it can be; of a file whose label
+// is known, read once from start to end with the decoder it names; and of pasted text, which is
+// Unicode already and so is read as UTF-8 with no detection. Used by the page's entries.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "byte_source.h"
 #include "encodings.h"
+#include "part_counting.h"
 #include "text_counting.h"
 #include "writer_measures.h"
 
 namespace habakazu {
+
+struct measured_writing {
+  std::string label;  // one of the four labels
+  text_counts counts;
+  std::uint64_t size = 0;  // as the source gave it at open
+};
+
+// The label, the counts and the measures of a source whose bytes do not change while it is read
+// (the page's Blob: measure_text's checks between reads have nothing to find). The counting parts
+// take the measures with the decoder the first bytes suggest while detection reads: when the label
+// names that decoder, the file is read once. Otherwise it is read once more with the label's
+// decoder, and rejected bytes once more by read_text, which says on which line they are. Throws
+// load_error as measure_text does.
+measured_writing measure_file_writing(const byte_source& source, manuscript_grid chosen,
+                                      part_counting& parts);
 
 // The counts and measures of the source's text. Throws load_error when the source cannot be read
 // or holds bytes the decoder rejects (where, read_text says by line).

@@ -1,5 +1,5 @@
 // The AVX2 block loops: block_loops.h on AVX2's lanes. Built for x86-64 only.
-#include "blocks_avx2.h"
+#include "kernels.h"
 
 #if defined(__x86_64__)
 
@@ -16,7 +16,7 @@
 
 namespace habakazu::avx2 {
 
-#include "block_kernels.inc"
+const kernels kKernels = block_loops::kernels_on<lanes>();
 
 }  // namespace habakazu::avx2
 

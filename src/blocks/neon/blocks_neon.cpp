@@ -1,5 +1,5 @@
 // The NEON block loops: block_loops.h on NEON's lanes. Built for ARM only.
-#include "blocks_neon.h"
+#include "kernels.h"
 
 // The shared headers outside the NEON region: what they define is shared with other files.
 #include "sjis_framing.h"
@@ -14,7 +14,7 @@
 
 namespace habakazu::neon {
 
-#include "block_kernels.inc"
+const kernels kKernels = block_loops::kernels_on<lanes>();
 
 }  // namespace habakazu::neon
 

@@ -1,23 +1,20 @@
 #!/usr/bin/env python3
-"""Writes src/unicode/category_table.inc: which code points are marks or format controls.
+"""Writes category_table.inc, beside it: which code points are marks or format controls.
 
 General_Category Mn, Me and Cf (combining marks, enclosing marks, variation selectors, joiners and
 other format controls) of GeneralCategory-12.1.0.txt, one bit a code point, in two stages as
 gen_width_table.py lays out its table: the high bits of a code point pick a block of 256 bits, the
 low bits a bit in it, and equal blocks are stored once.
 
-Usage: gen_category_table.py [OUTPUT]   (default: src/unicode/category_table.inc)
+Usage: gen_category_table.py [OUTPUT]   (default: category_table.inc beside this script)
 """
 
-import pathlib
-import sys
-
-from gen_width_table import CODE_POINTS, ROOT, UNICODE_VERSION, generated_header, property_ranges
-from gen_width_table import read_checked, table_lines, two_stages
+from gen_width_table import CODE_POINTS, HERE, ROOT, UNICODE_VERSION, generated_header, property_ranges
+from gen_width_table import table_lines, write_table
 
 SOURCE = ROOT / "data" / f"GeneralCategory-{UNICODE_VERSION}.txt"
 SOURCE_SHA256 = "d2cb7aa26ae4efb0ca9c6289ce330fdf5e81424b176ae34808e4bd5fbafec3e0"
-DEFAULT_OUTPUT = ROOT / "src" / "unicode" / "category_table.inc"
+DEFAULT_OUTPUT = HERE / "category_table.inc"
 
 MARK_OR_FORMAT = {"Mn", "Me", "Cf"}
 KNOWN = MARK_OR_FORMAT | {
@@ -53,9 +50,7 @@ def render(stage1, blocks):
 
 
 def main():
-    output = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else DEFAULT_OUTPUT
-    stage1, blocks = two_stages(flags_from(read_checked(SOURCE, SOURCE_SHA256)))
-    output.write_text(render(stage1, blocks), encoding="utf-8")
+    write_table(SOURCE, SOURCE_SHA256, flags_from, render, DEFAULT_OUTPUT)
 
 
 if __name__ == "__main__":
