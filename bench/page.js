@@ -1,5 +1,7 @@
 // The page against the console program, on the same files in the same run: a 256 MiB UTF-8 file
-// and a 256 MiB Shift_JIS one (CRLF), made from the test fixtures, in each engine of
+// and a 256 MiB Shift_JIS one (CRLF), made from the test fixtures, and 256 MiB of manual-page text
+// (short lines, markup, runs of ASCII; bench/make_corpus.py's, where manpages-ja is installed), in
+// each engine of
 // tests/browser/drivers.js. For each: the median of a few runs of each, their ratio, and whether
 // both gave the same report; beside them, how long the browser takes only to read the file as the
 // page does (slices, two in flight, nothing weighed), measured in turn with the page, which bounds
@@ -28,6 +30,22 @@ function make(folder, name, fixture) {
   for (let size = 0; size < mib << 20; size += unit.length) fs.writeSync(fd, unit);
   fs.closeSync(fd);
   return file;
+}
+
+// The Japanese manual pages' source in Shift_JIS with CRLF lines, repeated, as bench/run has it;
+// none where manpages-ja is not installed.
+function makeManpages(folder) {
+  if (!fs.existsSync('/usr/share/man/ja')) {
+    console.log('no manual-page text: tools/install-deps --bench installs manpages-ja');
+    return [];
+  }
+  const file = path.join(folder, `sjis_manpages_${mib}m.txt`);
+  const script = 'import sys; sys.path.insert(0, sys.argv[1]); import make_corpus as m; ' +
+                 'm.write_repeated(sys.argv[2], m.manpages_sjis(), int(sys.argv[3]))';
+  const made = spawnSync('python3', ['-c', script, __dirname, file, String(mib << 20)],
+                         {stdio: 'inherit'});
+  if (made.status !== 0) throw new Error('bench/make_corpus.py made no manual-page text');
+  return [file];
 }
 
 function console_run(file) {
@@ -103,7 +121,7 @@ async function bench(engine, files) {
       const c = median(consoleRuns);
       const p = median(pageRuns);
       const r = median(readRuns);
-      console.log(`${engine.padEnd(9)} ${path.basename(file).padEnd(19)} ` +
+      console.log(`${engine.padEnd(9)} ${path.basename(file).padEnd(22)} ` +
                   `${c.toFixed(2).padStart(7)} s ${p.toFixed(2).padStart(7)} s ` +
                   `${(p / c).toFixed(0).padStart(5)}×  ${same}  ${r.toFixed(2).padStart(7)} s ` +
                   `${(r / c).toFixed(0).padStart(5)}×  ${(p / r).toFixed(2).padStart(6)}×`);
@@ -117,8 +135,9 @@ async function main() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'habakazu-page-bench-'));
   try {
     const files = [make(folder, `utf8_${mib}m.txt`, 'utf8_novel.txt'),
-                   make(folder, `sjis_crlf_${mib}m.txt`, 'sjis_crlf_kana.txt')];
-    console.log(`${'engine'.padEnd(9)} ${'file'.padEnd(19)} ${'console'.padStart(9)} ` +
+                   make(folder, `sjis_crlf_${mib}m.txt`, 'sjis_crlf_kana.txt'),
+                   ...makeManpages(folder)];
+    console.log(`${'engine'.padEnd(9)} ${'file'.padEnd(22)} ${'console'.padStart(9)} ` +
                 `${'page'.padStart(9)}  ratio  same  ${'read only'.padStart(9)}  ratio  page ÷ read`);
     for (const engine of engines) await bench(engine, files);
   } finally {

@@ -1,10 +1,10 @@
 # Writes the page, one HTML file with everything inside: the template (page.html) with style.css
-# in place of @STYLE@, the page's scripts in place of @SCRIPT@, the worker's script (emscripten's
-# runtime with the WebAssembly inside it, then the worker's scripts) in place of @WORKER@, the
-# licences section (licences.py) in place of @LICENCES@, project()'s version in place of
-# @VERSION@, and the policy and head of its FORM in place of @POLICY@ and @HEAD@. Run by the
-# page's build (page.cmake) with DIR (page/), SCRIPTS and WORKER_SCRIPTS (names in DIR,
-# comma-separated, in the order they run), RUNTIME, LICENCES, VERSION, FORM and OUTPUT.
+# in place of @STYLE@, the page's script (a bundle, page.cmake) in place of @SCRIPT@, the workers'
+# scripts in place of @DETECTING@ and @COUNTING@, emscripten's runtime with the WebAssembly inside
+# it, which the page puts before each worker's script, in place of @RUNTIME@, the licences section
+# (licences.py) in place of @LICENCES@, project()'s version in place of @VERSION@, and the policy
+# and head of its FORM in place of @POLICY@ and @HEAD@. Run by the page's build (page.cmake) with
+# DIR (page/), SCRIPT, DETECTING, COUNTING, RUNTIME, LICENCES, VERSION, FORM and OUTPUT.
 cmake_minimum_required(VERSION 3.20)
 
 # The one-file page asks for nothing: its only worker is made from its own text. Hosted (the
@@ -24,36 +24,33 @@ else()
   message(FATAL_ERROR "FORM is file or site, not \"${FORM}\"")
 endif()
 
-# The files' text one after another, behind what `before` holds; checked to hold no "</script",
-# which would end its element early.
-function(script_of before names into)
-  string(REPLACE "," ";" names "${names}")
-  set(text "${before}")
-  foreach(name IN LISTS names)
-    file(READ "${DIR}/${name}" part)
-    string(APPEND text "${part}")
-  endforeach()
+# A file's text, checked to hold no "</script", which would end its element early.
+function(script_of file into)
+  file(READ "${file}" text)
   string(TOLOWER "${text}" lowered)
   string(FIND "${lowered}" "</script" at)
   if(NOT at EQUAL -1)
-    message(FATAL_ERROR "a script holds \"</script\", which would end it early")
+    message(FATAL_ERROR "${file} holds \"</script\", which would end it early")
   endif()
   set(${into} "${text}" PARENT_SCOPE)
 endfunction()
 
 file(READ "${DIR}/page.html" page)
 file(READ "${DIR}/style.css" style)
-file(READ "${RUNTIME}" runtime)
-script_of("" "${SCRIPTS}" script)
-script_of("${runtime}\n" "${WORKER_SCRIPTS}" worker)
+script_of("${RUNTIME}" runtime)
+script_of("${SCRIPT}" script)
+script_of("${DETECTING}" detecting)
+script_of("${COUNTING}" counting)
 file(READ "${LICENCES}" licences)
-# The version into the page's own text first: the worker's script is not searched for
-# placeholders.
+# The version into the page's own text first: the workers' scripts are not searched for
+# placeholders, the runtime last of all.
 string(REPLACE "@POLICY@" "${policy}" page "${page}")
 string(REPLACE "@HEAD@" "${head}" page "${page}")
 string(REPLACE "@STYLE@" "${style}" page "${page}")
 string(REPLACE "@SCRIPT@" "${script}" page "${page}")
 string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
 string(REPLACE "@LICENCES@" "${licences}" page "${page}")
-string(REPLACE "@WORKER@" "${worker}" page "${page}")
+string(REPLACE "@DETECTING@" "${detecting}" page "${page}")
+string(REPLACE "@COUNTING@" "${counting}" page "${page}")
+string(REPLACE "@RUNTIME@" "${runtime}" page "${page}")
 file(WRITE "${OUTPUT}" "${page}")

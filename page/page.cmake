@@ -25,8 +25,10 @@ add_executable(habakazu_worker
   page/wasm/processors_browser.cpp
   ${habakazu_copying_page_memory}
 )
+# The link fails when a name of asyncify_remove.txt matches nothing (asyncify_link.cmake).
 set_target_properties(habakazu_worker PROPERTIES SUFFIX .js
-  LINK_DEPENDS ${PROJECT_SOURCE_DIR}/page/asyncify_remove.txt)
+  LINK_DEPENDS ${PROJECT_SOURCE_DIR}/page/asyncify_remove.txt
+  RULE_LAUNCH_LINK "${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/page/asyncify_link.cmake --")
 target_include_directories(habakazu_worker PRIVATE page/wasm)
 target_link_libraries(habakazu_worker PRIVATE habakazu_writing)
 # One file (the WebAssembly inside the script, so no request fetches it), for a worker, with room
@@ -40,7 +42,7 @@ target_link_options(habakazu_worker PRIVATE
   -sFILESYSTEM=0
   -sALLOW_MEMORY_GROWTH=1
   -sMAXIMUM_MEMORY=4GB
-  -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_fullwidth_of,_habakazu_measure_pasted,_habakazu_part_begin,_habakazu_part_space,_habakazu_part_room,_habakazu_part_took,_habakazu_part_end
+  -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_measure_pasted,_habakazu_part_begin,_habakazu_part_space,_habakazu_part_room,_habakazu_part_took,_habakazu_part_end,_habakazu_part_fields
   -sEXPORTED_RUNTIME_METHODS=ccall,HEAPU8,HEAPF64
   # A read may wait for the page to post the bytes (blob_file_browser.cpp), and the measures of a
   # part for the worker that counts it (part_counting_browser.cpp). Asyncify instruments
@@ -69,33 +71,49 @@ add_custom_command(OUTPUT ${licences}
           ${HABAKAZU_UCHARDET_SOURCE}/COPYING ${HABAKAZU_EMSCRIPTEN_COPYRIGHT}
   VERBATIM)
 
-# The page's scripts and the worker's, in the order they run: each uses only those before it.
-set(page_scripts words.js protocol.js measurer.js model.js export.js docx.js view.js page.js)
-set(worker_scripts protocol.js slice_reader.js part_dealer.js worker.js)
-set(page_sources page.html style.css ${page_scripts} ${worker_scripts})
-list(TRANSFORM page_sources PREPEND ${PROJECT_SOURCE_DIR}/page/)
-list(JOIN page_scripts "," page_scripts)
-list(JOIN worker_scripts "," worker_scripts)
-# Each form of the page, from the template and the scripts (assemble.cmake).
-function(assemble_page form scripts output)
+# The page's scripts and the workers', each an ES module of js/ with what it imports, bundled by
+# esbuild into one script. Run from the source folder, so that the bundles name the modules by
+# the same paths wherever the tree is.
+find_program(HABAKAZU_ESBUILD esbuild REQUIRED)
+file(GLOB page_modules CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/page/js/*.js)
+# A worker's exports (its core) are its global habakazuWorker; the page's script exports nothing.
+function(bundle entry)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/bundles/${entry}
+    COMMAND ${HABAKAZU_ESBUILD} page/js/${entry} --bundle --format=iife --charset=utf8
+            --log-level=warning ${ARGN} --outfile=${PROJECT_BINARY_DIR}/bundles/${entry}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    DEPENDS ${page_modules}
+    VERBATIM)
+endfunction()
+bundle(page.js)
+bundle(site.js)
+bundle(detecting_worker.js --global-name=habakazuWorker)
+bundle(counting_worker.js --global-name=habakazuWorker)
+set(bundles ${PROJECT_BINARY_DIR}/bundles)
+# Each form of the page, from the template and the bundles (assemble.cmake): the one-file page's
+# script is page.js's, the hosted page's site.js's, which holds page.js.
+function(assemble_page form script output)
   add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -DDIR=${PROJECT_SOURCE_DIR}/page -DSCRIPTS=${scripts}
-            -DWORKER_SCRIPTS=${worker_scripts} -DRUNTIME=$<TARGET_FILE:habakazu_worker>
+    COMMAND ${CMAKE_COMMAND} -DDIR=${PROJECT_SOURCE_DIR}/page -DSCRIPT=${bundles}/${script}
+            -DDETECTING=${bundles}/detecting_worker.js -DCOUNTING=${bundles}/counting_worker.js
+            -DRUNTIME=$<TARGET_FILE:habakazu_worker>
             -DLICENCES=${licences} -DVERSION=${PROJECT_VERSION}
             -DFORM=${form} -DOUTPUT=${output} -P ${PROJECT_SOURCE_DIR}/page/assemble.cmake
-    DEPENDS habakazu_worker ${page_sources} page/site.js page/assemble.cmake ${licences}
+    DEPENDS habakazu_worker ${bundles}/${script} ${bundles}/detecting_worker.js
+            ${bundles}/counting_worker.js page/page.html page/style.css page/assemble.cmake
+            ${licences}
     VERBATIM)
 endfunction()
 set(page ${PROJECT_BINARY_DIR}/habakazu.html)
-assemble_page(file ${page_scripts} ${page})
+assemble_page(file page.js ${page})
 
 # The hosted form, for a static web site (tools/build-page zips it): the same page as index.html,
 # with site.js, which registers the service worker and takes what is shared; the manifest; the
 # service worker with the version in; the icons, drawn by icons.py.
 set(site ${PROJECT_BINARY_DIR}/site)
-assemble_page(site ${page_scripts},site.js ${site}/index.html)
+assemble_page(site site.js ${site}/index.html)
 configure_file(page/manifest.webmanifest ${site}/manifest.webmanifest COPYONLY)
-configure_file(page/service_worker.js ${site}/service_worker.js @ONLY)
+configure_file(page/js/service_worker.js ${site}/service_worker.js @ONLY)
 set(icons ${site}/icon-192.png ${site}/icon-512.png ${site}/icon-maskable-512.png)
 add_custom_command(OUTPUT ${icons}
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/page/icons.py ${site}

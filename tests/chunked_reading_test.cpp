@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "load_error.h"
 #include "memory_source.h"
@@ -48,7 +52,7 @@ struct seen {
 TEST(ReadInChunks, TakesEveryChunkInTheSourcesOrder) {
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{5}, kReadSize,
                                  2 * kReadSize + 1, 3 * kReadSize + 5}) {
-    for (const unsigned threads : {1u, 2u, 3u}) {
+    for (const unsigned threads : {1u, 2u, 3u, 8u}) {
       SCOPED_TRACE(std::to_string(size) + " bytes, " + std::to_string(threads) + " threads");
       const std::string bytes = numbered(size);
       seen s;
@@ -57,6 +61,39 @@ TEST(ReadInChunks, TakesEveryChunkInTheSourcesOrder) {
       EXPECT_TRUE(s.taken == bytes);
       EXPECT_EQ(s.looked.size(), (size + kReadSize - 1) / kReadSize);
     }
+  }
+}
+
+// What look() learns of a chunk waits in its slot until take(): a slot holds one chunk at a time,
+// also when a slow take() lets the readers fill every slot, and one take() runs at a time.
+TEST(ReadInChunks, KeepsEachChunkInItsSlotUntilTaken) {
+  const std::string bytes = numbered(40 * kReadSize + 3);
+  for (const unsigned threads : {2u, 3u, 8u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    std::vector<std::atomic<std::uint64_t>> in_slot(chunk_slots(threads));
+    for (auto& held : in_slot) held = UINT64_MAX;
+    std::atomic<bool> overwritten{false};
+    std::atomic<int> taking{0};
+    bool alone = true;
+    seen s;
+    const chunk_use look = [&](unsigned slot, std::uint64_t offset, const char*, std::size_t) {
+      ASSERT_LT(slot, in_slot.size());
+      if (in_slot[slot].exchange(offset) != UINT64_MAX) overwritten = true;
+    };
+    const chunk_use take = [&](unsigned slot, std::uint64_t offset, const char* chunk,
+                               std::size_t n) {
+      alone = alone && taking.fetch_add(1) == 0;
+      // Long enough for every slot to fill behind it.
+      if (offset == 2 * kReadSize) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_EQ(in_slot[slot].exchange(UINT64_MAX), offset);
+      s.take()(slot, offset, chunk, n);
+      taking.fetch_sub(1);
+    };
+    read_in_chunks(memory_source(bytes), threads, look, take);
+    EXPECT_FALSE(overwritten);
+    EXPECT_TRUE(alone);
+    EXPECT_TRUE(s.in_order);
+    EXPECT_TRUE(s.taken == bytes);
   }
 }
 
@@ -73,7 +110,7 @@ class short_third_chunk : public memory_source {
 
 TEST(ReadInChunks, TheBytesEndWithTheFirstShortChunk) {
   const std::string bytes = numbered(6 * kReadSize);
-  for (const unsigned threads : {1u, 2u}) {
+  for (const unsigned threads : {1u, 2u, 8u}) {
     seen s;
     read_in_chunks(short_third_chunk(bytes), threads, s.look(), s.take());
     EXPECT_TRUE(s.taken == bytes.substr(0, 2 * kReadSize + kReadSize / 2));
@@ -94,7 +131,7 @@ class failing_fourth_chunk : public memory_source {
 
 TEST(ReadInChunks, RethrowsWhatStoppedAThread) {
   const std::string bytes = numbered(8 * kReadSize);
-  for (const unsigned threads : {1u, 2u, 3u}) {
+  for (const unsigned threads : {1u, 2u, 3u, 8u}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     seen s;
     EXPECT_THROW(read_in_chunks(failing_fourth_chunk(bytes), threads, s.look(), s.take()),

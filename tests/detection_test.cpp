@@ -5,14 +5,18 @@
 #include <uchardet/uchardet.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cp932_scan.h"
@@ -139,6 +143,32 @@ void expect_pieces(const std::vector<std::string>& calls, const std::string& byt
   }
 }
 
+// Bytes in memory that map as a file does, `mappings` times: past them, a long piece that was
+// mapped at first is read again, as when the address space runs out.
+class mapping_source : public memory_source {
+ public:
+  mapping_source(std::string bytes, int mappings, bool whole = true)
+      : memory_source(bytes), bytes_(std::move(bytes)), mappings_(mappings), whole_(whole) {}
+  std::unique_ptr<mapped_bytes> map(std::uint64_t offset, std::size_t n) const override {
+    if (offset + n > bytes_.size() || maps >= mappings_) return nullptr;
+    ++maps;
+    return std::make_unique<view>(bytes_.data() + offset, whole_);
+  }
+  mutable std::atomic<int> maps{0};
+
+ private:
+  struct view : mapped_bytes {
+    view(const char* at, bool whole) : at_(at), whole_(whole) {}
+    const char* data() const override { return at_; }
+    bool whole() const override { return whole_; }
+    const char* at_;
+    bool whole_;
+  };
+  const std::string bytes_;
+  const int mappings_;
+  const bool whole_;  // or a page of it could not be read
+};
+
 TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
   const std::string a = "\xE3\x81\x82";  // あ
   const struct {
@@ -161,9 +191,20 @@ TEST(ReadPieces, EachPieceReachesTheDetectorInOneCall) {
     std::vector<std::string> calls;
     read_pieces(memory_source(c.bytes), [&](std::string_view piece) { calls.emplace_back(piece); });
     expect_pieces(calls, c.bytes);
-    // And so they reach the detector itself, on the entry's way, which weighs as it reads. Under
-    // an emulator the detector takes seconds a MiB.
-    if (test_emulator() != nullptr && c.bytes.size() > 3 * kMiB) continue;
+    // From a mapping of the source where a piece is longer than a read; or read again where the
+    // mapping fails after its first try.
+    const std::vector<std::string> pieces = lf_ended_pieces(c.bytes);
+    const bool long_piece = std::any_of(pieces.begin(), pieces.end(),
+                                        [](const std::string& p) { return p.size() > kReadSize; });
+    for (const int mappings : {1000, 1}) {
+      SCOPED_TRACE(std::to_string(mappings) + " mappings");
+      calls.clear();
+      const mapping_source mapped(c.bytes, mappings);
+      read_pieces(mapped, [&](std::string_view piece) { calls.emplace_back(piece); });
+      expect_pieces(calls, c.bytes);
+      EXPECT_EQ(mapped.maps > 0, long_piece);
+    }
+    // And so they reach the detector itself, on the entry's way, which weighs as it reads.
     calls.clear();
     {
       const recording_detector_calls recording(calls);
@@ -184,6 +225,21 @@ TEST(CheckEncoding, AVeryLongLineIsJudgedWhole) {
   EXPECT_EQ(check_encoding(*open_file(ascii_then_kana.path)).encoding, "ISO-8859-1");
   const scratch_file cr_lines(repeated_to(kSjisCrLine, 2 * kMiB));
   EXPECT_EQ(check_encoding(*open_file(cr_lines.path)).encoding, "SHIFT_JIS");
+}
+
+// Such a line comes from the platform's mapping of the file: the bytes it holds, from any offset,
+// and nothing past its end.
+TEST(CheckEncoding, AFileMapsTheBytesItHolds) {
+  const std::string bytes = repeated_to(kSjisCrLine, 3 * kMiB + 5);
+  const scratch_file file(bytes);
+  const std::unique_ptr<byte_source> source = open_file(file.path);
+  for (const std::uint64_t offset : {std::uint64_t{0}, std::uint64_t{4097}, std::uint64_t{kMiB}}) {
+    const std::size_t n = bytes.size() - offset;
+    const std::unique_ptr<mapped_bytes> view = source->map(offset, n);
+    ASSERT_NE(view, nullptr) << offset;
+    EXPECT_TRUE(std::string_view(view->data(), n) == std::string_view(bytes).substr(offset));
+  }
+  EXPECT_EQ(source->map(kMiB, bytes.size()), nullptr);
 }
 
 // The code page 932 rule looks at the whole file, whatever bytes come before the code that
@@ -268,6 +324,59 @@ TEST(CheckEncoding, FailsOnAFileCutWhileRead) {
       }
     }
   }
+}
+
+// A page of a long line's mapping that could not be read, while the file kept its size: a read
+// error, not a verdict on what stood in for the page.
+TEST(ReadPieces, AMappingNotReadWholeIsAReadError) {
+  const mapping_source source(repeated_to("\xE3\x81\x82", kMiB), 1000, false);
+  try {
+    read_pieces(source, [](std::string_view) {});
+    ADD_FAILURE() << "judged";
+  } catch (const load_error& e) {
+    EXPECT_EQ(fields(e),
+              fields(unreadable_file(source.path(), file_step::read, {failure_cause::io_error})));
+  }
+}
+
+// A file of one long line, cut while the detector reads the line from its mapping: a cut, as any
+// other, not the end of the program (the pages past the new end cannot be read).
+TEST(CheckEncoding, FailsOnALongLineCutWhileItsMappingIsRead) {
+  if (test_emulator() != nullptr && sizeof(void*) < 8) {
+    GTEST_SKIP() << "qemu-user faults again and again on a page that a 32-bit program's SIGBUS "
+                    "handler has mapped anew";
+  }
+  class cut_once_mapped : public byte_source {
+   public:
+    explicit cut_once_mapped(const std::string& path) : file_(open_file(path)) {}
+    const std::string& path() const override { return file_->path(); }
+    std::uint64_t size() const override { return file_->size(); }
+    std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
+      return file_->read_at(into, n, offset);
+    }
+    std::optional<source_stamp> stamp() const override { return file_->stamp(); }
+    // The whole line's mapping, not the first try at its start.
+    std::unique_ptr<mapped_bytes> map(std::uint64_t offset, std::size_t n) const override {
+      std::unique_ptr<mapped_bytes> view = file_->map(offset, n);
+      if (view && n == size()) cut = truncate(path().c_str(), 512 * kKiB) == 0;
+      return view;
+    }
+    mutable bool cut = false;
+
+   private:
+    std::unique_ptr<byte_source> file_;
+  };
+  const scratch_file file(repeated_to("\xE3\x81\x82", 4 * kMiB));  // あ, and no LF
+  const cut_once_mapped source(file.path);
+  try {
+    check_encoding(source);
+    EXPECT_FALSE(source.cut) << "judged";
+  } catch (const load_error& e) {
+    EXPECT_TRUE(source.cut);
+    EXPECT_EQ(fields(e), fields(unreadable_file(source.path(), file_step::read,
+                                                {failure_cause::shrunk_while_read})));
+  }
+  if (!source.cut) GTEST_SKIP() << "the system keeps a mapped file from being cut";
 }
 
 TEST(CheckEncoding, ASysfsFileIsNotCut) {

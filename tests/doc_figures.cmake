@@ -1,7 +1,8 @@
 # The figures that README.md, doc/*.md and the manual pages quote about the code are the code's:
 # the read size, the page's slices, the first of them and how many are read ahead, the sizes from
-# which a second thread and a part are worth it, the guess's bytes, the tries at a file that
-# changes while read and how recent a file must be for a write to be still going on. Each sentence that quotes one is found by its wording below; the test fails
+# which a second thread and a part are worth it, the most reading threads, the guess's bytes, the
+# tries at a file that changes while read and how recent a file must be for a write to be still
+# going on. Each sentence that quotes one is found by its wording below; the test fails
 # when a figure differs from the code's or when a sentence is gone (reworded: update its pattern
 # here). Run by ctest:
 #   cmake -DROOT=checkout -P doc_figures.cmake
@@ -106,6 +107,15 @@ quoted_as("where a second thread reads chunks (2 × kBytesPerThread)" "${two_thr
   "From ${size} on, where there are two" "${size} 以上のファイルでは、プロセッサーが二つ")
 quoted_as("a part's least size (kBytesPerThread)" "${part}"
   "with at least ${size} each" "それぞれ ${size} 以上の部分")
+quoted_as("the bytes for each reading thread (kBytesPerThread)" "${part}"
+  "threads read chunks, one for each ${size}" "${size} ごとに一つ、最大")
+
+code_value(kMostReadingThreads most_reading)
+count_words(${most_reading} most_reading_word most_reading_kanji)
+quoted_as("the most reading threads (kMostReadingThreads)" "${most_reading_word}"
+  "for each [0-9]+ MiB and up to ([a-z]+)")
+quoted_as("the most reading threads (kMostReadingThreads)" "${most_reading_kanji}"
+  "最大(一|二|三|四|五|六|七|八|九)つのスレッドがチャンクを読みます")
 
 code_value(kGuessBytes guess)
 quoted_size(${guess} guess)

@@ -383,6 +383,110 @@ TEST(Report, ALargeFileIsCountedInLittleMemory) {
   EXPECT_EQ(run({"large.txt"}, dir).out, expected);
 }
 
+// A memory cgroup of the test's own under the one it runs in, that holds a process to `limit`
+// bytes of memory and no swap; removed when dropped. Needs root; cgroup v1 or v2. `why` says why
+// none could be made.
+struct memory_cgroup {
+  explicit memory_cgroup(std::uint64_t limit) {
+    if (getuid() != 0) {
+      why = "needs root to make a memory cgroup";
+      return;
+    }
+    std::ifstream mine("/proc/self/cgroup");
+    std::string parent;
+    bool v2 = false;
+    for (std::string line; std::getline(mine, line);) {
+      // "4:memory:/path" (v1) or "0::/path" (v2, where the memory controller is in the list)
+      const std::size_t first = line.find(':');
+      const std::size_t second = line.find(':', first + 1);
+      if (first == std::string::npos || second == std::string::npos) continue;
+      const std::string controllers = line.substr(first + 1, second - first - 1);
+      const std::string at = line.substr(second + 1);
+      if (controllers == "memory") {
+        parent = "/sys/fs/cgroup/memory" + at;
+      } else if (controllers.empty() && parent.empty() &&
+                 fs::exists("/sys/fs/cgroup/cgroup.controllers")) {
+        parent = "/sys/fs/cgroup" + at;
+        v2 = true;
+      }
+    }
+    if (parent.empty() || !fs::is_directory(parent)) {
+      why = "no memory cgroup is mounted";
+      return;
+    }
+    if (v2) write(parent + "/cgroup.subtree_control", "+memory");
+    path = parent + "/habakazu_test_" + std::to_string(getpid());
+    std::error_code error;
+    if (!fs::create_directory(path, error)) {
+      why = "cannot make a cgroup under " + parent + ": " + error.message();
+      path.clear();
+      return;
+    }
+    const std::string bytes = std::to_string(limit);
+    const bool limited =
+        v2 ? write(path + "/memory.max", bytes) : write(path + "/memory.limit_in_bytes", bytes);
+    // Without swap, or pages would go there instead of the program being stopped.
+    if (v2) {
+      if (fs::exists(path + "/memory.swap.max")) write(path + "/memory.swap.max", "0");
+    } else if (fs::exists(path + "/memory.memsw.limit_in_bytes")) {
+      write(path + "/memory.memsw.limit_in_bytes", bytes);
+    }
+    if (!limited) why = "cannot limit the memory of a cgroup under " + parent;
+  }
+  memory_cgroup(const memory_cgroup&) = delete;
+  memory_cgroup& operator=(const memory_cgroup&) = delete;
+  ~memory_cgroup() {
+    if (!path.empty()) ::rmdir(path.c_str());
+  }
+
+  static bool write(const std::string& file, const std::string& value) {
+    std::ofstream out(file);
+    out << value;
+    out.flush();
+    return static_cast<bool>(out);
+  }
+
+  std::string path;  // empty when none was made
+  std::string why;   // empty when it was made and limited
+};
+
+// A file of one line of 1 GiB, without any LF, is counted under a memory limit of 64 MiB: the
+// detector sees the line whole, from a mapping of the file, not from a copy in the program's
+// memory.
+TEST(Report, ALineOfAGiBIsCountedUnderAMemoryLimit) {
+  if (std::getenv("HABAKAZU_TEST_WRAPPER") != nullptr || HABAKAZU_SANITIZED) {
+    GTEST_SKIP() << "a checker or sanitizer needs more memory than the limit allows";
+  }
+  if (kTestingWindowsExe) GTEST_SKIP() << "a cgroup limits Linux programs, not Wine's server";
+  if (habakazu::test_emulator() != nullptr) {
+    GTEST_SKIP() << "the emulator alone needs more memory than the limit allows";
+  }
+  const memory_cgroup cgroup(std::uint64_t{64} << 20);
+  if (!cgroup.why.empty()) GTEST_SKIP() << cgroup.why;
+  const scratch_dir scratch("one_line");
+  const fs::path& dir = scratch.path;
+  // 吾輩は猫である。abc, no LF: 27 bytes, 19 columns.
+  const std::string words =
+      "\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81\xAF\xE7\x8C\xAB\xE3\x81\xA7\xE3\x81\x82"
+      "\xE3\x82\x8B\xE3\x80\x82"
+      "abc";
+  std::string block;
+  for (int i = 0; i < 38836; ++i) block += words;  // about 1 MiB
+  constexpr int kBlocks = 1024;
+  {
+    std::ofstream out(dir / "one_line.txt", std::ios::binary);
+    for (int i = 0; i < kBlocks; ++i) out << block;
+  }
+  const std::uint64_t copies = 38836ULL * kBlocks;
+  const std::string expected = report("utf-8", (19 * copies + 1) / 2, 19 * copies, 27 * copies);
+  const std::string limited = "echo $$ > " + cgroup.path + "/cgroup.procs && exec " +
+                              std::string(HABAKAZU_BINARY) + " one_line.txt";
+  const run_result r = run_command({"/bin/sh", "-c", limited}, dir);
+  EXPECT_EQ(r.status, 0) << "137: stopped for want of memory; " << r.err;
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+}
+
 // Sizes, offsets and counts past 32 bits, on 32-bit systems too. The file is sparse: a line every
 // MiB, zero bytes (U+0000, one column each) between them.
 TEST(Report, AFileOfMoreThanFourGiBIsCountedExactly) {

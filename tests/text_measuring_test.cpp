@@ -22,7 +22,6 @@
 #include "chunked_reading.h"
 #include "decoders.h"
 #include "detection.h"
-#include "emulation.h"
 #include "encodings.h"
 #include "load_error.h"
 #include "memory_source.h"
@@ -133,32 +132,30 @@ TEST(MeasureText, AsDetectionThenReading) {
   const struct {
     const char* name;
     std::string bytes;
-    bool once;   // read only once
-    bool large;  // two reading threads: too slow for the detector under an emulator
+    bool once;  // read only once
   } cases[] = {
-      {"UTF-8, a character across a chunk's edge", utf8, true, false},
-      {"utf-8-sig", std::string(kSignature) + utf8, true, false},
-      {"a last chunk of a character's last bytes", utf8.substr(0, chunk + 2), true, false},
-      {"Shift_JIS, a code across a chunk's edge", sjis, true, false},
-      {"UTF-8, two threads", copies(novel, 17 * kMiB), true, true},
-      {"Shift_JIS, two threads", copies(kana, 17 * kMiB), true, true},
-      {"CP932 code last", sjis + "\x87\x40", false, false},
-      {"CP932 code across a chunk's edge", to_edge + "\x87\x40" + sjis, false, false},
-      {"UTF-8 broken in the third chunk", utf8.substr(0, 600 * kKiB) + "\xFF" + utf8, false, false},
+      {"UTF-8, a character across a chunk's edge", utf8, true},
+      {"utf-8-sig", std::string(kSignature) + utf8, true},
+      {"a last chunk of a character's last bytes", utf8.substr(0, chunk + 2), true},
+      {"Shift_JIS, a code across a chunk's edge", sjis, true},
+      {"UTF-8, two threads", copies(novel, 17 * kMiB), true},
+      {"Shift_JIS, two threads", copies(kana, 17 * kMiB), true},
+      {"CP932 code last", sjis + "\x87\x40", false},
+      {"CP932 code across a chunk's edge", to_edge + "\x87\x40" + sjis, false},
+      {"UTF-8 broken in the third chunk", utf8.substr(0, 600 * kKiB) + "\xFF" + utf8, false},
       {"a stray continuation byte opening a chunk", repeated_to("abc\n", chunk) + "\x81" + utf8,
-       false, false},
-      {"Shift_JIS cut after a lead byte", sjis + "\x82", false, false},
+       false},
+      {"Shift_JIS cut after a lead byte", sjis + "\x82", false},
       {"a chunk opening in a long run of lead bytes",
-       sjis.substr(0, chunk - 100) + repeated_to("\x88\x9F", 200) + sjis, false, false},
-      {"UTF-8 at first, Shift_JIS later", copies(novel, 100 * kKiB) + sjis, false, false},
+       sjis.substr(0, chunk - 100) + repeated_to("\x88\x9F", 200) + sjis, false},
+      {"UTF-8 at first, Shift_JIS later", copies(novel, 100 * kKiB) + sjis, false},
       // Every byte is also a half-width katakana: valid Shift_JIS, weighed apart from the label.
-      {"Arabic UTF-8 cut at its end", arabic + "\xD8", false, false},
-      {"ASCII only", repeated_to("abc\n", 300 * kKiB), false, false},
-      {"empty", "", false, false},
+      {"Arabic UTF-8 cut at its end", arabic + "\xD8", false},
+      {"ASCII only", repeated_to("abc\n", 300 * kKiB), false},
+      {"empty", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.large && test_emulator() != nullptr) continue;
     counted_source source(c.bytes);
     EXPECT_EQ(measured(source), detected_then_read(memory_source(c.bytes)));
     memory_source again(c.bytes);
@@ -174,7 +171,6 @@ TEST(MeasureText, AsDetectionThenReading) {
 // it is weighed before the chunk before it has shown that the guess was wrong: here the read of
 // that chunk is slow.
 TEST(MeasureText, ACodePage932CodeInAChunkWeighedEarly) {
-  if (test_emulator() != nullptr) GTEST_SKIP() << "17 MiB through the detector under an emulator";
   if (threads_for(17 * kMiB, 2) < 2) GTEST_SKIP() << "one processor: one reading thread";
   class slow_second_chunk : public memory_source {
    public:
@@ -349,15 +345,13 @@ TEST(MeasureText, FileRewrittenWhileRead) {
        written_by::recreating,
        report("SHIFT_JIS", sjis_shorter)},
   };
-  if (test_emulator() == nullptr) {
-    cases.push_back({"UTF-8, two threads",
-                     utf8_a,
-                     {utf8_b},
-                     20 * kReadSize,
-                     1,
-                     written_by::rewriting,
-                     report("utf-8", utf8_b)});
-  }
+  cases.push_back({"UTF-8, two threads",
+                   utf8_a,
+                   {utf8_b},
+                   20 * kReadSize,
+                   1,
+                   written_by::rewriting,
+                   report("utf-8", utf8_b)});
   for (const rewrite_case& c : cases) {
     SCOPED_TRACE(c.name);
     const scratch_file file(c.before);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "error_causes_windows.h"
@@ -60,6 +61,24 @@ bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMA
   return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
          a.nFileIndexLow == b.nFileIndexLow;
 }
+
+// A read-only view of a file mapping: the pages are the file's, dropped and read again as memory
+// runs short. While it is mapped, the file cannot be cut.
+class windows_mapping final : public mapped_bytes {
+ public:
+  windows_mapping(HANDLE mapping, void* view, std::size_t skip)
+      : mapping_(mapping), view_(view), skip_(skip) {}
+  ~windows_mapping() override {
+    UnmapViewOfFile(view_);
+    CloseHandle(mapping_);
+  }
+  const char* data() const override { return static_cast<const char*>(view_) + skip_; }
+
+ private:
+  const HANDLE mapping_;
+  void* const view_;
+  const std::size_t skip_;  // from the view's start to the bytes asked for
+};
 
 // An open handle, closed when the file is dropped. Others may read, write, rename and delete
 // the file meanwhile: a manuscript open in an editor can be measured.
@@ -126,6 +145,36 @@ class windows_file final : public byte_source {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     return (time_value(now) - std::max(stamp.written, stamp.changed)) * 100;
+  }
+
+  // Only bytes the file holds now.
+  std::unique_ptr<mapped_bytes> map(std::uint64_t offset, std::size_t n) const override {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (n == 0 || !GetFileInformationByHandle(handle_, &info) || offset + n < offset ||
+        offset + n > size_of(info)) {
+      return nullptr;
+    }
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const std::uint64_t start =
+        offset / system.dwAllocationGranularity * system.dwAllocationGranularity;
+    const auto skip = static_cast<std::size_t>(offset - start);
+    if (n > SIZE_MAX - skip) return nullptr;
+    const HANDLE mapping = CreateFileMappingW(handle_, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (mapping == nullptr) return nullptr;
+    void* const view = MapViewOfFile(mapping, FILE_MAP_READ, static_cast<DWORD>(start >> 32),
+                                     static_cast<DWORD>(start), n + skip);
+    if (view == nullptr) {
+      CloseHandle(mapping);
+      return nullptr;
+    }
+    try {
+      return std::make_unique<windows_mapping>(mapping, view, skip);
+    } catch (...) {
+      UnmapViewOfFile(view);
+      CloseHandle(mapping);
+      throw;
+    }
   }
 
   void reopen() override {

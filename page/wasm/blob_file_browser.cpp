@@ -10,7 +10,7 @@
 namespace habakazu {
 namespace {
 
-// The worker (page/worker.js) does the reading: the page's own thread reads the Blob's slices
+// The worker (page/js/detecting.js) does the reading: the page's own thread reads the Blob's slices
 // (a worker may not read a File from a page opened from disk in every engine) and posts them, so
 // a read may have to wait for a message. Asyncify unwinds the core's stack while it waits and
 // rewinds it when the bytes are there; a read the worker already holds returns at once. Offsets

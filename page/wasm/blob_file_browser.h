@@ -12,7 +12,7 @@
 
 namespace habakazu {
 
-// The file the worker is measuring now, read through its functions (page/worker.js).
+// The file the worker is measuring now, read through its functions (page/js/detecting.js).
 class blob_file : public byte_source, public reading_progress {
  public:
   explicit blob_file(std::string name);

@@ -131,8 +131,3 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure_pasted(const char* 
   }
   return answer.c_str();
 }
-
-// The full-width count that a half-width count makes, as the report computes it: for the total.
-extern "C" EMSCRIPTEN_KEEPALIVE double habakazu_fullwidth_of(double halfwidth) {
-  return static_cast<double>(habakazu::fullwidth_of(static_cast<std::uint64_t>(halfwidth)));
-}

@@ -40,7 +40,7 @@ writer_measuring from_fields(const double* f, manuscript_grid chosen) {
   return m;
 }
 
-// The detecting worker's side (page/worker.js): whether there are counting workers; how many
+// The detecting worker's side (page/js/detecting.js): whether there are counting workers; how many
 // parts the file was cut into once read; part k's measuring (1) or its rejection (0), which may
 // have to wait for its worker.
 EM_JS(int, habakazu_parts_begin, (int guess), { return Module.habakazuCountParts(guess); });
@@ -82,9 +82,9 @@ std::optional<writer_measuring> worker_part_counting::part(std::uint64_t k,
 
 }  // namespace habakazu
 
-// A counting worker's entries (page/worker.js): a part from `from` in the file (just after a line
-// feed, or 0) with the guessed decoder, its bytes put into space() room() at a time and taken, and
-// its measuring at the end, or null when bytes were rejected.
+// A counting worker's entries (page/js/counting.js): a part from `from` in the file (just after a
+// line feed, or 0) with the guessed decoder, its bytes put into space() room() at a time and taken,
+// and its measuring at the end, or null when bytes were rejected.
 extern "C" EMSCRIPTEN_KEEPALIVE void habakazu_part_begin(int guess, double from, double columns,
                                                          double rows) {
   habakazu::part.emplace(static_cast<habakazu::decoder>(guess), habakazu::grid_of(columns, rows),
@@ -100,6 +100,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE double habakazu_part_room() {
 extern "C" EMSCRIPTEN_KEEPALIVE int habakazu_part_took(double n) {
   return habakazu::part->took(static_cast<std::size_t>(n)) ? 1 : 0;
 }
+
+// How many doubles a part's measuring is, as habakazu_part_end() writes them.
+extern "C" EMSCRIPTEN_KEEPALIVE int habakazu_part_fields() { return habakazu::kFields; }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const double* habakazu_part_end() {
   if (!habakazu::part->finish()) return nullptr;

@@ -1,4 +1,4 @@
-// The page's counting workers (page/part_dealer.js cuts the parts and hands them over): the
+// The page's counting workers (page/js/part_dealer.js cuts the parts and hands them over): the
 // browser's side of part_counting.h, both the detecting worker's and the counting workers' (their
 // entries, in part_counting_browser.cpp). Used by page_entry_browser.cpp.
 #pragma once
@@ -15,7 +15,7 @@ namespace habakazu {
 // The grid the writer set, as the page passes it: at least 1 × 1.
 manuscript_grid grid_of(double columns, double rows);
 
-// The detecting worker's view of the counting workers, through page/worker.js.
+// The detecting worker's view of the counting workers, through page/js/detecting.js.
 class worker_part_counting final : public part_counting {
  public:
   bool begin(decoder guess) override;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,20 @@ struct source_stamp {
   std::int64_t changed = 0;
   bool replaced = false;  // another file has taken its path (an editor's save by renaming)
   bool operator==(const source_stamp&) const = default;
+};
+
+// Some of a source's bytes mapped read-only by the platform: pages that the system can drop and
+// read again, so that they take none of the program's own memory. Unmapped when dropped.
+class mapped_bytes {
+ public:
+  mapped_bytes() = default;
+  mapped_bytes(const mapped_bytes&) = delete;
+  mapped_bytes& operator=(const mapped_bytes&) = delete;
+  virtual ~mapped_bytes() = default;
+  virtual const char* data() const = 0;
+  // False once a page could not be read (the file was cut, or a read error) and zeros stood in
+  // for it: what was read is not the file.
+  virtual bool whole() const { return true; }
 };
 
 class byte_source {
@@ -55,6 +70,12 @@ class byte_source {
   // Opens the file that has taken its path, once stamp() says so; size() is then that file's.
   // Throws load_error as opening does. Sources that are never replaced keep this.
   virtual void reopen() {}
+  // Bytes [offset, offset + n) mapped read-only, for a line longer than a read that the detector
+  // must see whole. Nothing where they cannot be mapped (past the end, procfs, the page): the
+  // caller then holds a copy of them. Safe for use by several threads at once.
+  virtual std::unique_ptr<mapped_bytes> map(std::uint64_t /*offset*/, std::size_t /*n*/) const {
+    return nullptr;
+  }
 
   // Whether it is now smaller than size() said, or its size can no longer be learnt.
   bool shrunk() const {

@@ -2,6 +2,7 @@
 
 #include <uchardet/uchardet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -99,37 +100,96 @@ struct chunk_findings {
 };
 
 // Splits the chunks of the file, in order, into LF-ended pieces: a piece within a chunk goes out
-// straight from it, a piece across chunks from a held copy. A file of short lines has tens of
-// millions of pieces, so each goes straight to its consumer, not through a std::function.
+// straight from it, a piece across chunks from a held copy; a piece longer than a read, from a
+// mapping of the file where the source can map it, so that the memory held does not grow with a
+// line's length. A file of short lines has tens of millions of pieces, so each goes straight to
+// its consumer, not through a std::function.
 template <typename Piece>
 class piece_splitter {
  public:
-  explicit piece_splitter(Piece& piece) : piece_(piece) {}
+  piece_splitter(const byte_source& source, Piece& piece) : source_(source), piece_(piece) {}
 
-  void take(const char* chunk, std::size_t n, const chunk_findings& found) {
+  void take(std::uint64_t offset, const char* chunk, std::size_t n, const chunk_findings& found) {
     std::size_t begin = 0;
-    for (std::size_t k = 0; k < found.line_feed_count; ++k) {
+    std::size_t k = 0;
+    if (length_ != 0 && found.line_feed_count > 0) {
+      begin = found.line_feeds[k++] + 1;
+      add(chunk, begin);
+      finish_piece();
+    }
+    // The pieces within the chunk: tens of thousands in a chunk of short lines.
+    for (; k < found.line_feed_count; ++k) {
       const std::size_t end = found.line_feeds[k] + 1;
-      if (held_.empty()) {
-        piece_(std::string_view(chunk + begin, end - begin));
-      } else {
-        held_.append(chunk + begin, end - begin);
-        finish_piece();
-      }
+      piece_(std::string_view(chunk + begin, end - begin));
       begin = end;
     }
-    held_.append(chunk + begin, n - begin);
+    if (begin == n) return;
+    if (length_ == 0) start_ = offset + begin;
+    add(chunk + begin, n - begin);
   }
 
   // The last piece, which has no LF.
   void finish_piece() {
-    if (!held_.empty()) piece_(held_.bytes());
+    if (length_ == 0) return;
+    if (mapped_) {
+      // A piece longer than the address space (on a 32-bit system) can be neither mapped nor held.
+      if (length_ > SIZE_MAX) throw std::bad_alloc();
+      const auto n = static_cast<std::size_t>(length_);
+      if (const std::unique_ptr<mapped_bytes> view = source_.map(start_, n)) {
+        piece_(std::string_view(view->data(), n));
+        if (!view->whole()) {
+          fail_if_shrunk(source_);
+          throw unreadable_file(source_.path(), file_step::read, {failure_cause::io_error});
+        }
+      } else {
+        read_held(n);
+        piece_(held_.bytes());
+      }
+    } else {
+      piece_(held_.bytes());
+    }
     held_.clear();
+    length_ = 0;
+    mapped_ = tried_mapping_ = false;
   }
 
  private:
+  void add(const char* bytes, std::size_t n) {
+    length_ += n;
+    if (mapped_) return;
+    // Past a read's length, a piece is mapped if the source can map its start.
+    if (length_ > kReadSize && !tried_mapping_) {
+      tried_mapping_ = true;
+      if (length_ <= SIZE_MAX && source_.map(start_, static_cast<std::size_t>(length_))) {
+        mapped_ = true;
+        held_.clear();
+        return;
+      }
+    }
+    held_.append(bytes, n);
+  }
+
+  // The piece, read again into memory: its mapping failed after all (the address space ran out,
+  // or the file was cut).
+  void read_held(std::size_t n) {
+    held_.clear();
+    const std::unique_ptr<char[]> buffer(new char[kReadSize]);
+    for (std::size_t done = 0; done < n;) {
+      const std::size_t want = std::min(kReadSize, n - done);
+      const std::size_t got = source_.read_at(buffer.get(), want, start_ + done);
+      if (got < want) fail_shrunk(source_);
+      held_.append(buffer.get(), got);
+      done += got;
+    }
+  }
+
+  const byte_source& source_;
   Piece& piece_;
   held_piece held_;
+  std::uint64_t start_ = 0;   // where the piece being gathered starts in the source
+  std::uint64_t length_ = 0;  // of it so far
+  bool mapped_ = false;       // it is not held: it goes out from a mapping
+  bool tried_mapping_ = false;
 };
 
 // What detection learns from the bytes besides the detector's verdict: each chunk is looked at
@@ -171,27 +231,32 @@ class no_listener final : public chunk_listener {
   void take(unsigned, std::uint64_t, const char*, std::size_t) override {}
 };
 
+// Past this many, more reading threads cost the chunks' take in order, on one thread at a time,
+// more than they save (a file of short lines hands the detector a piece per line).
+constexpr unsigned kMostReadingThreads = 8;
+
 // read_pieces, for any consumer of pieces.
 template <typename Piece>
 byte_findings split_into_pieces(const byte_source& source, Piece& piece, chunk_listener& also) {
-  piece_splitter<Piece> splitter(piece);
+  piece_splitter<Piece> splitter(source, piece);
   byte_scan scan;
-  const unsigned threads = threads_for(source.size(), 2);
-  std::vector<chunk_findings> found(threads);
-  also.begin(threads);
+  const unsigned threads = threads_for(source.size(), kMostReadingThreads);
+  std::vector<chunk_findings> found(chunk_slots(threads));
+  also.begin(chunk_slots(threads));
   read_in_chunks(
       source, threads,
-      [&](unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) {
-        also.look(worker, offset, chunk, n);
-        scan.look(chunk, n, also.rules_out_cp932_only_codes(worker), found[worker]);
+      [&](unsigned slot, std::uint64_t offset, const char* chunk, std::size_t n) {
+        also.look(slot, offset, chunk, n);
+        scan.look(chunk, n, also.rules_out_cp932_only_codes(slot), found[slot]);
       },
-      [&](unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) {
-        scan.take(chunk, n, found[worker]);
-        splitter.take(chunk, n, found[worker]);
-        also.take(worker, offset, chunk, n);
+      [&](unsigned slot, std::uint64_t offset, const char* chunk, std::size_t n) {
+        scan.take(chunk, n, found[slot]);
+        splitter.take(offset, chunk, n, found[slot]);
+        also.take(slot, offset, chunk, n);
       });
-  fail_if_shrunk(source);
   splitter.finish_piece();
+  // Also a cut while the last piece was read from a mapping.
+  fail_if_shrunk(source);
   return scan.findings();
 }
 

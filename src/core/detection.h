@@ -36,18 +36,19 @@ detection_result check_encoding(const byte_source& source);
 
 // What else is done with the bytes while detection reads them, so that they are read only once
 // (measure_text weighs them). Each chunk of the source goes to look() on the thread that read it,
-// in any order, then to take() in the source's order; worker tells the threads apart.
+// in any order, then to take() in the source's order, on any thread; slot tells apart the chunks
+// between the two (chunked_reading.h).
 class chunk_listener {
  public:
   virtual ~chunk_listener() = default;
-  // Before the first chunk: the workers are numbered 0 .. workers − 1.
-  virtual void begin(unsigned workers) = 0;
-  virtual void look(unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) = 0;
+  // Before the first chunk: the slots are numbered 0 .. slots − 1.
+  virtual void begin(unsigned slots) = 0;
+  virtual void look(unsigned slot, std::uint64_t offset, const char* chunk, std::size_t n) = 0;
   // After look(): true when the chunk is known to hold no two-byte code that only code page 932
   // defines from just after its first byte that cannot lead (it is valid Shift_JIS there), so
   // that detection need not look for one.
-  virtual bool rules_out_cp932_only_codes(unsigned /*worker*/) const { return false; }
-  virtual void take(unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) = 0;
+  virtual bool rules_out_cp932_only_codes(unsigned /*slot*/) const { return false; }
+  virtual void take(unsigned slot, std::uint64_t offset, const char* chunk, std::size_t n) = 0;
 };
 
 // check_encoding, handing every chunk to `also` too.

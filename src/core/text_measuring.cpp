@@ -50,14 +50,14 @@ class weighing_by_guess final : public chunk_listener {
  public:
   weighing_by_guess(decoder guess, bool summing) : guess_(guess), summing_(summing) {}
 
-  void begin(unsigned workers) override {
-    chunks_.resize(workers);
-    hashes_.resize(workers);
+  void begin(unsigned slots) override {
+    chunks_.resize(slots);
+    hashes_.resize(slots);
   }
 
-  void look(unsigned worker, std::uint64_t offset, const char* chunk, std::size_t n) override {
-    if (summing_) hashes_[worker] = hash_of(chunk, n);
-    std::optional<weighed_span>& span = chunks_[worker];
+  void look(unsigned slot, std::uint64_t offset, const char* chunk, std::size_t n) override {
+    if (summing_) hashes_[slot] = hash_of(chunk, n);
+    std::optional<weighed_span>& span = chunks_[slot];
     span.reset();
     if (given_up_.load(std::memory_order_relaxed)) return;
     const std::string_view bytes(chunk, n);
@@ -67,15 +67,15 @@ class weighing_by_guess final : public chunk_listener {
 
   // Valid Shift_JIS holds no code that only code page 932 defines, and the chunk was weighed from
   // where detection would start looking for one.
-  bool rules_out_cp932_only_codes(unsigned worker) const override {
-    const std::optional<weighed_span>& span = chunks_[worker];
+  bool rules_out_cp932_only_codes(unsigned slot) const override {
+    const std::optional<weighed_span>& span = chunks_[slot];
     return guess_ == decoder::shift_jis && span && !span->rejected;
   }
 
-  void take(unsigned worker, std::uint64_t, const char*, std::size_t n) override {
-    if (summing_) add(sum_, hashes_[worker], n);
+  void take(unsigned slot, std::uint64_t, const char*, std::size_t n) override {
+    if (summing_) add(sum_, hashes_[slot], n);
     if (given_up_.load(std::memory_order_relaxed)) return;
-    const std::optional<weighed_span>& span = chunks_[worker];
+    const std::optional<weighed_span>& span = chunks_[slot];
     if (!span) return give_up();
     join(guess_, whole_, *span);
     if (whole_.rejected) give_up();
@@ -98,8 +98,8 @@ class weighing_by_guess final : public chunk_listener {
   const decoder guess_;
   const bool summing_;
   bytes_sum sum_;
-  std::vector<std::optional<weighed_span>> chunks_;  // per worker
-  std::vector<std::size_t> hashes_;                  // per worker, if summing
+  std::vector<std::optional<weighed_span>> chunks_;  // per slot
+  std::vector<std::size_t> hashes_;                  // per slot, if summing
   weighed_span whole_;
   std::atomic<bool> given_up_{false};
 };
@@ -213,16 +213,14 @@ bool same_failure(const load_error& a, const load_error& b) {
 bytes_sum sum_now(const byte_source& source, const bytes_sum& of) {
   const first_bytes first(source, of.size);
   const unsigned threads = threads_for(of.size, 4);
-  std::vector<std::size_t> hashes(threads);
+  std::vector<std::size_t> hashes(chunk_slots(threads));
   bytes_sum sum;
   read_in_chunks(
       first, threads,
-      [&](unsigned worker, std::uint64_t, const char* chunk, std::size_t n) {
-        hashes[worker] = hash_of(chunk, n);
+      [&](unsigned slot, std::uint64_t, const char* chunk, std::size_t n) {
+        hashes[slot] = hash_of(chunk, n);
       },
-      [&](unsigned worker, std::uint64_t, const char*, std::size_t n) {
-        add(sum, hashes[worker], n);
-      });
+      [&](unsigned slot, std::uint64_t, const char*, std::size_t n) { add(sum, hashes[slot], n); });
   return sum;
 }
 

@@ -53,9 +53,9 @@ std::string localized(std::string_view utf8) {
 }  // namespace
 
 void start_console() {
-  // One category naming a locale that is not installed fails them all; the encoding needs only
-  // the character type. A locale that is not installed at all leaves C in place.
-  if (std::setlocale(LC_ALL, "") == nullptr && std::setlocale(LC_CTYPE, "") == nullptr) return;
+  // The encoding needs only the character type: loading the other categories would cost a small
+  // file's run a tenth of a millisecond. A locale that is not installed leaves C in place.
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return;
   const char* codeset = nl_langinfo(CODESET);
   if (std::strcmp(codeset, "UTF-8") == 0) return;
   converter = iconv_open(codeset, "UTF-8");

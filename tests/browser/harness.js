@@ -35,7 +35,9 @@ function consoleAnswer(file) {
   const err = run.stderr.toString('utf8');
   const prefix = `habakazu: ${file}: `;
   assert.ok(err.startsWith(prefix) && err.endsWith('\n'), `unexpected stderr: ${err}`);
-  return {error: err.slice(prefix.length, -1)};
+  // The message is its first line; the advice after it is the console's (the page says what to do
+  // in words of its own).
+  return {error: err.slice(prefix.length).split('\n')[0]};
 }
 // The writers' measures the native core takes of a file (of its bytes as pasted text with
 // pasted): [characters, charactersWithoutSpaces, lines, paragraphs, manuscriptRows,

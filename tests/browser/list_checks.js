@@ -134,9 +134,13 @@ async function chromium(d, fileUrl) {
     await page.setInputFiles('#folder', fixtures);
     await measured(page, fs.readdirSync(fixtures).length);
     const shown = await page.evaluate(new Function(sectionsBody));
-    const names = fs.readdirSync(fixtures).sort();
+    // In the order a writer numbers them: utf8_ before utf16le_.
+    const names = fs.readdirSync(fixtures).sort(new Intl.Collator('ja', {numeric: true}).compare);
     assert.deepEqual(shown.map((s) => s.path), names.map((n) => `${path.basename(fixtures)}/${n}`));
-    shown.forEach((s, k) => assert.deepEqual(s.answer, consoleAnswer(path.join(fixtures, names[k]))));
+    // A Word document is the page's own to read (the Word documents' check): the console program
+    // refuses it.
+    shown.forEach((s, k) => names[k].endsWith('.docx') ||
+                            assert.deepEqual(s.answer, consoleAnswer(path.join(fixtures, names[k]))));
   });
 
   await check('chromium: folders in natural order; the same name in another folder is a row of its own',

@@ -82,7 +82,7 @@ async function common(d, origin, pageUrl) {
         set('grid-columns', args[1]);
         set('grid-rows', args[2]);
       }`, preset, columns, rows);
-    const chosen = (columns, rows) => waitFor(d, `${idle}`, 'the file measured again')
+    const chosen = () => waitFor(d, `${idle}`, 'the file measured again')
         .then(() => d.run(sectionsBody)).then(([s]) => s.chosen);
     await setGrid('40x30');
     assert.deepEqual(await chosen(), nativeMeasures(novel, {columns: 40, rows: 30}).slice(6));

@@ -26,7 +26,8 @@ const passesOf = {
 // The plain words each failing fixture takes.
 const whyOf = {
   'ascii.txt': 'ascii', 'empty.txt': 'empty', 'eucjp.txt': 'encoding', 'sjis_truncated.txt': 'bytes',
-  'utf8_truncated.txt': 'bytes', 'utf8_cr_lines_bad.txt': 'bytes',
+  'utf8_truncated.txt': 'bytes', 'utf8_cr_lines_bad.txt': 'bytes', 'sjis_short.txt': 'encoding',
+  'utf16le_bom.txt': 'encoding',
 };
 
 // Files of many slices, which the page counts in parts on several workers: a character, or CR LF,
@@ -323,7 +324,7 @@ async function chromium(d, fileUrl) {
     const [shown] = await page.evaluate(new Function(sectionsBody));
     assert.deepEqual(shown.answer, consoleAnswer(line));
     const [worker] = page.workers();
-    const memory = await worker.evaluate(async () => Object.values((await core).asm)
+    const memory = await worker.evaluate(async () => Object.values((await self.habakazuWorker.core).asm)
         .find((e) => e instanceof WebAssembly.Memory).buffer.byteLength);
     console.log(`     the worker's WebAssembly memory after it: ${(memory / 2 ** 20).toFixed(1)} MiB`);
     fs.rmSync(line);
@@ -334,7 +335,7 @@ async function chromium(d, fileUrl) {
     await page.setInputFiles('#files', largeFile());
     await measured(page, 1, 600000);
     const memories = await Promise.all(page.workers().map((w) => w.evaluate(async () => Object.values(
-        (await core).asm).find((e) => e instanceof WebAssembly.Memory).buffer.byteLength)));
+        (await self.habakazuWorker.core).asm).find((e) => e instanceof WebAssembly.Memory).buffer.byteLength)));
     console.log(`     the workers' WebAssembly memory: ${memories.map((m) => (m / 2 ** 20).toFixed(1)).join(', ')} MiB`);
     assert.ok(memories.every((m) => m < 32 << 20), `${memories} bytes`);
   });

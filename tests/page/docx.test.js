@@ -1,44 +1,31 @@
-'use strict';
-
 // The body text of Word documents made by Debian's python3-docx (word_documents.py), read as the
 // page reads them, with node's DecompressionStream and, for the browser's DOMParser, Debian's
 // xmldom (node-xmldom): both are installed by tools/install-deps --test; without them the test says
 // it is skipped.
-const assert = require('node:assert/strict');
-const {spawnSync} = require('node:child_process');
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
-const test = require('node:test');
-const {load} = require('./load.js');
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {Duplex} from 'node:stream';
+import test from 'node:test';
+import {fileURLToPath} from 'node:url';
+import zlib from 'node:zlib';
+import {WordFailure, wordText} from '../../page/js/docx.js';
+import {debianModule} from './debian_module.js';
 
 // Debian 12's node (18) inflates no 'deflate-raw'; there node's own zlib stands in for the
 // browser's, behind the same stream interface.
-function decompressionStream() {
-  try {
-    new DecompressionStream('deflate-raw');
-    return DecompressionStream;
-  } catch {
-    const {Duplex} = require('node:stream');
-    const zlib = require('node:zlib');
-    return function InflateRaw() { return Duplex.toWeb(zlib.createInflateRaw()); };
-  }
+try {
+  new DecompressionStream('deflate-raw');
+} catch {
+  globalThis.DecompressionStream = function InflateRaw() {
+    return Duplex.toWeb(zlib.createInflateRaw());
+  };
 }
-const {wordText, WordFailure} = load(['docx.js'], ['wordText', 'WordFailure'],
-                                     {DecompressionStream: decompressionStream()});
 
-function xmldom() {
-  for (const name of ['@xmldom/xmldom', '/usr/share/nodejs/@xmldom/xmldom']) {
-    try {
-      return require(name);
-    } catch {
-      // the next place, or none
-    }
-  }
-  return null;
-}
-const dom = xmldom();
-const maker = path.join(__dirname, 'word_documents.py');
+const dom = debianModule('@xmldom/xmldom');
+const maker = path.join(path.dirname(fileURLToPath(import.meta.url)), 'word_documents.py');
 const canMake = spawnSync('/usr/bin/python3', ['-c', 'import docx']).status === 0;
 const skip = !dom ? 'node-xmldom is not installed' : !canMake ? 'python3-docx is not installed' : false;
 

@@ -1,11 +1,8 @@
-'use strict';
-
-const assert = require('node:assert/strict');
-const test = require('node:test');
-const {load} = require('./load.js');
-
-const {FileList, tableRows, asTsv, asCsv, words} =
-    load(['words.js', 'model.js', 'export.js'], ['FileList', 'tableRows', 'asTsv', 'asCsv', 'words']);
+import assert from 'node:assert/strict';
+import test from 'node:test';
+import {tableRows, asTsv, asCsv} from '../../page/js/export.js';
+import {FileList} from '../../page/js/model.js';
+import {words} from '../../page/js/words.js';
 
 // The writers' measures in the core's fields, from a few numbers.
 const measures = (characters, lines, rows, sheets, chosen = [0, 0]) => ({

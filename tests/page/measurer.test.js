@@ -1,10 +1,7 @@
-'use strict';
-
-const assert = require('node:assert/strict');
-const test = require('node:test');
-const {load} = require('./load.js');
-
-const {Measurer, protocol} = load(['protocol.js', 'measurer.js'], ['Measurer', 'protocol']);
+import assert from 'node:assert/strict';
+import test from 'node:test';
+import {Measurer} from '../../page/js/measurer.js';
+import {protocol} from '../../page/js/protocol.js';
 
 // A worker that does what the test tells it: each message the page posts is noted; the test
 // posts the worker's messages with say().
@@ -24,13 +21,16 @@ class FakeWorker {
   }
 }
 
+// The workers made, in order, each with whether it counts.
 function measurer(counting = 0) {
   const workers = [];
   const heard = [];
-  const m = new Measurer(() => {
-    workers.push(new FakeWorker());
+  const maker = (counts) => () => {
+    workers.push(Object.assign(new FakeWorker(), {counts}));
     return workers.at(-1);
-  }, (progress) => heard.push(progress), counting);
+  };
+  const m = new Measurer({makeWorker: maker(false), makeCounter: maker(true), counting,
+                          onProgress: (progress) => heard.push(progress)});
   return {m, workers, heard};
 }
 
@@ -62,33 +62,17 @@ test('a slice the browser cannot read is answered with null', async () => {
   assert.deepEqual(worker.got[1], protocol.slice(4, null));
 });
 
-test('totals are answered in turn, apart from the file\'s answer', async () => {
-  const {m, workers: [worker]} = measurer();
-  const first = m.fullwidthOf(3);
-  const file = m.measure(new Blob(['x']), 'x.txt');
-  const second = m.fullwidthOf(10);
-  assert.deepEqual(worker.got, [protocol.fullwidthOf(3), protocol.measure('x.txt', 1),
-                                protocol.fullwidthOf(10)]);
-  worker.say(protocol.fullwidth(2));
-  worker.say(protocol.answer('{"error":"e","kind":"bytes"}'));
-  worker.say(protocol.fullwidth(5));
-  assert.deepEqual(await Promise.all([first, file, second]), [2, {error: 'e', kind: 'bytes'}, 5]);
-});
-
-test('stopped: the file is cancelled, a fresh worker is asked again for the totals left',
-     async () => {
+test('stopped: the file is cancelled; a fresh worker measures the next', async () => {
   const {m, workers} = measurer();
-  const total = m.fullwidthOf(8);
   const file = m.measure(new Blob(['x']), 'x.txt');
   m.stop();
   assert.equal(workers.length, 2);
   assert.ok(workers[0].terminated);
   assert.deepEqual(await file, {cancelled: true});
-  assert.deepEqual(workers[1].got, [protocol.fullwidthOf(8)]);
-  workers[1].say(protocol.fullwidth(4));
-  assert.equal(await total, 4);
   // The old worker's late words go nowhere; the new one measures the next file.
+  workers[0].say(protocol.answer('{"report":"","label":"UTF-8","fullwidth":9,"halfwidth":9}'));
   const next = m.measure(new Blob(['yy']), 'y.txt');
+  assert.deepEqual(workers[1].got, [protocol.measure('y.txt', 2)]);
   workers[1].say(protocol.answer('{"report":"","label":"UTF-8","fullwidth":1,"halfwidth":2}'));
   assert.equal((await next).halfwidth, 2);
 });
@@ -96,7 +80,7 @@ test('stopped: the file is cancelled, a fresh worker is asked again for the tota
 test('counting workers: what the worker deals them and what they answer pass; stopped, all go',
      () => {
   const {m, workers} = measurer(2);
-  assert.equal(workers.length, 3);
+  assert.deepEqual(workers.map((w) => w.counts), [false, true, true]);
   const [worker, ...counters] = workers;
   assert.deepEqual(worker.got, [protocol.counters(2)]);
   const piece = protocol.piece(1, new Uint8Array(4));

@@ -1,11 +1,6 @@
-'use strict';
-
-const assert = require('node:assert/strict');
-const test = require('node:test');
-const {load} = require('./load.js');
-
-const {FileList, pathOrder, parseGrid, loadGrid, saveGrid} =
-    load(['model.js'], ['FileList', 'pathOrder', 'parseGrid', 'loadGrid', 'saveGrid']);
+import assert from 'node:assert/strict';
+import test from 'node:test';
+import {FileList, pathOrder} from '../../page/js/model.js';
 
 const file = (size) => ({size});
 const done = (halfwidth) => ({report: 'r', label: 'UTF-8', fullwidth: Math.ceil(halfwidth / 2), halfwidth});
@@ -75,6 +70,28 @@ test('the half-width total sums the measured files only', () => {
   list.remove(list.entries[0]);
   assert.equal(list.halfwidth(), 10);
   assert.deepEqual(paths(list), ['1:failed', '2:done', '3:waiting']);
+});
+
+test('the total: its full-width count from the summed half-width bytes, halved, rounded up', () => {
+  const list = new FileList();
+  assert.equal(list.total, null);
+  const added = (halfwidth) => {
+    const {entry} = list.add(file(1), String(halfwidth));
+    list.begin(entry);
+    list.finish(entry, done(halfwidth));
+  };
+  // The files' own full-width counts would add up to 4 + 2 = 6.
+  added(7);
+  added(3);
+  assert.deepEqual(list.takeTotal(), {halfwidth: 10, fullwidth: 5});
+  assert.deepEqual(list.total, {halfwidth: 10, fullwidth: 5});
+  list.remove(list.entries[1]);
+  assert.deepEqual(list.takeTotal(), {halfwidth: 7, fullwidth: 4});
+  list.remove(list.entries[0]);
+  assert.deepEqual(list.takeTotal(), {halfwidth: 0, fullwidth: 0});
+  // Exact as far as a count can go in the page's numbers.
+  added(2 ** 53 - 1);
+  assert.deepEqual(list.takeTotal(), {halfwidth: 2 ** 53 - 1, fullwidth: 2 ** 52});
 });
 
 test('the batch\'s bar counts the files settled and how far the current one was read', () => {
@@ -163,7 +180,7 @@ test('done by its counts: pasted text and Word files have no report', () => {
 test('a new grid: the rows measured on another wait to be measured again, and count in the batch', () => {
   const list = new FileList();
   const paper = {columns: 20, rows: 20};
-  const [a, b, c] = ['a', 'b', 'c'].map((p) => list.add(file(10), p).entry);
+  const [a, b] = ['a', 'b', 'c'].map((p) => list.add(file(10), p).entry);
   list.begin(a);
   list.finish(a, done(4), paper);
   list.begin(b);
@@ -177,31 +194,4 @@ test('a new grid: the rows measured on another wait to be measured again, and co
   list.begin(a);
   list.finish(a, done(4), {columns: 40, rows: 30});
   assert.deepEqual(list.remeasure({columns: 40, rows: 30}), []);
-});
-
-test('a grid as typed: whole numbers from 1 to 999, full-width figures too', () => {
-  const cases = [
-    [['40', '30'], {columns: 40, rows: 30}], [[' 42 ', '17'], {columns: 42, rows: 17}],
-    [['４０', '３０'], {columns: 40, rows: 30}], [['999', '1'], {columns: 999, rows: 1}],
-    [[40, 30], {columns: 40, rows: 30}],
-    [['0', '20'], null], [['1000', '20'], null], [['20', ''], null], [['2.5', '20'], null],
-    [['-20', '20'], null], [['1e2', '20'], null], [['二十', '20'], null],
-  ];
-  for (const [[columns, rows], expected] of cases) {
-    assert.deepEqual(parseGrid(columns, rows), expected, `${columns} × ${rows}`);
-  }
-});
-
-test('the grid remembered, and forgotten where the storage is refused or holds nonsense', () => {
-  const held = new Map();
-  const storage = () => ({getItem: (k) => held.get(k) ?? null, setItem: (k, v) => held.set(k, v)});
-  assert.deepEqual(loadGrid(storage), {columns: 20, rows: 20});
-  saveGrid(storage, {columns: 42, rows: 17});
-  assert.deepEqual(loadGrid(storage), {columns: 42, rows: 17});
-  held.set('habakazu-grid', '0x5');
-  assert.deepEqual(loadGrid(storage), {columns: 20, rows: 20});
-  // A page opened from disk or in a private window: even asking for the storage throws.
-  const refused = () => { throw new Error('SecurityError'); };
-  assert.deepEqual(loadGrid(refused), {columns: 20, rows: 20});
-  saveGrid(refused, {columns: 40, rows: 30});
 });

@@ -1,10 +1,7 @@
-'use strict';
-
-const assert = require('node:assert/strict');
-const test = require('node:test');
-const {load} = require('./load.js');
-
-const {partDealer, protocol} = load(['protocol.js', 'part_dealer.js'], ['partDealer', 'protocol']);
+import assert from 'node:assert/strict';
+import test from 'node:test';
+import {partDealer} from '../../page/js/part_dealer.js';
+import {protocol} from '../../page/js/protocol.js';
 
 // Counting workers: what the dealer posts to each is noted.
 function counting(n) {

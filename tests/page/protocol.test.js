@@ -1,10 +1,6 @@
-'use strict';
-
-const assert = require('node:assert/strict');
-const test = require('node:test');
-const {load} = require('./load.js');
-
-const {protocol} = load(['protocol.js'], ['protocol']);
+import assert from 'node:assert/strict';
+import test from 'node:test';
+import {protocol} from '../../page/js/protocol.js';
 
 test('each message is known by its one field', () => {
   const messages = [
@@ -13,10 +9,8 @@ test('each message is known by its one field', () => {
     [protocol.measure('text', 5, {columns: 20, rows: 20}, true), 'measure',
      {name: 'text', size: 5, grid: {columns: 20, rows: 20}, pasted: true}],
     [protocol.slice(1, null), 'slice', {id: 1, bytes: null}],
-    [protocol.fullwidthOf(7), 'halfwidth', 7],
     [protocol.read(2, 0, 16), 'read', {id: 2, offset: 0, end: 16}],
     [protocol.progress(3, 0.5), 'progress', {pass: 3, fraction: 0.5}],
-    [protocol.fullwidth(4), 'fullwidth', 4],
     [protocol.answer('{"error":"x","kind":"bytes"}'), 'answer', {error: 'x', kind: 'bytes'}],
     [protocol.counters(2), 'counters', 2],
     [protocol.deal(1, protocol.partEnd(3)), 'deal', {to: 1, message: {partEnd: {file: 3}}}],

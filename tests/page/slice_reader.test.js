@@ -1,11 +1,6 @@
-'use strict';
-
-const assert = require('node:assert/strict');
-const test = require('node:test');
-const {load} = require('./load.js');
-
-const {slicedReader, kSlice, kFirst, kAhead} =
-    load(['slice_reader.js'], ['slicedReader', 'kSlice', 'kFirst', 'kAhead']);
+import assert from 'node:assert/strict';
+import test from 'node:test';
+import {slicedReader, kSlice, kFirst, kAhead} from '../../page/js/slice_reader.js';
 
 // A file's bytes behind a fake page: each ask is noted and answered when the test says, or at
 // once; a slice listed in `unreadable` comes back as null.

@@ -1,11 +1,6 @@
-'use strict';
-
-const assert = require('node:assert/strict');
-const test = require('node:test');
-const {load} = require('./load.js');
-
-const {words, wordsFor, grouping, whyKey, why, encodingWords} =
-    load(['words.js'], ['words', 'wordsFor', 'grouping', 'whyKey', 'why', 'encodingWords']);
+import assert from 'node:assert/strict';
+import test from 'node:test';
+import {words, wordsFor, grouping, whyKey, why, encodingWords} from '../../page/js/words.js';
 
 // Each key with the kind of its value, nested ones too.
 const shape = (o) => Object.entries(o).map(([k, v]) => [k, typeof v === 'object' ? shape(v) : typeof v]);

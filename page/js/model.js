@@ -1,11 +1,12 @@
 // The list of files the page measures, in the order shown, and what is known of each: no DOM.
-// The view shows it; the page's controller (page.js) changes it and asks the worker.
-'use strict';
+// The views show it; the page's controller (page.js) changes it and has the workers measure.
+import {measureKeys} from './columns.js';
+import {sameGrid} from './grid.js';
 
 // A file's row: its File, the path shown, whether it is pasted text, its state (waiting,
 // measuring, done, failed or cancelled) and, once measured, the core's answer (protocol.answer)
 // with the grid it was measured on, whose fields the columns below read.
-class FileList {
+export class FileList {
   constructor() {
     this.entries = [];
     this.serial = 0;
@@ -99,6 +100,13 @@ class FileList {
     return this.entries.filter((e) => e.state === 'done')
                        .reduce((sum, e) => sum + e.result.halfwidth, 0);
   }
+  // The total as the program counts text: the half-width bytes summed, and the full-width
+  // characters from that sum, halved and rounded up. Kept as the list's total.
+  takeTotal() {
+    const halfwidth = this.halfwidth();
+    this.total = {halfwidth, fullwidth: Math.ceil(halfwidth / 2)};
+    return this.total;
+  }
   // Each measure summed over the files measured. Sheets too are the sum of each file's: a contest
   // counts each work's sheets, and every work starts on a sheet of its own.
   measureSums() {
@@ -117,82 +125,5 @@ class FileList {
   }
 }
 
-// The writers' measures as the core names them.
-const measureKeys = ['characters', 'charactersWithoutSpaces', 'lines', 'paragraphs',
-                     'manuscriptRows', 'manuscriptSheets', 'chosenRows', 'chosenSheets'];
-
-// The grid a writer sets: columns × rows a page. 400字詰め原稿用紙 is measured always, so that grid
-// chosen adds nothing.
-const manuscriptPaper = {columns: 20, rows: 20};
-const gridPresets = [manuscriptPaper, {columns: 40, rows: 30}, {columns: 42, rows: 17}];
-const sameGrid = (a, b) => a.columns === b.columns && a.rows === b.rows;
-// The grid of the two numbers as typed, or null unless both are whole numbers from 1 to 999
-// (full-width figures too: a Japanese input method types them).
-function parseGrid(columns, rows) {
-  const number = (text) => {
-    const plain = text.replace(/[０-９]/g, (d) => String.fromCharCode(d.charCodeAt(0) - 0xfee0));
-    return /^\s*[0-9]{1,3}\s*$/.test(plain) ? Number(plain) : 0;
-  };
-  const grid = {columns: number(String(columns)), rows: number(String(rows))};
-  return grid.columns >= 1 && grid.rows >= 1 ? grid : null;
-}
-// The grid kept in the browser's storage as "40x30", or 20 × 20. A page opened from disk or in a
-// private window may be refused the storage: it then forgets.
-const gridKey = 'habakazu-grid';
-function loadGrid(storage) {
-  try {
-    const [columns, rows] = (storage().getItem(gridKey) || '').split('x');
-    return parseGrid(columns, rows) || manuscriptPaper;
-  } catch {
-    return manuscriptPaper;
-  }
-}
-function saveGrid(storage, grid) {
-  try {
-    storage().setItem(gridKey, `${grid.columns}x${grid.rows}`);
-  } catch {
-    // Remembered for this page only.
-  }
-}
-
 // Paths in the order a writer numbers them: 第2話 before 第10話, whatever the folders hold.
-const pathOrder = new Intl.Collator('ja', {numeric: true}).compare;
-
-// The columns of the writers' measures on the grid: a measure's key, its heading and whether the
-// page's table shows it (the rows go to the copy and the CSV only). The grid's own columns only
-// when it is not 20 × 20, which has its own.
-function measureColumns(grid) {
-  const columns = [
-    {key: 'characters', heading: (say) => say.characters, shown: true},
-    {key: 'charactersWithoutSpaces', heading: (say) => say['characters-without-spaces'], shown: true},
-    {key: 'lines', heading: (say) => say.lines, shown: true},
-    {key: 'paragraphs', heading: (say) => say.paragraphs, shown: true},
-    {key: 'manuscriptSheets', heading: (say) => say.sheets(manuscriptPaper), shown: true},
-    {key: 'manuscriptRows', heading: (say) => say.rows(manuscriptPaper), shown: false},
-  ];
-  if (sameGrid(grid, manuscriptPaper)) return columns;
-  return [...columns, {key: 'chosenSheets', heading: (say) => say.sheets(grid), shown: true},
-          {key: 'chosenRows', heading: (say) => say.rows(grid), shown: false}];
-}
-
-// The list's columns as a table copy and the CSV carry them: the heading, a measured file's
-// field (blank when it failed) and the total's (totals: {fullwidth, halfwidth} and the sums of
-// the measures).
-function listColumns(grid) {
-  const measured = (of) => (e) => (e.state === 'done' ? of(e.result) : '');
-  return [
-    {heading: (say) => say.file, of: (e) => e.path, total: (say) => say.total},
-    // A failure carries the program's message where the program has one (a Word file's has none).
-    {heading: (say) => say.encoding,
-     of: (e, say) => (e.state === 'done' ? encodingWords(say, e.result, e.file.size)
-                      : `${say.failed}: ${e.result.error ?? encodingWords(say, e.result, e.file.size)}`),
-     total: () => ''},
-    {heading: (say) => say.fullwidth, of: measured((r) => r.fullwidth),
-     total: (say, totals) => totals.fullwidth},
-    {heading: (say) => say.halfwidth, of: measured((r) => r.halfwidth),
-     total: (say, totals) => totals.halfwidth},
-    ...measureColumns(grid).map(({key, heading}) => (
-      {heading, of: measured((r) => r.measures[key]), total: (say, totals) => totals[key]})),
-    {heading: (say) => say.size, of: (e) => e.file.size, total: () => ''},
-  ];
-}
+export const pathOrder = new Intl.Collator('ja', {numeric: true}).compare;

@@ -1,9 +1,9 @@
 // The list as text to take elsewhere: rows of fields from the list's columns (model.js), then
 // tab-separated for the clipboard or CSV for a file. No DOM.
-'use strict';
+import {listColumns} from './columns.js';
 
 // The headings, a row for each measured file, then the total, with the measures on the grid.
-function tableRows(list, say, grid) {
+export function tableRows(list, say, grid) {
   const totals = {fullwidth: list.total ? list.total.fullwidth : '', halfwidth: list.halfwidth(),
                   ...list.measureSums()};
   const columns = listColumns(grid);
@@ -15,14 +15,14 @@ function tableRows(list, say, grid) {
 }
 
 // A field never breaks a row: tabs and line ends become spaces.
-function asTsv(rows) {
+export function asTsv(rows) {
   const clean = (field) => String(field).replace(/[\t\r\n]/g, ' ');
   return rows.map((row) => row.map(clean).join('\t')).join('\n') + '\n';
 }
 
 // RFC 4180's quoting, CR LF rows, and a signature, which makes spreadsheet programs read the
 // file as UTF-8.
-function asCsv(rows) {
+export function asCsv(rows) {
   const quote = (field) => (/[",\r\n]/.test(String(field))
       ? `"${String(field).replace(/"/g, '""')}"` : String(field));
   return '\ufeff' + rows.map((row) => row.map(quote).join(',')).join('\r\n') + '\r\n';

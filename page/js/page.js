@@ -1,47 +1,48 @@
-// The page's controller: takes the files chosen, dropped or pasted, puts them in the list
-// (model.js), has the worker measure them one at a time (measurer.js) and the view show them.
-'use strict';
+// The page's controller, and the one-file page's script: takes the files chosen, dropped or
+// pasted, puts them in the list (model.js), has the workers measure them one at a time
+// (measurer.js, entry_measuring.js) and the views show them (file_view.js, summary_view.js,
+// paste_view.js, grid_view.js). The hosted page adds site.js.
+import {$, announce, copyText, make} from './dom.js';
+import {droppedFiles, folderFiles} from './dropped.js';
+import {countText, measureEntry} from './entry_measuring.js';
+import {asCsv, asTsv, tableRows} from './export.js';
+import {focusRow, forget, showEntry, showMeasuring, showProgress, showResult, showState,
+        showWorking} from './file_view.js';
+import {loadGrid, sameGrid, saveGrid} from './grid.js';
+import {onGridChange, showGrid} from './grid_view.js';
+import {say} from './language.js';
+import {latestOnly} from './latest.js';
+import {fillMarkup} from './markup.js';
+import {Measurer} from './measurer.js';
+import {FileList} from './model.js';
+import {showPasteBusy, showPasted} from './paste_view.js';
+import {announceBatch, showSummary, showTotal} from './summary_view.js';
+
+fillMarkup();
 
 // One worker measures the files, one at a time, with counting workers beside it, as many as the
 // processor has cores beside the page's and the worker's, from 1 to kMostCounting; another worker
-// counts the pasted text.
-const workerUrl = URL.createObjectURL(
-    new Blob([$('worker-source').textContent], {type: 'text/javascript'}));
-const makeWorker = () => new Worker(workerUrl);
+// counts the pasted text. Each worker's script is the core's runtime and its own (page.html).
+const workerMaker = (id) => {
+  const url = URL.createObjectURL(new Blob([$('worker-runtime').textContent, '\n', $(id).textContent],
+                                           {type: 'text/javascript'}));
+  return () => new Worker(url);
+};
+const makeWorker = workerMaker('detecting-worker');
+const makeCounter = workerMaker('counting-worker');
 const kMostCounting = 3;
 const counting = Math.min(kMostCounting, Math.max(1, (navigator.hardwareConcurrency || 2) - 2));
 
 const list = new FileList();
-const measurer = new Measurer(makeWorker, (progress) => showProgress(list, progress), counting);
+const measurer = new Measurer({makeWorker, makeCounter, counting,
+                               onProgress: (progress) => showProgress(list, progress)});
 // The grid the writer counts on besides 20 × 20, as last chosen.
 const storage = () => localStorage;
 let grid = loadGrid(storage);
 
-// Text, not a file: Unicode already, so nothing is detected; counted as the program counts it
-// saved as UTF-8 with a signature.
-const countText = (text, name, on) => measurer.measure(new Blob([text]), name, on, true);
-
-const isWord = (path) => /\.docx$/i.test(path);
 function parseXml(text) {
   const document = new DOMParser().parseFromString(text, 'application/xml');
   return document.getElementsByTagName('parsererror').length === 0 ? document : null;
-}
-// A Word file is counted by its body text, read here: a worker has no DOMParser.
-async function measureWord(entry, on) {
-  let text;
-  try {
-    text = await wordText(entry.file, parseXml);
-  } catch (e) {
-    return {word: true, kind: e instanceof WordFailure ? `word-${e.kind}` : 'unreadable'};
-  }
-  if (entry.state !== 'measuring') return {cancelled: true};
-  return {...await countText(text, entry.path, on), label: 'Word (.docx)', word: true};
-}
-async function measureEntry(entry, on) {
-  if (isWord(entry.path) && !entry.pasted) return measureWord(entry, on);
-  if (!entry.pasted) return measurer.measure(entry.file, entry.path, on);
-  const result = await countText(entry.file, entry.path, on);
-  return result.fullwidth === undefined ? result : {...result, label: 'pasted', pasted: true};
 }
 
 function cancel(entry) {
@@ -88,36 +89,33 @@ $('clear').addEventListener('click', () => {
   announce('');
 });
 
+// The total is worked out for a list at rest: at a batch's end, or once a row went.
+const updateTotal = () => showTotal(list.takeTotal());
 let running = false;
 async function pump() {
   if (running) return;
   running = true;
   showWorking(true);
-  for (;;) {
-    const next = list.next();
-    if (!next) {
-      await updateTotal();
-      // Files added while the total was being worked out.
-      if (list.next()) continue;
-      break;
-    }
+  for (let next = list.next(); next; next = list.next()) {
     list.begin(next);
     showState(next);
     showMeasuring(list, next);
     const on = grid;
-    if (!list.finish(next, await measureEntry(next, on), on)) continue;
+    if (!list.finish(next, await measureEntry(next, on, {measurer, parseXml}), on)) continue;
     showResult(next);
     showSummary(list, grid);
     // The grid changed while it was measured.
     for (const entry of list.remeasure(grid)) showState(entry);
   }
+  updateTotal();
   running = false;
   showWorking(false);
   announceBatch(list.batch.count);
   list.startBatch();
 }
 
-function add(files) {
+// Files as {file, path, pasted}, added to the list and measured.
+export function add(files) {
   for (const {file, path, pasted} of files) {
     const {entry, replaced, stop} = list.add(file, path, pasted);
     if (stop) measurer.stop();
@@ -127,18 +125,6 @@ function add(files) {
   pump();
 }
 
-let totalsAsked = 0;
-async function updateTotal() {
-  const halfwidth = list.halfwidth();
-  const asked = ++totalsAsked;
-  const fullwidth = await measurer.fullwidthOf(halfwidth);
-  if (asked !== totalsAsked) return;  // a later total is on its way
-  list.total = {halfwidth, fullwidth};
-  showTotal(list.total);
-}
-
-// After a row went: while files are measured, the total waits for the batch's end, so that the
-// worker is asked nothing while the core reads.
 function refreshTotal() {
   if (!running) updateTotal();
 }
@@ -169,30 +155,11 @@ $('files').addEventListener('change', () => {
   add(files.map((file) => ({file, path: file.name})));
 });
 $('folder').addEventListener('change', () => {
-  const files = [...$('folder').files];
+  const files = folderFiles($('folder').files);
   $('folder').value = '';
-  files.sort((a, b) => pathOrder(a.webkitRelativePath, b.webkitRelativePath));
-  add(files.map((file) => ({file, path: file.webkitRelativePath || file.name})));
+  add(files);
 });
 
-// Every file under a dropped folder, with its path.
-async function dropped(entry, path) {
-  if (entry.isFile) {
-    const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
-    return [{file, path}];
-  }
-  const reader = entry.createReader();
-  const children = [];
-  for (;;) {
-    const some = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-    if (some.length === 0) break;
-    children.push(...some);
-  }
-  children.sort((a, b) => pathOrder(a.name, b.name));
-  const files = [];
-  for (const child of children) files.push(...await dropped(child, `${path}/${child.name}`));
-  return files;
-}
 const drop = $('drop');
 drop.addEventListener('dragover', (event) => {
   event.preventDefault();
@@ -202,47 +169,18 @@ drop.addEventListener('dragleave', () => drop.classList.remove('over'));
 drop.addEventListener('drop', async (event) => {
   event.preventDefault();
   drop.classList.remove('over');
-  // The items can be read only before the handler first waits: the folders are walked after.
-  const files = [];
-  const folders = [];
-  for (const item of event.dataTransfer.items) {
-    if (item.kind !== 'file') continue;
-    const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
-    const file = item.getAsFile();
-    if (entry && entry.isDirectory) {
-      folders.push(entry);
-    } else if (file) {
-      files.push({file, path: file.name});
-    }
-  }
-  for (const folder of folders) files.push(...await dropped(folder, folder.name));
-  add(files);
+  add(await droppedFiles(event.dataTransfer.items));
 });
 
 // Pasted text: counted as the program counts it saved as UTF-8, in a worker of its own, again
 // as soon as the last count is done if the text changed meanwhile.
-const pasteMeasurer = new Measurer(makeWorker, () => {});
-let pasteBusy = false;
-let pasteWanted = false;
-let pasteTimer = null;
-async function countPaste() {
-  if (pasteBusy) {
-    pasteWanted = true;
-    return;
-  }
-  pasteBusy = true;
+const pasteMeasurer = new Measurer({makeWorker});
+const countPaste = latestOnly(async () => {
   const text = $('paste-text').value;
   const on = grid;
-  showPasted(text === '' ? null : {...await pasteMeasurer.measure(new Blob([text]), 'text', on, true),
-                                   grid: on});
-  pasteBusy = false;
-  if (pasteWanted) {
-    pasteWanted = false;
-    countPaste();
-    return;
-  }
-  showPasteBusy(false);
-}
+  showPasted(text === '' ? null : {...await countText(pasteMeasurer, text, 'text', on), grid: on});
+}, () => showPasteBusy(false));
+let pasteTimer = null;
 // The text as a file of the list, so that it adds up with the files in the table and the total.
 let pastedAdded = 0;
 $('paste-add').addEventListener('click', () => {

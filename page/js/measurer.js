@@ -3,13 +3,14 @@
 // opened from disk. Beside it, counting workers count the file in parts while it detects
 // (part_dealer.js): what it deals them and what they answer passes through here. No DOM: the tests
 // give it fake workers.
-'use strict';
+import {protocol} from './protocol.js';
 
-class Measurer {
-  // makeWorker() gives a new worker; onProgress({pass, fraction}) hears the core's progress;
-  // counting: how many counting workers.
-  constructor(makeWorker, onProgress, counting = 0) {
+export class Measurer {
+  // makeWorker() gives a new detecting worker, makeCounter() a new counting worker;
+  // onProgress({pass, fraction}) hears the core's progress; counting: how many counting workers.
+  constructor({makeWorker, makeCounter = null, onProgress = () => {}, counting = 0}) {
     this.makeWorker = makeWorker;
+    this.makeCounter = makeCounter;
     this.onProgress = onProgress;
     this.counting = counting;
     this.start();
@@ -18,15 +19,12 @@ class Measurer {
     const worker = this.makeWorker();
     this.worker = worker;
     this.counters = Array.from({length: this.counting}, () => {
-      const counter = this.makeWorker();
+      const counter = this.makeCounter();
       counter.onmessage = (event) => worker.postMessage(event.data);
       return counter;
     });
     if (this.counting > 0) worker.postMessage(protocol.counters(this.counting));
     this.waiter = null;  // for the file's answer
-    // The total's questions, answered in turn: each is its own message, apart from the file's
-    // answer, so that a total asked for just before a file is measured gets its own answer.
-    this.totals = [];
     worker.onmessage = (event) => {
       const data = event.data;
       switch (protocol.kind(data)) {
@@ -44,9 +42,6 @@ class Measurer {
         }
         case 'progress':
           this.onProgress(data.progress);
-          break;
-        case 'fullwidth':
-          this.totals.shift().resolve(data.fullwidth);
           break;
         case 'answer':
           if (this.waiter) {
@@ -67,21 +62,12 @@ class Measurer {
       this.worker.postMessage(protocol.measure(name, blob.size, grid, pasted));
     });
   }
-  fullwidthOf(halfwidth) {
-    return new Promise((resolve) => {
-      this.totals.push({halfwidth, resolve});
-      this.worker.postMessage(protocol.fullwidthOf(halfwidth));
-    });
-  }
-  // The workers are busy inside the core and cannot be told to stop: fresh ones take over, and
-  // the worker is asked again what the old one left unanswered about the total.
+  // The workers are busy inside the core and cannot be told to stop: fresh ones take over.
   stop() {
     this.worker.terminate();
     for (const counter of this.counters) counter.terminate();
     const resolve = this.waiter;
-    const totals = this.totals;
     this.start();
-    for (const total of totals) this.fullwidthOf(total.halfwidth).then(total.resolve);
     if (resolve) resolve({cancelled: true});
   }
 }

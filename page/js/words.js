@@ -1,10 +1,9 @@
 // The page's words, Japanese and English, and the plain words for each kind of failure. No DOM:
-// the view takes its words from here, the tests read them as they are.
-'use strict';
+// the views take their words from here (language.js), the tests read them as they are.
 
 // project()'s, put in when the page is built; shown beside every result, never inside the report.
 const version = '@VERSION@';
-const words = {
+export const words = {
   ja: {
     lead: 'テキストファイルの文字コードを判定し、{全角文字数}と{半角バイト数}を数えます。',
     private: 'ファイルはこの端末の中だけで読まれ、どこにも送られません。',
@@ -252,18 +251,18 @@ const words = {
   },
 };
 // The words for the browser's language: Japanese for Japanese, English for any other.
-function wordsFor(language) {
+export function wordsFor(language) {
   return (language || 'ja').toLowerCase().startsWith('ja') ? words.ja : words.en;
 }
 
 // Numbers grouped by thousands, as the words' language writes them.
-function grouping(say) {
+export function grouping(say) {
   const grouped = new Intl.NumberFormat(say === words.ja ? 'ja-JP' : 'en-US');
   return (n) => grouped.format(n);
 }
 
 // Which plain words a failure takes, from its kind, the detector's verdict and the file's size.
-function whyKey(say, result, size) {
+export function whyKey(say, result, size) {
   if (result.kind === 'encoding') {
     const label = result.label;
     if (label !== undefined) return label === 'ASCII' ? 'ascii' : 'encoding';
@@ -271,13 +270,13 @@ function whyKey(say, result, size) {
   }
   return result.kind in say.why ? result.kind : 'unreadable';
 }
-function why(say, result, size) {
+export function why(say, result, size) {
   const key = whyKey(say, result, size);
   return key === 'encoding' ? say.why.encoding(result.label) : say.why[key];
 }
 
 // The encoding as a writer reads it, or for a failure why, in a few words.
-function encodingWords(say, result, size) {
+export function encodingWords(say, result, size) {
   if (result.fullwidth !== undefined) return say.labels[result.label] || result.label;
   const key = whyKey(say, result, size);
   return key === 'encoding' ? say.reason.encoding(result.label) : say.reason[key];

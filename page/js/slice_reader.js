@@ -4,11 +4,10 @@
 // fastest with two reads in flight. The slices before the first 16 MiB ones are 1, 1, 2, 4 and
 // 8 MiB: the core starts once a megabyte is there, not sixteen, and the reads still keep ahead
 // of it. Only the slices being read and those ahead are held.
-'use strict';
 
-const kSlice = 16 * 1024 * 1024;
-const kFirst = 1024 * 1024;
-const kAhead = 2;
+export const kSlice = 16 * 1024 * 1024;
+export const kFirst = 1024 * 1024;
+export const kAhead = 2;
 
 // Where slice k starts, and which slice holds an offset: each slice is as long as all before it
 // (first, first, 2 first…) until they are slice long.
@@ -31,7 +30,7 @@ function sliceBounds(first, slice) {
 // read. The reader returned puts n bytes from offset through put(bytes, at) and gives how many it
 // put, -1 when they cannot be read, or a promise of that while it waits for a slice. release(bytes)
 // hears of each slice let go, in order, once the core has read past it or letGo() was called.
-function slicedReader(size, ask,
+export function slicedReader(size, ask,
                       {slice = kSlice, first = kFirst, ahead = kAhead, release = () => {}} = {}) {
   const {start, at} = sliceBounds(first, slice);
   const ready = new Map();  // slice number -> Uint8Array, or null when unreadable

@@ -4,13 +4,13 @@
 // turn, so that they count while the worker detects. A slice with no line feed goes on with the
 // part before, so a file without any is counted by one worker. The parts' measures come back in
 // any order and are answered in the file's.
-'use strict';
+import {protocol} from './protocol.js';
 
 // post(to, message, transfer) posts to counting worker `to` of `counters`; their answers come to
 // heard(). file: a number this file's messages carry, so that what is left of a file before it is
 // told apart; guess and grid: protocol.part's. At most `most` bytes are out at the counting
 // workers, not yet counted: room() waits until there is room again.
-function partDealer(post, counters, file, guess, grid, {most}) {
+export function partDealer(post, counters, file, guess, grid, {most}) {
   let k = -1;  // the part being dealt
   let to = 0;  // its counting worker
   let from = 0;  // where the next byte dealt is in the file

@@ -2,20 +2,18 @@
 // is written once. The page asks the worker to measure one file at a time; the worker, which may
 // not read a File in every engine, asks the page for the file's bytes slice by slice while the
 // core reads; the core tells which pass it is in and how far it has read; then it answers in
-// fields. The total's full-width count is asked for apart, and answered in turn. A file is also
-// counted in parts by counting workers while the worker detects (part_dealer.js): the page passes
-// the parts from the worker to them and their answers back (a MessagePort between workers would be
-// simpler, but Firefox copies what crosses one, and slowly).
-'use strict';
+// fields. A file is also counted in parts by counting workers while the worker detects
+// (part_dealer.js): the page passes the parts from the worker to them and their answers back (a
+// MessagePort between workers would be simpler, but Firefox copies what crosses one, and
+// slowly).
 
-const protocol = {
+export const protocol = {
   // Page to worker. grid: the writer's ({columns, rows}); pasted: the Blob is text, UTF-8, to be
   // counted with no detection.
   measure: (name, size, grid, pasted = false) => ({measure: {name, size, grid, pasted}}),
   // The bytes from offset to end of the file being measured: an ArrayBuffer, or null when the
   // page could not read them.
   slice: (id, bytes) => ({slice: {id, bytes}}),
-  fullwidthOf: (halfwidth) => ({halfwidth}),
   // How many counting workers the worker has.
   counters: (n) => ({counters: n}),
 
@@ -32,7 +30,6 @@ const protocol = {
   // (20 × 20), chosenRows, chosenSheets (the grid)}, read in a pass of its own (4). Pasted text's
   // answer is {fullwidth, halfwidth, measures}, or {error, kind} (unreadable or memory).
   answer: (json) => ({answer: JSON.parse(json)}),
-  fullwidth: (fullwidth) => ({fullwidth}),
 
   // Worker to page: the message for counting worker `to` (0 .. counters − 1). The counting
   // workers' answers go to the worker as they are.

@@ -2,14 +2,13 @@
 // word/document.xml inflated by the browser's DecompressionStream and parsed by the parser the
 // caller gives (the browser's DOMParser; the tests give node theirs). No DOM of its own.
 // Footnotes, headers, footers and comments are parts of their own, not read.
-'use strict';
 
 const wordNamespace = 'http://schemas.openxmlformats.org/wordprocessingml/2006/main';
 const compatibilityNamespace = 'http://schemas.openxmlformats.org/markup-compatibility/2006';
 
 // Why a file gives no text: protected (a password, or the old .doc format: both are OLE compound
 // files), not-zip, no-document (a zip without Word's body) or broken.
-class WordFailure extends Error {
+export class WordFailure extends Error {
   constructor(kind) {
     super(kind);
     this.kind = kind;
@@ -117,7 +116,7 @@ function bodyText(document) {
 
 // The body text of a .docx Blob; parseXml(text) gives a Document, or null when the text is not
 // well-formed XML. Throws WordFailure.
-async function wordText(blob, parseXml) {
+export async function wordText(blob, parseXml) {
   const document = parseXml(await entryText(blob, await zipEntry(blob, 'word/document.xml')));
   if (!document) throw new WordFailure('broken');
   return bodyText(document);

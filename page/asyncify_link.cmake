@@ -1,0 +1,28 @@
+# Runs the worker's link (the command after "--") and fails it when a name of asyncify_remove.txt
+# matches no function of the build: Binaryen only warns, and a name that went stale would
+# instrument again every function it once left alone. Set as the link's launcher by page.cmake.
+cmake_minimum_required(VERSION 3.20)
+
+set(command "")
+set(after_dashes FALSE)
+foreach(k RANGE 1 ${CMAKE_ARGC})
+  if(k EQUAL CMAKE_ARGC)
+    break()
+  endif()
+  if(after_dashes)
+    list(APPEND command "${CMAKE_ARGV${k}}")
+  elseif(CMAKE_ARGV${k} STREQUAL "--")
+    set(after_dashes TRUE)
+  endif()
+endforeach()
+execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT "${out}${err}" STREQUAL "")
+  message("${out}${err}")
+endif()
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the link failed (${status})")
+endif()
+string(REGEX MATCHALL "removelist contained a non-matching pattern: [^\n]*" stale "${err}")
+if(stale)
+  message(FATAL_ERROR "asyncify_remove.txt names what no function of the build matches:\n${stale}")
+endif()
