@@ -209,10 +209,10 @@ bool same_failure(const load_error& a, const load_error& b) {
 }
 
 // The sum of the source's first bytes now, as many as `of` was taken of, read as detection reads
-// them. Up to four threads: more spend longer waiting for their turns than reading.
+// them, by as many threads as detection reads with.
 bytes_sum sum_now(const byte_source& source, const bytes_sum& of) {
   const first_bytes first(source, of.size);
-  const unsigned threads = threads_for(of.size, 4);
+  const unsigned threads = threads_for(of.size, 8);
   std::vector<std::size_t> hashes(chunk_slots(threads));
   bytes_sum sum;
   read_in_chunks(
