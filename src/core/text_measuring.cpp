@@ -189,8 +189,9 @@ measured_text measure_once(const byte_source& source, std::optional<bytes_sum>* 
 // times once, as it begins, and the bytes it writes reach the file while it goes on. A write in
 // place, to the same size, takes longest when it goes at the pace of a slow disk (an SD card or
 // a USB stick; the kernel holds a writer back to the pace of its disk once too much waits to be
-// written there): 1 MB a second is slower than any of them, and 2 seconds the coarsest clock that
-// keeps file times (FAT's). A time ahead of the clock is no sign that the write has ended.
+// written there): 1 MB a second is half what the slowest SD cards promise, and 2 seconds the
+// coarsest clock that keeps file times (FAT's). A time ahead of the clock is no sign that the
+// write has ended.
 constexpr std::int64_t kClockTickSeconds = 2;
 constexpr std::int64_t kSlowDiskBytesPerSecond = std::int64_t{1000} * 1000;
 
