@@ -4,6 +4,7 @@
 import {$, announce, copyText, make} from './dom.js';
 import {group, say} from './language.js';
 import {about, aboutMeasures} from './markup.js';
+import {manuscriptButton} from './manuscript_view.js';
 import {measuresList} from './measures_view.js';
 import {encodingWords, why, whyKey} from './words.js';
 
@@ -112,6 +113,10 @@ export function showProgress(list, progress) {
   $('progress').value = list.batchFraction(progress);
 }
 
+// What a result's 原稿用紙で見る does: the controller's (page.js).
+let openManuscript = () => {};
+export const onOpenManuscript = (open) => { openManuscript = open; };
+
 export function showResult(entry) {
   const v = shown.get(entry);
   const result = entry.result;
@@ -140,7 +145,9 @@ export function showResult(entry) {
     // show.
     const note = result.word ? 'word-note' : result.pasted ? 'pasted-note' : null;
     v.body.append(counts, about(['about-fullwidth', 'about-halfwidth', 'about-size']),
-                  measuresList(result.measures, result.grid), about(aboutMeasures, 'about-measures'),
+                  measuresList(result.measures, result.grid),
+                  manuscriptButton(() => openManuscript(entry), `name-${entry.id}`),
+                  about(aboutMeasures, 'about-measures'),
                   ...(note ? [make('p', {className: 'note'}, say[note])] : [pre, copy]),
                   make('p', {className: 'made-with', 'data-made-with': ''}, say['made-with']));
     showState(entry);

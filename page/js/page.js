@@ -3,16 +3,19 @@
 // (measurer.js, entry_measuring.js) and the views show them (file_view.js, summary_view.js,
 // paste_view.js, grid_view.js). The hosted page adds site.js.
 import {$, announce, copyText, make} from './dom.js';
+import {wordText} from './docx.js';
 import {droppedFiles, folderFiles} from './dropped.js';
 import {countText, measureEntry} from './entry_measuring.js';
 import {asCsv, asTsv, tableRows} from './export.js';
-import {focusRow, forget, showEntry, showMeasuring, showProgress, showResult, showState,
-        showWorking} from './file_view.js';
+import {focusRow, forget, onOpenManuscript, showEntry, showMeasuring, showProgress, showResult,
+        showState, showWorking} from './file_view.js';
 import {loadGrid, sameGrid, saveGrid} from './grid.js';
 import {onGridChange, showGrid} from './grid_view.js';
 import {say} from './language.js';
 import {latestOnly} from './latest.js';
 import {fillMarkup} from './markup.js';
+import {ManuscriptSource, textOf} from './manuscript_source.js';
+import {ManuscriptView, manuscriptButton} from './manuscript_view.js';
 import {Measurer} from './measurer.js';
 import {FileList} from './model.js';
 import {showPasteBusy, showPasted} from './paste_view.js';
@@ -178,7 +181,9 @@ const pasteMeasurer = new Measurer({makeWorker});
 const countPaste = latestOnly(async () => {
   const text = $('paste-text').value;
   const on = grid;
-  showPasted(text === '' ? null : {...await countText(pasteMeasurer, text, 'text', on), grid: on});
+  const result = text === '' ? null : {...await countText(pasteMeasurer, text, 'text', on), grid: on};
+  showPasted(result);
+  showPasteManuscript(text, result);
 }, () => showPasteBusy(false));
 let pasteTimer = null;
 // The text as a file of the list, so that it adds up with the files in the table and the total.
@@ -194,6 +199,26 @@ $('paste-text').addEventListener('input', () => {
   pasteTimer = setTimeout(countPaste, 150);
 });
 countPaste();
+
+// A result on manuscript paper, drawn by a worker of its own; the text goes to it, nowhere else.
+const manuscript = new ManuscriptView(document.querySelector('main'), new ManuscriptSource(makeCounter));
+onOpenManuscript((entry) => {
+  const {measures, grid: measuredOn} = entry.result;
+  manuscript.open({name: entry.path, measures, grid: measuredOn,
+                   text: textOf(entry, (file) => wordText(file, parseXml))});
+});
+let pastedShown = null;
+const pasteManuscript = manuscriptButton(() => {
+  const {text, result} = pastedShown;
+  manuscript.open({name: say['paste-heading'], measures: result.measures, grid: result.grid,
+                   text: Promise.resolve({bytes: new TextEncoder().encode(text).buffer, label: 'utf-8'})});
+});
+$('paste-measures').after(pasteManuscript);
+const showPasteManuscript = (text, result) => {
+  pastedShown = result?.measures ? {text, result} : null;
+  pasteManuscript.hidden = pastedShown === null;
+};
+showPasteManuscript('', null);
 
 // The grid chosen: remembered, and every count on another grid taken again.
 showGrid(grid);
