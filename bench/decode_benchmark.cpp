@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "decode_measuring.h"
 #include "decoders.h"
 #include "memory_source.h"
+#include "notation_filter.h"
 #include "test_hooks.h"
 #include "text_measuring.h"
 #include "wide_text.h"
@@ -212,6 +214,20 @@ void BM_MeasureProseShiftJis(benchmark::State& state) {
   measure(state, decoder::shift_jis, prose_sjis());
 }
 
+// The same prose with ruby and notes left out, as the writer may ask: every character through the
+// notation filter, none of them in runs.
+void BM_MeasureProseNotationUtf8(benchmark::State& state) {
+  const auto filter = std::make_unique<notation_filter>();
+  time_passes(state, prose_utf8(), [&] {
+    *filter = notation_filter{};
+    writer_measuring measuring = start_writer_measures(kManuscriptPaper);
+    const bool decoded = !decode_measuring(decoder::utf8, prose_utf8(), measuring, filter.get());
+    end_notation(*filter, measuring);
+    benchmark::DoNotOptimize(measures_of(measuring));
+    return decoded;
+  });
+}
+
 // What the page's worker does with a file while its counting workers take the measures
 // (BM_MeasureProse*): detection's read, weighing nothing.
 void detect_as_the_page_does(benchmark::State& state, const std::string& bytes) {
@@ -244,6 +260,7 @@ BENCHMARK(BM_MeasureUtf8)->Apply(each_block_code);
 BENCHMARK(BM_MeasureShiftJis)->Apply(each_block_code);
 BENCHMARK(BM_MeasureProseUtf8)->Apply(each_block_code);
 BENCHMARK(BM_MeasureProseShiftJis)->Apply(each_block_code);
+BENCHMARK(BM_MeasureProseNotationUtf8)->Apply(each_block_code);
 BENCHMARK(BM_PageDetectProseUtf8)->Apply(each_block_code);
 BENCHMARK(BM_PageDetectProseShiftJis)->Apply(each_block_code);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "decode_measuring.h"
 #include "decoders.h"
 #include "fuzz_checks.h"
+#include "notation_filter.h"
 #include "test_hooks.h"
 #include "weighed_span.h"
 #include "wide_text.h"
@@ -196,6 +198,29 @@ void check_measuring(std::string_view bytes, const std::optional<invalid_sequenc
             "the writers' measures of the bytes and of their characters disagree");
   }
   use_block_code(fastest_block_code());
+  // With ruby and notes left out, the same whether the text comes decoded or as bytes, in one
+  // piece or cut anywhere; the counts' weight is every character's.
+  const auto filter = std::make_unique<notation_filter>();
+  const auto filtered = [&](std::size_t cut) {
+    *filter = notation_filter{};
+    writer_measuring measuring = start_writer_measures(kChosen);
+    filter_notation(*filter, measuring, std::u32string_view(text).substr(0, cut));
+    filter_notation(*filter, measuring, std::u32string_view(text).substr(cut));
+    end_notation(*filter, measuring);
+    return measuring;
+  };
+  const writer_measuring whole = filtered(text.size());
+  require(whole.halfwidth == one_by_one.halfwidth, "the notation filter weighs otherwise");
+  const std::size_t cut = bytes.empty() ? 0 : at(bytes, 0) * text.size() / 255;
+  require(measures_of(filtered(cut)) == measures_of(whole),
+          "the notation filter measures otherwise where the text is cut");
+  *filter = notation_filter{};
+  writer_measuring decoded = start_writer_measures(kChosen);
+  require(same(decode_measuring(kDecoder, bytes, decoded, filter.get()), invalid),
+          "decode_measuring through the notation filter rejects other bytes than decode");
+  end_notation(*filter, decoded);
+  require(measures_of(decoded) == measures_of(whole),
+          "the notation filter measures bytes otherwise than their characters");
 }
 
 void check(std::string_view bytes) {

@@ -355,19 +355,27 @@ class MeasuringAgreesWithDecoding : public EachBlockCode {};
 INSTANTIATE_TEST_SUITE_P(BlockCodes, MeasuringAgreesWithDecoding, kEachBlockCode, block_code_name);
 
 // Each character where a row of manuscript paper is full, so that one taken for a plain cell but
-// hanging there would start a row too many; and at each offset from a block's end.
+// hanging there would start a row too many; and at each offset from a block's end. Between runs of
+// wide and of narrow characters, alone and with a mark after it, so that it goes on with the
+// cluster a run ends in (U+3099 after kana) or the run with its own (after U+0600).
 TEST_P(MeasuringAgreesWithDecoding, EveryCodePointAtTheEndOfARow) {
   std::string kanji;
   for (int k = 0; k < 20; ++k) kanji += "\xE6\xBC\xA2";
+  const std::string runs[] = {kanji, std::string(40, 'x')};
   for (char32_t c = 0; c <= 0x10FFFF; c += (c < 0x10000 ? 1 : 97)) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     for (int shift = 0; shift < 4; ++shift) {
-      std::string bytes = std::string(shift, 'a') + "\n" + kanji;
-      append_utf8(bytes, c);
-      bytes += kanji + "\n";
-      ASSERT_EQ(measured_by_decoding(decoder::utf8, bytes),
-                measured_one_by_one(decoder::utf8, bytes))
-          << "U+" << std::hex << static_cast<std::uint32_t>(c) << " shift " << shift;
+      for (const std::string& run : runs) {
+        for (const char* after : {"", "\xE3\x82\x99"}) {
+          std::string bytes = std::string(shift, 'a') + "\n" + run;
+          append_utf8(bytes, c);
+          bytes += after + run + "\n";
+          ASSERT_EQ(measured_by_decoding(decoder::utf8, bytes),
+                    measured_one_by_one(decoder::utf8, bytes))
+              << "U+" << std::hex << static_cast<std::uint32_t>(c) << " shift " << shift
+              << " after " << run.size() << " bytes of run" << (*after ? ", then U+3099" : "");
+        }
+      }
     }
   }
 }
@@ -380,18 +388,22 @@ TEST_P(MeasuringAgreesWithDecoding, RandomTextValidOrNot) {
                                            "\r",
                                            " ",
                                            "\t",
-                                           "\xE3\x81\x82",  // あ
-                                           "\xE6\xBC\xA2",  // 漢
-                                           "\xE3\x82\xA2",  // ア
-                                           "\xE3\x80\x81",  // 、
-                                           "\xE3\x80\x8C",  // 「
-                                           "\xE3\x80\x8D",  // 」
-                                           "\xE3\x80\x80",  // ideographic space
-                                           "\xE3\x82\x99",  // combining voiced mark
-                                           "\xEF\xBC\x81",  // ！
-                                           "\xEF\xBD\xB1",  // ｱ
-                                           "\xC3\xA9",      // é
-                                           "\xE2\x80\x9D",  // ”
+                                           "\xE3\x81\x82",      // あ
+                                           "\xE6\xBC\xA2",      // 漢
+                                           "\xE3\x82\xA2",      // ア
+                                           "\xE3\x80\x81",      // 、
+                                           "\xE3\x80\x8C",      // 「
+                                           "\xE3\x80\x8D",      // 」
+                                           "\xE3\x80\x80",      // ideographic space
+                                           "\xE3\x82\x99",      // combining voiced mark
+                                           "\xEF\xBC\x81",      // ！
+                                           "\xEF\xBD\xB1",      // ｱ
+                                           "\xC3\xA9",          // é
+                                           "\xE2\x80\x8D",      // zero width joiner
+                                           "\xD8\x80",          // U+0600, prepended
+                                           "\xF0\x9F\x87\xAF",  // regional indicator J
+                                           "\xF0\x9F\x8F\xBD",  // skin tone, an extension
+                                           "\xE2\x80\x9D",      // ”
                                            "\xF0\x9F\x98\x80",
                                            "\x80",
                                            "\xE3\x81",
@@ -419,10 +431,14 @@ TEST_P(MeasuringAgreesWithDecoding, EveryShiftJisCodeAtTheEndOfARow) {
     for (int trail = 0x00; trail <= 0xFF; ++trail) {
       const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
       for (int shift = 0; shift < 3; ++shift) {
-        const std::string bytes = std::string(shift, 'a') + "\r\n" + kanji + code + kanji + "\r\n";
-        for (decoder d : {decoder::shift_jis, decoder::cp932}) {
-          ASSERT_EQ(measured_by_decoding(d, bytes), measured_one_by_one(d, bytes))
-              << label_of(d) << ": " << hex(code) << " shift " << shift;
+        // Between kanji, and after half-width kana, which a sound mark ﾞ (DE) goes on with.
+        for (const std::string& run : {kanji, std::string(40, '\xB6')}) {
+          const std::string bytes = std::string(shift, 'a') + "\r\n" + run + code + kanji + "\r\n";
+          for (decoder d : {decoder::shift_jis, decoder::cp932}) {
+            ASSERT_EQ(measured_by_decoding(d, bytes), measured_one_by_one(d, bytes))
+                << label_of(d) << ": " << hex(code) << " shift " << shift << " after " << run.size()
+                << " bytes of run";
+          }
         }
       }
     }
@@ -432,9 +448,9 @@ TEST_P(MeasuringAgreesWithDecoding, EveryShiftJisCodeAtTheEndOfARow) {
 TEST_P(MeasuringAgreesWithDecoding, RandomShiftJisValidOrNot) {
   std::mt19937 rng(2028);
   const std::vector<std::string> pieces = {
-      "a",        "\r\n",     "\n",       " ",        "\t",       "\x82\xA0", "\x8A\xBF",
-      "\x83\x41", "\x81\x41", "\x81\x75", "\x81\x76", "\x81\x40", "\xB1",     "\xA1",
-      "\x82\x60", "\x84\xA0", "\x87\x40", "\x82",     "\x80",     "\xFD",     "\x85\x40"};
+      "a",        "\r\n",     "\n",       " ",        "\t",   "\x82\xA0", "\x8A\xBF", "\x83\x41",
+      "\x81\x41", "\x81\x75", "\x81\x76", "\x81\x40", "\xB1", "\xA1",     "\x82\x60", "\x84\xA0",
+      "\xDE",     "\x87\x40", "\x82",     "\x80",     "\xFD", "\x85\x40"};
   const int valid = static_cast<int>(pieces.size()) - 4;
   for (int round = 0; round < 20000; ++round) {
     std::string bytes;

@@ -141,3 +141,7 @@ quoted_as("the most counting workers (kMostCounting)" "${most_counting_word}"
   "up to ([a-z]+) workers besides the detecting one")
 quoted_as("the most counting workers (kMostCounting)" "${most_counting}"
   "別の最大 ([0-9]+) つのワーカー" "from 1 to ([0-9]+)\\." "− 2（1〜([0-9]+)）")
+
+code_value(kHeldMost held_most)
+quoted_as("the most code points a notation form holds (kHeldMost)" "${held_most}"
+  "one that holds more than ([0-9]+) code points" "([0-9]+) コードポイントを超える形")

@@ -1,11 +1,13 @@
 // The writers' measures of a file as the native core takes them, for the browser tests to hold the
 // page's numbers against: a file as the page measures one (detected, then read with its decoder),
-// or with --pasted, the file's bytes as pasted text (UTF-8, no detection). Prints the eight
-// numbers on one line, in the order of writer_measures; nothing for a file the program refuses.
+// or with --pasted, the file's bytes as pasted text (UTF-8, no detection); with --notation, the
+// measures of the text without ruby and notes. Prints the eight numbers on one line, in the order
+// of writer_measures; nothing for a file the program refuses.
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "encodings.h"
 #include "files.h"
@@ -15,19 +17,27 @@
 
 int main(int argc, char** argv) {
   using namespace habakazu;
-  const bool pasted = argc == 5 && std::string(argv[1]) == "--pasted";
-  if (argc != 4 && !pasted) {
-    std::cerr << "usage: writer_measures_of [--pasted] FILE COLUMNS ROWS\n";
+  bool pasted = false;
+  bool notation = false;
+  char** args = argv + 1;
+  for (; args < argv + argc && std::string_view(*args).starts_with("--"); ++args) {
+    const std::string_view option(*args);
+    pasted = pasted || option == "--pasted";
+    notation = notation || option == "--notation";
+    if (option != "--pasted" && option != "--notation") args = argv + argc;  // unknown: usage
+  }
+  if (argv + argc - args != 3) {
+    std::cerr << "usage: writer_measures_of [--pasted] [--notation] FILE COLUMNS ROWS\n";
     return 2;
   }
-  char** args = argv + (pasted ? 2 : 1);
   const manuscript_grid grid{static_cast<std::uint32_t>(std::stoul(args[1])),
                              static_cast<std::uint32_t>(std::stoul(args[2]))};
   try {
     const std::unique_ptr<byte_source> file = open_file(args[0]);
     const writer_measures m =
-        pasted ? measure_pasted_text(*file, grid).measures
-               : measure_writing(*file, *decoder_for(measure_text(*file).label), grid).measures;
+        pasted ? measure_pasted_text(*file, grid, notation).measures
+               : measure_writing(*file, *decoder_for(measure_text(*file).label), grid, notation)
+                     .measures;
     std::cout << m.characters << ' ' << m.characters_without_spaces << ' ' << m.lines << ' '
               << m.paragraphs << ' ' << m.manuscript_rows << ' ' << m.manuscript_sheets << ' '
               << m.chosen_rows << ' ' << m.chosen_sheets << '\n';

@@ -148,12 +148,67 @@ INSTANTIATE_TEST_SUITE_P(
                       U"  \n\u3000\nx\n\t",
                       k20x20,
                       {5, 1, 4, 1, 4, 1, 4, 1}},
-        measures_case{"other spaces count", U"\u2003\u200A", k20x20, {2, 2, 1, 1, 1, 1, 1, 1}},
-        measures_case{"Mn Me Cf are no characters",
+        measures_case{"every space separator is a space",
+                      U"\u1680\u2000\u2002\u2003\u200A\u202F\u205F",
+                      k20x20,
+                      {7, 0, 1, 0, 1, 1, 1, 1}},
+        measures_case{"an en space between words", U"a\u2002b", k20x20, {3, 2, 1, 1, 1, 1, 1, 1}},
+        measures_case{"marks go on with the character before",
                       U"e\u0301\u20DD\u200Dか\u3099\uFE0F\U000E0101",
                       k20x20,
                       {2, 2, 1, 1, 1, 1, 1, 1}},
         measures_case{"a line of only Cf", U"\u200B\nあ", k20x20, {1, 1, 2, 1, 2, 1, 2, 1}},
+        // Characters as a reader sees them: extended grapheme clusters.
+        measures_case{"family", U"👨\u200D👩\u200D👧", k20x20, {1, 1, 1, 1, 1, 1, 1, 1}},
+        measures_case{"flags", U"🇯🇵🇺🇸🇯", k20x20, {3, 3, 1, 1, 1, 1, 1, 1}},
+        measures_case{"skin tone", U"👍🏽", k20x20, {1, 1, 1, 1, 1, 1, 1, 1}},
+        measures_case{
+            "cafe with a combining acute", U"cafe\u0301", k20x20, {4, 4, 1, 1, 1, 1, 1, 1}},
+        measures_case{"Hangul jamo", U"\u1112\u1161\u11AB", k20x20, {1, 1, 1, 1, 1, 1, 1, 1}},
+        measures_case{"a mark alone after a line end is a character",
+                      U"a\n\u0301",
+                      k20x20,
+                      {2, 2, 2, 2, 2, 1, 2, 1}},
+        measures_case{"format and control characters alone are none",
+                      U"\u200B\u00AD\uFEFF\u0007\u0085\u0600",
+                      k20x20,
+                      {0, 0, 1, 0, 1, 1, 1, 1}},
+        measures_case{"a prepended format character with more is one",
+                      U"\u0600" + times(U"a", 40),
+                      k20x20,
+                      {40, 40, 1, 1, 1, 1, 1, 1}},
+        measures_case{"a prepended letter takes the run after it",
+                      U"\u0D4E漢字",
+                      k20x20,
+                      {2, 2, 1, 1, 1, 1, 1, 1}},
+        measures_case{"a joiner alone is none, after a letter part of it",
+                      U"\u200D\na\u200D",
+                      k20x20,
+                      {1, 1, 2, 1, 2, 1, 2, 1}},
+        measures_case{"a tab is a space alone, a mark after it a character",
+                      U"\t\n\t\u0301",
+                      k20x20,
+                      {3, 1, 2, 1, 2, 1, 2, 1}},
+        measures_case{"a space with a mark is no space",
+                      U" \u0301\u3000\u3099",
+                      k20x20,
+                      {2, 2, 1, 1, 1, 1, 1, 1}},
+        measures_case{"half-width kana with sound marks",
+                      times(U"ｶﾞ", 40) + U"ﾊﾟ",
+                      k20x20,
+                      {41, 41, 1, 1, 2, 1, 2, 1}},
+        measures_case{"a cluster takes its first character's cells",
+                      times(U"a\u3099", 40),
+                      k20x20,
+                      {40, 40, 1, 1, 1, 1, 1, 1}},
+        measures_case{"a cluster hangs as its first character",
+                      times(U"あ", 20) + U"。\u3099」\u0301",
+                      k20x20,
+                      {22, 22, 1, 1, 1, 1, 1, 1}},
+        measures_case{"a format character with more takes its cells",
+                      U"\u200D\u0301" + times(U"あ", 20) + U"\u00AD",
+                      k20x20,
+                      {21, 21, 1, 1, 2, 1, 2, 1}},
         measures_case{
             "Mn keeps halves paired", times(U"a\u0301", 40), k20x20, {40, 40, 1, 1, 1, 1, 1, 1}},
         measures_case{"40 halves fill a row", times(U"a", 40), k20x20, {40, 40, 1, 1, 1, 1, 1, 1}},
@@ -235,6 +290,30 @@ INSTANTIATE_TEST_SUITE_P(
         measures_case{
             "42x17 eighteen lines", times(U"\n", 17) + U"あ", k42x17, {1, 1, 18, 1, 18, 1, 18, 2}}),
     case_name);
+
+// A line feed always ends a character (GB4, GB5): whatever comes before it and after it, the part
+// after it measured from the start joins into what the whole text measures. Each code point after
+// the LF, and before it at the end of a format character, a prepended one, a pictograph and ZWJ, a
+// regional indicator and a Hangul syllable, each of which a next code point might go on with.
+TEST(JoinAfterLineFeed, ALineFeedAlwaysEndsACharacter) {
+  const std::u32string befores[] = {U"\u200B", U"\u0600", U"👨\u200D", U"🇯", U"\uAC00", U"a "};
+  for (char32_t c = 0; c <= 0x10FFFF; c += (c < 0x10000 ? 1 : 97)) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    for (const std::u32string& before : befores) {
+      const std::u32string head = before + U"\n";
+      const std::u32string tail = std::u32string(1, c) + U"\u0301";
+      writer_measuring whole = start_writer_measures(k20x10);
+      measure_characters(whole, head + tail);
+      writer_measuring joined = start_writer_measures(k20x10);
+      measure_characters(joined, head);
+      writer_measuring next = start_writer_measures(k20x10);
+      measure_characters(next, tail);
+      join_after_line_feed(joined, next);
+      ASSERT_EQ(measures_of(joined), measures_of(whole))
+          << "U+" << std::hex << static_cast<std::uint32_t>(c) << " after " << utf8_of(before);
+    }
+  }
+}
 
 // Every closing mark of the list hangs; the same row one character longer does not.
 TEST(HangsAtRowEnd, TheClosingPunctuation) {

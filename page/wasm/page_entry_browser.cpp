@@ -81,21 +81,23 @@ std::string memory_error_json() {
 // the grid the writer set (columns × rows, each at least 1) ({"characters",
 // "charactersWithoutSpaces", "lines", "paragraphs", "manuscriptRows", "manuscriptSheets"
 // (20 × 20), "chosenRows", "chosenSheets" (columns × rows)}), taken in the read that weighs the
-// text. Or {"error", "kind", "cause"} and, where they apply, {"label", "line", "offset", "bytes"}:
-// the message the console program prints after "habakazu: PATH: "; the kind of failure
-// (unreadable, encoding, bytes or memory: the page says in plain words what a writer can do); its
-// cause (cause_name in failure_words.h, "" when it has none); the detector's verdict (encoding,
-// absent when it reached none) or the label whose decoder rejected the bytes (bytes); the line and
-// byte offset of the first rejected bytes, and those bytes in hex ("E3 81"). Valid until the next
-// call.
+// text; of the text without ruby and notes when `notation` is 1 (notation_filter.h; the counting
+// workers must be told the same, habakazu_part_begin). An int, not a double: a caller that passes
+// no `notation` passes 0. Or {"error", "kind", "cause"} and, where they apply, {"label", "line",
+// "offset", "bytes"}: the message the console program prints after "habakazu: PATH: "; the kind of
+// failure (unreadable, encoding, bytes or memory: the page says in plain words what a writer can
+// do); its cause (cause_name in failure_words.h, "" when it has none); the detector's verdict
+// (encoding, absent when it reached none) or the label whose decoder rejected the bytes (bytes);
+// the line and byte offset of the first rejected bytes, and those bytes in hex ("E3 81"). Valid
+// until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, double columns,
-                                                             double rows) {
+                                                             double rows, int notation) {
   using habakazu::json_string;
   try {
     habakazu::blob_file file(name);
     habakazu::worker_part_counting parts;
-    const habakazu::measured_writing measured =
-        habakazu::measure_file_writing(file, habakazu::grid_of(columns, rows), parts);
+    const habakazu::measured_writing measured = habakazu::measure_file_writing(
+        file, habakazu::grid_of(columns, rows), parts, notation != 0);
     std::string report;
     for (const std::string& line :
          habakazu::report_counts(measured.label, measured.counts.weight)) {
@@ -115,14 +117,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, d
 
 // Pasted text, which the page hands over as a Blob of its UTF-8: Unicode already, so read with no
 // detection. {"fullwidth", "halfwidth", "measures"}: its counts as the console program counts the
-// text saved as UTF-8 with a signature, and its measures as above. Or {"error", "kind"} as above
-// (unreadable or memory).
+// text saved as UTF-8 with a signature, and its measures as above (`notation` too). Or {"error",
+// "kind"} as above (unreadable or memory).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure_pasted(const char* name,
-                                                                    double columns, double rows) {
+                                                                    double columns, double rows,
+                                                                    int notation) {
   try {
     const habakazu::blob_file text(name);
     const habakazu::text_counts counts =
-        habakazu::measure_pasted_text(text, habakazu::grid_of(columns, rows));
+        habakazu::measure_pasted_text(text, habakazu::grid_of(columns, rows), notation != 0);
     answer = "{" + counts_json(counts.weight) + measures_json(counts.measures) + "}";
   } catch (const habakazu::load_error& e) {
     answer = error_json(e);

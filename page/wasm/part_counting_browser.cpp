@@ -83,12 +83,14 @@ std::optional<writer_measuring> worker_part_counting::part(std::uint64_t k,
 }  // namespace habakazu
 
 // A counting worker's entries (page/js/counting.js): a part from `from` in the file (just after a
-// line feed, or 0) with the guessed decoder, its bytes put into space() room() at a time and taken,
-// and its measuring at the end, or null when bytes were rejected.
+// line feed, or 0) with the guessed decoder, without ruby and notes when `notation` is 1 (as the
+// file's habakazu_measure; a part ends after a LF, where no form is open), its bytes put into
+// space() room() at a time and taken, and its measuring at the end, or null when bytes were
+// rejected.
 extern "C" EMSCRIPTEN_KEEPALIVE void habakazu_part_begin(int guess, double from, double columns,
-                                                         double rows) {
+                                                         double rows, int notation) {
   habakazu::part.emplace(static_cast<habakazu::decoder>(guess), habakazu::grid_of(columns, rows),
-                         static_cast<std::uint64_t>(from));
+                         static_cast<std::uint64_t>(from), notation != 0);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE char* habakazu_part_space() { return habakazu::part->space(); }

@@ -290,7 +290,8 @@ marked_steps mark_sjis(const unsigned char* p, std::size_t n, text_marks* marks,
       const vec v = l.load(b);
       const vec t = l.load(b + 1);
       const vec half_width_kana = l.within(v, 0xA1, 0xDF);
-      const std::uint64_t printable = l.bits(l.within(v, 0x21, 0x7E) | half_width_kana);
+      // But for the sound marks ﾞﾟ (DE, DF), which go on with the kana before them.
+      const std::uint64_t printable = l.bits(l.within(v, 0x21, 0x7E) | l.within(v, 0xA1, 0xDD));
       lead_values |= sjis_lead_values(l, v) << k * w;
       unplain |= l.bits(row_81_unplain_codes(l, v, t)) << k * w;
       single_ok |= ((~l.bits(v) & kBlock<L>) | l.bits(half_width_kana)) << k * w;

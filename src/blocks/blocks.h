@@ -37,10 +37,11 @@ std::size_t weigh_sjis_blocks(const unsigned char* p, std::size_t n, std::uint64
 std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n);
 
 // For the writers' measures, where the characters of 64 bytes start, and which of them only take
-// cells: narrow ones (printable ASCII 21..7E; in Shift_JIS, half-width katakana too) and wide ones
-// that are no space, mark or punctuation that hangs at a row's end (UTF-8's three-byte characters
-// and Shift_JIS's two-byte codes, but for those of CJK punctuation and full-width forms).
-// Plain aggregates, without member initializers: the block files may be compiled for an
+// cells, each a character a reader sees unless marks that follow go on with it: narrow ones
+// (printable ASCII 21..7E; in Shift_JIS, half-width katakana but the sound marks ﾞﾟ too) and wide
+// ones that are no space, mark or punctuation that hangs at a row's end (UTF-8's three-byte
+// characters and Shift_JIS's two-byte codes, but for those of CJK punctuation and full-width
+// forms). Plain aggregates, without member initializers: the block files may be compiled for an
 // instruction set the processor lacks, and must share no function with the others.
 struct text_marks {
   std::uint64_t starts;  // bit k: a character starts at byte k

@@ -4,7 +4,7 @@
 Weight 2 for East_Asian_Width F, W and A; 1 for H, Na and N; 0 for CR and LF, which are never
 counted. The table has two stages so that a lookup is two array reads: the high bits of a code
 point pick a block, the low bits an entry in it, and equal blocks are stored once.
-gen_category_table.py reads its data file and lays out its table with the functions here.
+gen_cluster_table.py reads its data files and lays out its table with the functions here.
 
 Usage: gen_width_table.py [OUTPUT]   (default: width_table.inc beside this script)
 """

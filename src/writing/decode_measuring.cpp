@@ -5,6 +5,7 @@
 
 #include "blocks.h"
 #include "decoder_loops.h"
+#include "notation_filter.h"
 
 namespace habakazu {
 namespace {
@@ -15,8 +16,10 @@ namespace {
 template <bool blocks_run>
 struct measure_characters_sink {
   static constexpr bool by_blocks = blocks_run;
-  explicit measure_characters_sink(writer_measuring& measuring) : state(&measuring) {}
+  measure_characters_sink(writer_measuring& measuring, notation_filter* notation)
+      : state(&measuring), notation(notation) {}
   writer_measuring* state;
+  notation_filter* notation;
   std::array<char32_t, 1024> buffer;
   std::size_t held = 0;
   void ascii(const unsigned char* p, std::size_t n) {
@@ -27,7 +30,9 @@ struct measure_characters_sink {
     buffer[held++] = c;
   }
   void flush() {
-    if (held > 0) measure_characters(*state, std::u32string_view(buffer.data(), held));
+    const std::u32string_view piece(buffer.data(), held);
+    if (held > 0 && notation) filter_notation(*notation, *state, piece);
+    if (held > 0 && !notation) measure_characters(*state, piece);
     held = 0;
   }
   std::size_t utf8_blocks(const unsigned char* p, std::size_t n) {
@@ -59,8 +64,8 @@ struct measure_characters_sink {
 
 template <bool blocks_run>
 std::optional<invalid_sequence> measure_with(decoder d, std::string_view bytes,
-                                             writer_measuring& state) {
-  measure_characters_sink<blocks_run> sink(state);
+                                             writer_measuring& state, notation_filter* notation) {
+  measure_characters_sink<blocks_run> sink(state, notation);
   const auto invalid = decoder_loops::decode_with(d, bytes, sink);
   sink.flush();
   return invalid;
@@ -69,9 +74,11 @@ std::optional<invalid_sequence> measure_with(decoder d, std::string_view bytes,
 }  // namespace
 
 std::optional<invalid_sequence> decode_measuring(decoder d, std::string_view bytes,
-                                                 writer_measuring& state) {
-  return block_code_runs() ? measure_with<true>(d, bytes, state)
-                           : measure_with<false>(d, bytes, state);
+                                                 writer_measuring& state,
+                                                 notation_filter* notation) {
+  // The blocks' runs would pass the filter by: it reads every character.
+  return block_code_runs() && !notation ? measure_with<true>(d, bytes, state, nullptr)
+                                        : measure_with<false>(d, bytes, state, notation);
 }
 
 }  // namespace habakazu

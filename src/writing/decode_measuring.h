@@ -1,6 +1,7 @@
 // The strict decoders of decoders.h, adding the characters to the writers' measures instead of
-// weighing them. Used by the counting of text (text_counting.cpp), and by the tests, fuzz targets
-// and benchmark that check and time it.
+// weighing them, or through a notation filter that leaves ruby and notes out of them. Used by the
+// counting of text (text_counting.cpp), and by the tests, fuzz targets and benchmark that check and
+// time it.
 #pragma once
 
 #include <optional>
@@ -12,9 +13,13 @@
 
 namespace habakazu {
 
-// Decodes the bytes as weigh() does, adding the characters to `state`; returns the first sequence
-// the decoder rejects, if any, with the characters before it added.
+struct notation_filter;
+
+// Decodes the bytes as weigh() does, adding the characters to `state` (through `notation` when it
+// is given); returns the first sequence the decoder rejects, if any, with the characters before it
+// added.
 std::optional<invalid_sequence> decode_measuring(decoder d, std::string_view bytes,
-                                                 writer_measuring& state);
+                                                 writer_measuring& state,
+                                                 notation_filter* notation = nullptr);
 
 }  // namespace habakazu

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "encodings.h"
+#include "notation_filter.h"
 #include "text_weight.h"
 #include "writer_measures.h"
 
@@ -26,8 +27,10 @@ text_counts counts_of(const writer_measuring& measured);
 
 class counting_in_order {
  public:
-  // From `from` in the source on: a signature is one only at its start.
-  counting_in_order(decoder d, manuscript_grid chosen, std::uint64_t from = 0);
+  // From `from` in the source on: a signature is one only at its start. With
+  // `leave_out_notation`, the measures are of the text without ruby and notes (notation_filter.h).
+  counting_in_order(decoder d, manuscript_grid chosen, std::uint64_t from = 0,
+                    bool leave_out_notation = false);
 
   // Where the next bytes go (after the unfinished character carried), and how many fit.
   char* space() { return buffer_.get() + carried_; }
@@ -48,6 +51,7 @@ class counting_in_order {
   decoder d_;
   writer_measuring state_;
   std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<notation_filter> notation_;  // when it is left out
   std::size_t carried_ = 0;
   std::uint64_t begin_ = 0;  // in the source, of the buffer's first byte
   std::optional<std::uint64_t> rejected_;

@@ -2,30 +2,42 @@
 
 #include <bit>
 
-#include "character_category.h"
+#include "cluster_properties.h"
 #include "decoders.h"
 #include "width_count.h"
 
 namespace habakazu {
 namespace {
 
-bool is_space(char32_t c) { return c == U'\t' || c == U' ' || c == U'\u00A0' || c == U'\u3000'; }
+// A control character (General_Category Cc) that is no tab and ends no line.
+bool is_control(char32_t c) {
+  return (c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r') || (c >= 0x7F && c <= 0x9F);
+}
 
-// What the measures need of a character, in one byte: its weight in the low two bits (0 for CR
-// and LF), then whether it ends a line, is a mark or format control, is a space, hangs at a row's
-// end.
+// What the measures need of a character, in one byte: its weight in the low two bits (0 for CR and
+// LF), then whether it ends a line, is no character alone (a format or control character that is a
+// cluster of its own), is a space alone (a tab or a space separator), hangs at a row's end, and
+// has a cluster_break other than other (looked up only then). Characters that only take cells are
+// of weight 1 or 2 and no more.
 constexpr unsigned kLineEnd = 4;
-constexpr unsigned kMark = 8;
+constexpr unsigned kNoCharacterAlone = 8;
 constexpr unsigned kSpace = 16;
 constexpr unsigned kHangs = 32;
+constexpr unsigned kBreakNotOther = 64;
 
 unsigned char class_by_lookups(char32_t c) {
   unsigned cls = static_cast<unsigned>(width_weight(c));
+  const unsigned entry = cluster_entry(c);
   if (c == U'\n' || c == U'\r') cls |= kLineEnd;
-  if (is_mark_or_format(c)) cls |= kMark;
-  if (is_space(c)) cls |= kSpace;
+  if ((entry & kFormatCharacter) || is_control(c)) cls |= kNoCharacterAlone;
+  if (c == U'\t' || (entry & kSpaceSeparator)) cls |= kSpace;
   if (hangs_at_row_end(c)) cls |= kHangs;
+  if (entry & kClusterBreakBits) cls |= kBreakNotOther;
   return static_cast<unsigned char>(cls);
+}
+
+cluster_break break_of(char32_t c, unsigned cls) {
+  return cls & kBreakNotOther ? cluster_break_of(c) : cluster_break::other;
 }
 
 // Those lookups cost most of the measuring, so the Basic Multilingual Plane's classes are taken
@@ -37,7 +49,7 @@ struct bmp_classes {
   }
 };
 
-unsigned char class_of(const bmp_classes& bmp, char32_t c) {
+unsigned class_of(const bmp_classes& bmp, char32_t c) {
   return c < 0x10000 ? bmp.of[c] : class_by_lookups(c);
 }
 
@@ -117,7 +129,24 @@ void follow_paper(writer_measuring& state, const row_halves& row) {
   state.chosen.halves = state.paper.halves;
 }
 
-// k plain characters of one weight.
+// A code point that goes on with the cluster before it: a format character or a space begun
+// alone is now a character with more, which counts as no space. Out of line: inlined into the
+// loops over runs, it slowed them by a tenth in WebAssembly.
+[[gnu::noinline]] void go_on_cluster(writer_measuring& state, const row_halves& row) {
+  if (state.alone == cluster_alone::no) return;
+  if (state.alone == cluster_alone::no_character) {
+    ++state.characters;
+    place(state.paper, row.paper, state.alone_weight, false);
+    if (!row.same) place(state.chosen, row.chosen, state.alone_weight, false);
+  }
+  ++state.characters_without_spaces;
+  state.paragraphs += !state.line_has_text;
+  state.line_has_text = true;
+  state.alone = cluster_alone::no;
+}
+
+// k plain characters of one weight: clusters of one code point each, unless the first goes on
+// with a prepended character's.
 void take_plain(writer_measuring& state, const row_halves& row, unsigned weight, std::uint64_t k) {
   if (!state.in_line) {
     state.after_cr = false;
@@ -125,6 +154,13 @@ void take_plain(writer_measuring& state, const row_halves& row, unsigned weight,
     state.in_line = true;
   }
   state.halfwidth += weight * k;
+  const bool first_goes_on = state.cluster.before == cluster_break::prepend;
+  state.cluster = kAfterOther;
+  if (first_goes_on) [[unlikely]] {
+    go_on_cluster(state, row);
+    if (--k == 0) return;
+  }
+  state.alone = cluster_alone::no;
   state.characters += k;
   state.characters_without_spaces += k;
   state.paragraphs += !state.line_has_text;
@@ -136,6 +172,8 @@ void take_plain(writer_measuring& state, const row_halves& row, unsigned weight,
 [[gnu::always_inline]] inline void take_character(writer_measuring& state, const row_halves& row,
                                                   char32_t c, unsigned cls) {
   if (cls & kLineEnd) {
+    // A line end is a cluster of its own (CR LF one), which nothing goes on with.
+    state.cluster = kAfterLineEnd;
     if (c == U'\n' && state.after_cr) {
       state.after_cr = false;
       return;
@@ -151,9 +189,23 @@ void take_plain(writer_measuring& state, const row_halves& row, unsigned weight,
     state.in_line = true;
   }
   state.halfwidth += cls & 3;
-  if (cls & kMark) return;
+  // After a character of cluster_break other, one of the same begins a cluster with nothing to
+  // move: most text.
+  if ((cls & (kBreakNotOther | kNoCharacterAlone)) ||
+      state.cluster.before != cluster_break::other) {
+    if (!begins_cluster(state.cluster, break_of(c, cls))) {
+      go_on_cluster(state, row);
+      return;
+    }
+    if (cls & kNoCharacterAlone) {
+      state.alone = cluster_alone::no_character;
+      state.alone_weight = static_cast<unsigned char>(cls & 3);
+      return;
+    }
+  }
   // Without branches on spaces, which text mixes unpredictably.
   const bool text = !(cls & kSpace);
+  state.alone = text ? cluster_alone::no : cluster_alone::space;
   ++state.characters;
   state.characters_without_spaces += text;
   state.paragraphs += text & !state.line_has_text;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "blocks.h"
+#include "grapheme_clusters.h"
 
 namespace habakazu {
 
@@ -28,6 +29,11 @@ struct manuscript_layout {
   std::uint64_t halves = 0;  // half cells taken on the last of them
 };
 
+// Whether the cluster begun last is one code point so far that counts, alone, as no character (a
+// format or control character) or as a space: a code point that goes on with it makes it a
+// character of text.
+enum class cluster_alone : unsigned char { no, no_character, space };
+
 // What the characters so far have made; carried from one piece of text to the next.
 struct writer_measuring {
   std::uint64_t halfwidth = 0;  // of every character, marks too: the counts' weight
@@ -40,6 +46,9 @@ struct writer_measuring {
   bool after_cr = false;       // an LF now ends no line: CR LF is one line end
   bool in_line = false;        // something follows the last line end
   bool line_has_text = false;  // and it holds a character that is no space
+  cluster_segmenting cluster;
+  cluster_alone alone = cluster_alone::no;
+  unsigned char alone_weight = 0;  // of the no character's code point, when it becomes one
 };
 
 struct writer_measures {

@@ -26,8 +26,9 @@ std::optional<text_counts> counted_parts(part_counting& parts, decoder guess, de
   return counts_of(text);
 }
 
-text_counts read_counting(const byte_source& source, decoder d, manuscript_grid chosen) {
-  counting_in_order counting(d, chosen);
+text_counts read_counting(const byte_source& source, decoder d, manuscript_grid chosen,
+                          bool leave_out_notation) {
+  counting_in_order counting(d, chosen, 0, leave_out_notation);
   for (std::uint64_t at = 0;;) {
     const std::size_t got = source.read_at(counting.space(), counting.room(), at);
     if (got == 0 || !counting.took(got)) break;
@@ -41,13 +42,14 @@ text_counts read_counting(const byte_source& source, decoder d, manuscript_grid 
 
 }  // namespace
 
-text_counts measure_writing(const byte_source& source, decoder d, manuscript_grid chosen) {
+text_counts measure_writing(const byte_source& source, decoder d, manuscript_grid chosen,
+                            bool leave_out_notation) {
   tell_pass(source, reading_pass::writer_measures);
-  return read_counting(source, d, chosen);
+  return read_counting(source, d, chosen, leave_out_notation);
 }
 
 measured_writing measure_file_writing(const byte_source& source, manuscript_grid chosen,
-                                      part_counting& parts) {
+                                      part_counting& parts, bool leave_out_notation) {
   const decoder guess = guess_decoder(source);
   const bool in_parts = parts.begin(guess);
   std::string label = measure_label(source);
@@ -58,7 +60,8 @@ measured_writing measure_file_writing(const byte_source& source, manuscript_grid
     }
   }
   try {
-    return {std::move(label), measure_writing(source, d, chosen), source.size()};
+    return {std::move(label), measure_writing(source, d, chosen, leave_out_notation),
+            source.size()};
   } catch (const load_error& e) {
     if (e.kind == load_failure::invalid_bytes) {
       tell_pass(source, reading_pass::weighing_again);
@@ -68,8 +71,9 @@ measured_writing measure_file_writing(const byte_source& source, manuscript_grid
   }
 }
 
-text_counts measure_pasted_text(const byte_source& source, manuscript_grid chosen) {
-  return read_counting(source, decoder::utf8, chosen);
+text_counts measure_pasted_text(const byte_source& source, manuscript_grid chosen,
+                                bool leave_out_notation) {
+  return read_counting(source, decoder::utf8, chosen, leave_out_notation);
 }
 
 }  // namespace habakazu

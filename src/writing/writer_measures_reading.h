@@ -25,18 +25,22 @@ struct measured_writing {
 // (the page's Blob: measure_text's checks between reads have nothing to find). The counting parts
 // take the measures with the decoder the first bytes suggest while detection reads: when the label
 // names that decoder, the file is read once. Otherwise it is read once more with the label's
-// decoder, and rejected bytes once more by read_text, which says on which line they are. Throws
-// load_error as measure_text does.
+// decoder, and rejected bytes once more by read_text, which says on which line they are. With
+// `leave_out_notation`, the measures are of the text without ruby and notes (notation_filter.h;
+// the parts must have been counted so too). Throws load_error as measure_text does.
 measured_writing measure_file_writing(const byte_source& source, manuscript_grid chosen,
-                                      part_counting& parts);
+                                      part_counting& parts, bool leave_out_notation = false);
 
-// The counts and measures of the source's text. Throws load_error when the source cannot be read
-// or holds bytes the decoder rejects (where, read_text says by line).
-text_counts measure_writing(const byte_source& source, decoder d, manuscript_grid chosen);
+// The counts and measures of the source's text; with `leave_out_notation`, the measures of the
+// text without ruby and notes. Throws load_error when the source cannot be read or holds bytes the
+// decoder rejects (where, read_text says by line).
+text_counts measure_writing(const byte_source& source, decoder d, manuscript_grid chosen,
+                            bool leave_out_notation = false);
 
 // The counts and measures of UTF-8 text: the counts as for a file of the text in UTF-8 with a
 // signature; a leading U+FEFF is a character of the text, as it is after the signature of such a
 // file. Throws as measure_writing does.
-text_counts measure_pasted_text(const byte_source& source, manuscript_grid chosen);
+text_counts measure_pasted_text(const byte_source& source, manuscript_grid chosen,
+                                bool leave_out_notation = false);
 
 }  // namespace habakazu

@@ -19,6 +19,7 @@ const pastedTexts = [
   ['ASCII alone', 'Only ASCII here.\n'],
   ['Latin letters the detector took for another encoding', 'café au lait'],
   ['an emoji alone', '😀'],
+  ['characters as a reader sees them', '👨\u200d👩\u200d👧🇯🇵👍🏽ｶﾞcafe\u0301\u2002x\u200b\n\u0301'],
   ['a long novel', fs.readFileSync(path.join(fixtures, 'utf8_novel.txt'), 'utf8').repeat(8000)],
 ];
 

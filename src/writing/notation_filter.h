@@ -1,0 +1,71 @@
+// Ruby and notes as web-novel sites and 青空文庫 files write them, left out of the writers'
+// measures when the writer asks: within a line, read from the left,
+//   ［＃…］ (up to the first ］) counts nothing;
+//   《《text》》 (1 to 50 characters, no 《) counts the text;
+//   ｜base《reading》 or |base《reading》 (a base of 1 to 20 characters, no ｜|》; a reading of 1
+//   to 50, no 《) counts the base; 《reading》 right after a kanji (the same reading) counts
+//   nothing, the kanji before it stay; anything else, an unclosed or too long form included, is
+//   text.
+// Characters are those a reader sees (grapheme_clusters.h). A form is held until it is known, so
+// memory is fixed: a form is also text once it holds more than kHeldMost code points. A note is
+// measured as text as it comes, from a copy of the measures taken before it, which it goes back to
+// when it closes. The two counts' weight is of every character. Used by text_counting.h.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "grapheme_clusters.h"
+#include "writer_measures.h"
+
+namespace habakazu {
+
+inline constexpr std::size_t kHeldMost = 4096;
+
+// Where the form being read has reached.
+enum class notation_form : unsigned char {
+  none,
+  bracket,          // ［, a note if ＃ follows
+  base,             // after ｜ or |
+  reading,          // after a base's 《
+  opened,           // after 《: 《《 or, after a kanji, a reading
+  emphasis,         // after 《《
+  emphasis_closing  // after 《《 and text, at 》
+};
+
+struct notation_filter {
+  // The code points read but not yet taken: the form's held ones first, then those to read again
+  // after a form failed; [begin, end) of the window, twice the most that a form holds, so that
+  // what is read again always fits.
+  std::array<char32_t, 2 * kHeldMost + 2> window;
+  std::size_t begin = 0;
+  std::size_t held = 0;  // from begin
+  std::size_t end = 0;
+  notation_form form = notation_form::none;
+  std::uint32_t characters = 0;  // in the base, reading or text so far
+  cluster_segmenting part;       // of those characters
+  std::size_t base_end = 0;      // from begin: the base's 《
+  // The text as read, outside forms held: whether its last character begins with a kanji.
+  cluster_segmenting text;
+  bool after_kanji = false;
+  // A note is open: the measures before its ［, which it goes back to at ］.
+  bool in_note = false;
+  writer_measuring before_note;
+  // The characters taken as text, measured a buffer at a time.
+  std::array<char32_t, 256> taken;
+  std::size_t taken_count = 0;
+};
+
+// Adds the next code points of the text: their weight, and the measures of what is text.
+void filter_notation(notation_filter& filter, writer_measuring& state, std::u32string_view piece);
+
+// The text has ended: what is held is text.
+void end_notation(notation_filter& filter, writer_measuring& state);
+
+// Whether the character is a kanji that a reading may follow: U+3400..4DBF, U+4E00..9FFF,
+// U+F900..FAFF, U+20000..3134F and 々〆〇ヶヵ.
+bool is_ruby_base_kanji(char32_t c);
+
+}  // namespace habakazu
