@@ -279,12 +279,14 @@ TEST(ManuscriptCellsOfFixtures, AreTheRowsCounted) {
       }
     }
     EXPECT_EQ(by_sheets, whole);
+    EXPECT_EQ(sheets_of_text(*d, bytes, k20x20), sheets);
   }
 }
 
 TEST(ManuscriptCellsOfBytes, RejectedBytesAreSaid) {
   collected sink;
   EXPECT_FALSE(draw_manuscript(decoder::utf8, std::string_view("\xE3\x81", 2), k20x20, 1, 1, sink));
+  EXPECT_EQ(sheets_of_text(decoder::utf8, std::string_view("\xE3\x81", 2), k20x20), std::nullopt);
   EXPECT_TRUE(draw_manuscript(decoder::utf8_sig, "\xEF\xBB\xBF" "a", k20x20, 1, 1, sink));
   ASSERT_EQ(sink.cells.size(), 1U);
   EXPECT_EQ(sink.cells[0].text, U"a");

@@ -49,11 +49,12 @@ export class ManuscriptSource {
       this.worker.postMessage(protocol.manuscriptDraw(id, this.label, grid, first, last));
     });
   }
-  // The cells of sheet n, as the core gives them, or null when it could not lay them out.
+  // Sheet n: {sheets (the text's, on the grid), cells (as the core gives them)}, or null when
+  // the core could not lay the text out.
   async sheet(grid, n) {
     const key = `${grid.columns}x${grid.rows}:${n}`;
     if (!this.kept.has(key)) {
-      const asked = this.draw(grid, n, n).then((answer) => answer.cells ?? null);
+      const asked = this.draw(grid, n, n).then((answer) => (answer.cells ? answer : null));
       this.kept.set(key, asked);
       if (this.kept.size > kKept) this.kept.delete(this.kept.keys().next().value);
     }

@@ -93,7 +93,11 @@ export class ManuscriptView {
   vertical() { return this.v.vertical.firstChild.checked; }
   grid() { return this.v.grid.value === 'chosen' ? this.shown.grid : manuscriptPaper; }
   pages() { return !sameGrid(this.grid(), manuscriptPaper); }
+  // The text's sheets on the grid shown: as the core laid them out once it answered (ruby
+  // notation drawn as written), until then as measured.
   total() {
+    const known = this.sheets.get(this.v.grid.value);
+    if (known !== undefined) return known;
     const m = this.shown.measures;
     return Math.max(1, this.v.grid.value === 'chosen' ? m.chosenSheets : m.manuscriptSheets);
   }
@@ -102,6 +106,7 @@ export class ManuscriptView {
   async open(shown) {
     const v = this.v;
     this.shown = shown;
+    this.sheets = new Map();
     v.title.textContent = `${say.title}: ${shown.name}`;
     v.grid.lastChild.textContent = say.chosen(shown.grid);
     v.section.hidden = false;
@@ -136,9 +141,11 @@ export class ManuscriptView {
     const grid = this.grid();
     const vertical = this.vertical();
     const pages = this.pages();
-    const total = this.total();
-    const cells = await this.source.sheet(grid, n);
+    const answer = await this.source.sheet(grid, n);
     if (this.shown !== shown || this.n !== n || !sameGrid(this.grid(), grid)) return;
+    if (answer) this.sheets.set(this.v.grid.value, Math.max(1, answer.sheets));
+    const total = this.total();
+    const cells = answer?.cells ?? null;
     const at = say.at(n, total, pages);
     v.at.textContent = at;
     v.previous.disabled = n <= 1;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cluster_properties.h"
+#include "decode_measuring.h"
 #include "decoder_loops.h"
 #include "width_count.h"
 
@@ -78,6 +79,13 @@ bool draw_manuscript(decoder d, std::string_view bytes, manuscript_grid grid,
   const std::optional<invalid_sequence> invalid = decoder_loops::decode_with(d, bytes, into);
   drawing.finish();
   return !invalid;
+}
+
+std::optional<std::uint64_t> sheets_of_text(decoder d, std::string_view bytes,
+                                            manuscript_grid grid) {
+  writer_measuring whole = start_writer_measures(grid);
+  if (decode_measuring(d, bytes, whole)) return std::nullopt;
+  return measures_of(whole).chosen_sheets;
 }
 
 }  // namespace habakazu

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "encodings.h"
@@ -73,5 +74,11 @@ class manuscript_drawing {
 // first_sheet..last_sheet on `grid` into `sink`. False when the decoder rejects a byte.
 bool draw_manuscript(decoder d, std::string_view bytes, manuscript_grid grid,
                      std::uint64_t first_sheet, std::uint64_t last_sheet, cell_sink& sink);
+
+// The sheets the whole text fills on `grid`, as the drawing lays it out (every character, with
+// no notation left out), measured at the writers' measures' full speed; nothing when the decoder
+// rejects a byte.
+std::optional<std::uint64_t> sheets_of_text(decoder d, std::string_view bytes,
+                                            manuscript_grid grid);
 
 }  // namespace habakazu

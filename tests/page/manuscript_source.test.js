@@ -19,7 +19,7 @@ function fakeWorker(asked) {
         asked.push([first, last, grid.columns]);
         const cells = [];
         for (let n = first; n <= last; n++) cells.push([n, 1, 1, 0, 0, 'あ', 0]);
-        reply(protocol.manuscriptCells(id, JSON.stringify({cells})));
+        reply(protocol.manuscriptCells(id, JSON.stringify({sheets: 30, cells})));
       }
     },
     terminate() { worker.terminated = true; },
@@ -36,7 +36,7 @@ test('sheets are asked for once, the last few kept', async () => {
   });
   assert.equal(await source.hold(new Uint8Array([0xe3, 0x81, 0x82]).buffer, 'utf-8'), true);
   const paper = {columns: 20, rows: 20};
-  assert.deepEqual(await source.sheet(paper, 3), [[3, 1, 1, 0, 0, 'あ', 0]]);
+  assert.deepEqual(await source.sheet(paper, 3), {sheets: 30, cells: [[3, 1, 1, 0, 0, 'あ', 0]]});
   await source.sheet(paper, 3);
   await source.sheet({columns: 42, rows: 17}, 3);
   assert.deepEqual(asked, [[3, 3, 20], [3, 3, 42]]);
