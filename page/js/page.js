@@ -175,6 +175,26 @@ drop.addEventListener('drop', async (event) => {
   add(await droppedFiles(event.dataTransfer.items));
 });
 
+// A result on manuscript paper, drawn by a worker of its own; the text goes to it, nowhere else.
+const manuscript = new ManuscriptView(document.querySelector('main'), new ManuscriptSource(makeCounter));
+onOpenManuscript((entry) => {
+  const {measures, grid: measuredOn} = entry.result;
+  manuscript.open({name: entry.path, measures, grid: measuredOn,
+                   text: textOf(entry, (file) => wordText(file, parseXml))});
+});
+let pastedShown = null;
+const pasteManuscript = manuscriptButton(() => {
+  const {text, result} = pastedShown;
+  manuscript.open({name: say['paste-heading'], measures: result.measures, grid: result.grid,
+                   text: Promise.resolve({bytes: new TextEncoder().encode(text).buffer, label: 'utf-8'})});
+});
+$('paste-measures').after(pasteManuscript);
+const showPasteManuscript = (text, result) => {
+  pastedShown = result?.measures ? {text, result} : null;
+  pasteManuscript.hidden = pastedShown === null;
+};
+showPasteManuscript('', null);
+
 // Pasted text: counted as the program counts it saved as UTF-8, in a worker of its own, again
 // as soon as the last count is done if the text changed meanwhile.
 const pasteMeasurer = new Measurer({makeWorker});
@@ -199,26 +219,6 @@ $('paste-text').addEventListener('input', () => {
   pasteTimer = setTimeout(countPaste, 150);
 });
 countPaste();
-
-// A result on manuscript paper, drawn by a worker of its own; the text goes to it, nowhere else.
-const manuscript = new ManuscriptView(document.querySelector('main'), new ManuscriptSource(makeCounter));
-onOpenManuscript((entry) => {
-  const {measures, grid: measuredOn} = entry.result;
-  manuscript.open({name: entry.path, measures, grid: measuredOn,
-                   text: textOf(entry, (file) => wordText(file, parseXml))});
-});
-let pastedShown = null;
-const pasteManuscript = manuscriptButton(() => {
-  const {text, result} = pastedShown;
-  manuscript.open({name: say['paste-heading'], measures: result.measures, grid: result.grid,
-                   text: Promise.resolve({bytes: new TextEncoder().encode(text).buffer, label: 'utf-8'})});
-});
-$('paste-measures').after(pasteManuscript);
-const showPasteManuscript = (text, result) => {
-  pastedShown = result?.measures ? {text, result} : null;
-  pasteManuscript.hidden = pastedShown === null;
-};
-showPasteManuscript('', null);
 
 // The grid chosen: remembered, and every count on another grid taken again.
 showGrid(grid);
