@@ -75,7 +75,10 @@ export class ManuscriptView {
     v.goInput.addEventListener('keydown', (event) => {
       if (event.key === 'Enter') this.turn(Number(v.goInput.value));
     });
-    v.grid.addEventListener('change', () => this.turn(1));
+    v.grid.addEventListener('change', () => {
+      v.from.value = v.to.value = '';
+      this.turn(1);
+    });
     for (const mode of [v.vertical, v.horizontal]) mode.firstChild.addEventListener('change', () => this.draw());
     v.close.addEventListener('click', () => this.close());
     // Turned from the keyboard: a vertical manuscript reads from right to left.
@@ -113,9 +116,10 @@ export class ManuscriptView {
     v.holder.textContent = say.drawing;
     v.section.scrollIntoView({block: 'start'});
     v.title.focus();
-    const {bytes, label} = await shown.text;
-    if (this.shown !== shown) return;
-    this.ready = this.source.hold(bytes, label);
+    this.n = 1;
+    v.from.value = v.to.value = '';  // the whole text, until the writer sets a range
+    // Whatever is asked before the text is in the worker waits for it.
+    this.ready = shown.text.then(({bytes, label}) => this.shown === shown && this.source.hold(bytes, label));
     await this.turn(1);
   }
   close() {

@@ -108,7 +108,8 @@ async function common(d, origin) {
         const native = nativeCells(file, {columns, rows});
         const drawn = await drawnSheets(d);
         assert.deepEqual(drawn.cells, native.cells, `${path.basename(file)}, ${grid}, ${mode}`);
-        assert.equal(drawn.sheets, native.sheets);
+        // A text with no row still shows its one empty sheet.
+        assert.equal(drawn.sheets, Math.max(1, native.sheets), path.basename(file));
       }
     }
     await clear();
@@ -133,9 +134,12 @@ async function chromium(d) {
   const {clear, choose} = onPage(d, 'file');
   await check('chromium: the whole manuscript printed is a PDF page a sheet, vertical and horizontal', async () => {
     await clear();
-    const novel = path.join(fixtures, 'utf8_novel.txt');
+    // A story of some sheets: the novel's opening, again and again.
+    const novel = path.join(output, 'manuscript-novel.txt');
+    fs.writeFileSync(novel, fs.readFileSync(path.join(fixtures, 'utf8_novel.txt'), 'utf8').repeat(60));
     await choose([novel]);
     const sheets = nativeCells(novel).sheets;
+    assert.ok(sheets > 10, `${sheets} sheets`);
     for (const mode of ['vertical', 'horizontal']) {
       await d.run(`document.querySelector('#results [data-open-manuscript]').click();`);
       await setView(d, 'paper', mode);
@@ -144,10 +148,12 @@ async function chromium(d) {
       await d.run(`window.print = () => {}; document.querySelector('[data-print-sheets]').click();`);
       await waitFor(d, `return document.getElementById('manuscript-print')?.dataset.printReady;`, 'the print');
       const pdf = await page.pdf({preferCSSPageSize: true, printBackground: true});
-      const pages = (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) || []).length;
+      // The page tree's root counts them all: the largest /Count.
+      const pages = Math.max(...(pdf.toString('latin1').match(/\/Count \d+/g) || ['0']).map((c) => Number(c.slice(7))));
       assert.equal(pages, sheets, `${mode}: ${pages} pages for ${sheets} sheets`);
       fs.writeFileSync(path.join(output, `manuscript-print-${mode}.pdf`), pdf);
     }
+    fs.rmSync(novel);
   });
   await check('chromium: screenshots of vertical and horizontal sheets at 390 and 1280 px in both languages',
               async () => {
