@@ -49,10 +49,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* habakazu_manuscript_text(double size) {
 }
 
 // {"sheets", "cells": [[sheet, row, column, half, hangs, text, narrow], ...]}: the sheets the
-// whole text fills on the grid (with every character: ruby notation is drawn as written), the cells of sheets first..last
-// (from 1) of the text, decoded as `label` names (one of the four), on the grid columns × rows;
-// half is 1 for a half-width character in a cell's second half, hangs 1 for a character that
-// stays below the row's last cell, narrow 1 for a character of half a cell. Or {"error": "bytes"} when the decoder rejects the text,
+// whole text fills on the grid (with every character: ruby notation is drawn as written), the cells
+// of sheets first..last (from 1) of the text, decoded as `label` names (one of the four), on the
+// grid columns × rows; half is 1 for a half-width character in a cell's second half, hangs 1 for a
+// character that stays below the row's last cell, narrow 1 for a character of half a cell. Or
+// {"error": "bytes"} when the decoder rejects the text,
 // {"error": "memory"}. Valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_manuscript_draw(const char* label,
                                                                      double columns, double rows,
@@ -64,9 +65,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_manuscript_draw(const char*
     const habakazu::manuscript_grid grid = habakazu::grid_of(columns, rows);
     const std::optional<std::uint64_t> sheets =
         d ? habakazu::sheets_of_text(*d, bytes, grid) : std::nullopt;
-    const bool decoded = sheets && habakazu::draw_manuscript(*d, bytes, grid,
-                                                             static_cast<std::uint64_t>(first),
-                                                             static_cast<std::uint64_t>(last), cells);
+    const bool decoded =
+        sheets && habakazu::draw_manuscript(*d, bytes, grid, static_cast<std::uint64_t>(first),
+                                            static_cast<std::uint64_t>(last), cells);
     answer = decoded ? "{\"sheets\":" + std::to_string(*sheets) + ",\"cells\":[" + cells.out + "]}"
                      : "{\"error\":\"bytes\"}";
   } catch (const std::bad_alloc&) {
