@@ -94,12 +94,15 @@ async function common(d, origin) {
   await check(`${tag}: each fixture and a Word file on its sheets as the core lays them out, on both grids,` +
               ' vertical and horizontal', async () => {
     await clear();
+    // The grid chosen: a paperback's, counted in pages.
+    const preset = (value) => d.run(`const select = document.getElementById('grid-preset');
+                                      select.value = args[0];
+                                      select.dispatchEvent(new Event('change'));`, value);
+    await preset('42x17');
     const files = fs.readdirSync(fixtures).filter((name) => name.endsWith('.txt'))
         .map((name) => path.join(fixtures, name)).filter((file) => nativeMeasures(file) !== null);
     await choose(files);
-    // Fixtures and grid on the page: 20 × 20 unless a check before left another.
-    const chosenGrid = await d.run(`return [document.getElementById('grid-columns').value,
-                                            document.getElementById('grid-rows').value].map(Number);`);
+    const chosenGrid = [42, 17];
     for (const [k, file] of files.entries()) {
       for (const [grid, mode] of [['paper', 'vertical'], ['chosen', 'horizontal']]) {
         await d.run(`document.querySelectorAll('#results [data-open-manuscript]')[args[0]].click();`, k);
@@ -108,6 +111,7 @@ async function common(d, origin) {
         const native = nativeCells(file, {columns, rows});
         const drawn = await drawnSheets(d);
         assert.deepEqual(drawn.cells, native.cells, `${path.basename(file)}, ${grid}, ${mode}`);
+        if (grid === 'chosen' && native.sheets > 0) assert.match(drawn.at, /(ページ|pages)$/);
         // A text with no row still shows its one empty sheet.
         assert.equal(drawn.sheets, Math.max(1, native.sheets), path.basename(file));
       }
@@ -125,6 +129,7 @@ async function common(d, origin) {
     await axe('the manuscript view of a Word file');
     await d.run(`document.querySelector('[data-close-manuscript]').click();`);
     await clear();
+    await preset('20x20');
   });
 }
 
