@@ -3,7 +3,7 @@
 // show once 原稿用紙で見る is pressed, how long going to the last sheet by its number takes, how
 // long a turn takes (next, at the start, in the middle
 // and at the end: the core lays the text out from its start each time), and a print of 100 sheets
-// (drawn into the page, ready for the browser's print), with the page's JavaScript heap where the
+// (drawn into the page, ready for the browser's print; in Chromium printed to PDF too), with the page's JavaScript heap where the
 // engine tells it. The median of HABAKAZU_RUNS runs (5). Run by `tools/browser-check
 // --bench-manuscript`, which passes HABAKAZU_PAGE, HABAKAZU_FIXTURES, PLAYWRIGHT_CORE and
 // PUPPETEER_CORE; HABAKAZU_ENGINES ("chromium firefox webkit").
@@ -41,6 +41,7 @@ async function bench(d, novel) {
   const figures = {first: [], jumpEnd: [], turnStart: [], turnMiddle: [], turnEnd: [], print: []};
   let sheets = 0;
   let heap = null;
+  let pdfPages = 0;
   for (let run = 0; run < runs; run++) {
     await d.open(`file://${path.resolve(process.env.HABAKAZU_PAGE)}`);
     await d.choose('#files', [novel]);
@@ -77,8 +78,15 @@ async function bench(d, novel) {
       }
       return performance.now() - started;`));
     heap = await d.run(`return performance.memory ? performance.memory.usedJSHeapSize / 1048576 : null;`);
+    // Chromium prints them to PDF too: the tab must not run out of memory.
+    if (d.name === 'chromium') {
+      const started = Date.now();
+      const pdf = await d.native.page.pdf({preferCSSPageSize: true, printBackground: true});
+      figures.pdf = [...(figures.pdf || []), Date.now() - started];
+      pdfPages = Math.max(...(pdf.toString('latin1').match(/\/Count \d+/g) || ['0']).map((c) => Number(c.slice(7))));
+    }
   }
-  return {sheets, heap, ...Object.fromEntries(Object.entries(figures).map(([k, v]) => [k, median(v)]))};
+  return {sheets, heap, pdfPages, ...Object.fromEntries(Object.entries(figures).map(([k, v]) => [k, median(v)]))};
 }
 
 async function main() {
@@ -94,7 +102,8 @@ async function main() {
       console.log(`${engine}: ${f.sheets} sheets; first sheet ${ms(f.first)}; going to the last ${ms(f.jumpEnd)}; a turn at the start ` +
                   `${ms(f.turnStart)}, in the middle ${ms(f.turnMiddle)}, at the end ${ms(f.turnEnd)}; ` +
                   `100 sheets ready to print ${ms(f.print)}` +
-                  (f.heap === null ? '' : `; JavaScript heap then ${f.heap.toFixed(1)} MiB`));
+                  (f.heap === null ? '' : `; JavaScript heap then ${f.heap.toFixed(1)} MiB`) +
+                  (f.pdf === undefined ? '' : `; printed to PDF ${ms(f.pdf)}, ${f.pdfPages} pages`));
     } finally {
       await d.close();
     }
