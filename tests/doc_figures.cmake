@@ -1,7 +1,8 @@
 # The figures that README.md, doc/*.md and the manual pages quote about the code are the code's:
 # the read size, the page's slices, the first of them and how many are read ahead, the sizes from
-# which a second thread and a part are worth it, the most reading threads, the guess's bytes and
-# the tries at a file that changes while read. Each sentence that quotes one is found by its wording below; the test fails
+# which a second thread and a part are worth it, the most reading threads, the guess's bytes, the
+# tries at a file that changes while read and how recent a file must be for a write to be still
+# going on. Each sentence that quotes one is found by its wording below; the test fails
 # when a figure differs from the code's or when a sentence is gone (reworded: update its pattern
 # here). Run by ctest:
 #   cmake -DROOT=checkout -P doc_figures.cmake
@@ -133,7 +134,18 @@ count_words(${tries} tries_word tries_kanji)
 quoted_as("the tries at a file written while read (kTries)" "${tries}"
   "([0-9]+) 回続けて書き換えられた")
 quoted_as("the tries at a file written while read (kTries)" "${tries_word}"
-  "rewritten on ([a-z]+) tries in a row" "after ([a-z]+) tries that each")
+  "rewritten on ([a-z]+) tries in a row" "after ([a-z]+) tries that each"
+  "measured again \\(the same ([a-z]+) tries")
+quoted_as("the tries at a file written while read (kTries)" "${tries}"
+  "同じく ([0-9]+) 回まで")
+
+code_value(kClockTickSeconds tick)
+quoted_as("how long a file's times may lag its write (kClockTickSeconds)" "${tick}"
+  "less than ([0-9]+) seconds plus the time a slow disk" "([0-9]+) 秒に、ファイルの大きさを")
+code_value(kSlowDiskBytesPerSecond slow_disk)
+math(EXPR slow_disk_mb "${slow_disk} / 1000000")
+quoted_as("the pace of a slow disk (kSlowDiskBytesPerSecond)" "${slow_disk_mb}"
+  "at ([0-9]+) MB a second, takes" "遅いディスクが ([0-9]+) MB 毎秒")
 
 code_value(kMostCounting most_counting)
 count_words(${most_counting} most_counting_word most_counting_kanji)

@@ -11,6 +11,7 @@
 #include "memory_source.h"
 #include "test_hooks.h"
 #include "test_names.h"
+#include "text_of.h"
 #include "wide_text.h"
 #include "width_count.h"
 #include "writer_measures.h"
@@ -18,18 +19,6 @@
 
 namespace habakazu {
 namespace {
-
-std::u32string times(std::u32string_view unit, int n) {
-  std::u32string out;
-  for (int i = 0; i < n; ++i) out += unit;
-  return out;
-}
-
-std::string utf8_of(std::u32string_view text) {
-  std::string out;
-  for (const char32_t c : text) append_utf8(out, c);
-  return out;
-}
 
 constexpr manuscript_grid kChosen{7, 3};  // rows end elsewhere than manuscript paper's
 

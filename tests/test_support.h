@@ -88,6 +88,9 @@ class changed_while_read : public byte_source {
     return got;
   }
   std::optional<source_stamp> stamp() const override { return file_->stamp(); }
+  std::optional<std::int64_t> age(const source_stamp& stamp) const override {
+    return file_->age(stamp);
+  }
   void reopen() override { file_->reopen(); }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -9,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "chunked_reading.h"
@@ -408,6 +411,115 @@ TEST(MeasureText, FileRewrittenWhileRead) {
     if (c.how == written_by::recreating && got == cut) continue;
     EXPECT_EQ(got, refused ? detected_then_read(memory_source(c.before)) : c.expected);
   }
+}
+
+// Bytes overwritten in place by one long write, while the stamp stays the one the write gave as
+// it began, `age` ago: each read at `at` finds the write gone on to the next version, or (the
+// writer standing still while a measuring reads) each measuring again does.
+class written_in_place final : public byte_source, public reading_progress {
+ public:
+  written_in_place(std::vector<std::string> versions, std::optional<std::uint64_t> at,
+                   std::optional<std::int64_t> age)
+      : versions_(std::move(versions)), at_(at), age_(age) {}
+
+  const std::string& path() const override { return path_; }
+  std::uint64_t size() const override { return versions_[0].size(); }
+  std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (offset == at_) next();
+    const std::string& bytes = versions_[now_];
+    if (offset >= bytes.size()) return 0;
+    const std::size_t got = std::min<std::size_t>(n, bytes.size() - offset);
+    std::copy_n(bytes.data() + offset, got, into);
+    bytes_read += got;
+    return got;
+  }
+  std::optional<source_stamp> stamp() const override { return source_stamp{size(), 1, 1, false}; }
+  void begin(reading_pass pass) const override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!at_ && pass == reading_pass::detecting && tries_++ > 0) next();
+  }
+  std::optional<std::int64_t> age(const source_stamp&) const override { return age_; }
+
+  mutable std::uint64_t bytes_read = 0;
+
+ private:
+  void next() const { now_ = std::min(now_ + 1, versions_.size() - 1); }
+
+  const std::string path_ = "memory";
+  const std::vector<std::string> versions_;
+  const std::optional<std::uint64_t> at_;
+  const std::optional<std::int64_t> age_;
+  mutable std::mutex mutex_;
+  mutable std::size_t now_ = 0;
+  mutable int tries_ = 0;
+};
+
+// A write still going on moves no stamp: while one may be, what was measured is taken only if
+// the file still holds it afterwards. A file older than any write costs no more than before.
+TEST(MeasureText, FileWrittenOnWhileRead) {
+  constexpr std::int64_t kSecond = 1'000'000'000;
+  // Whole lines, of one size: UTF-8 of other weights, the same shape at every offset.
+  const std::string line_a = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n";  // 日本語
+  const std::string line_b = "\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3\n";  // ｱｲｳ
+  const std::size_t lines = kMiB / line_a.size();
+  const std::string a = copies(line_a, lines * line_a.size());
+  const std::string b = copies(line_b, a.size());
+  const std::uint64_t at = 512 * kKiB;
+  // The same text one byte on: where the write has gone to, a character is cut.
+  const std::string shifted =
+      std::string(1, 'a').append(a, 0, a.size() - line_a.size()) + "bbbbbbbbb\n";
+  const std::string cut = a.substr(0, at) + shifted.substr(at);
+  const std::string rejected = a.substr(0, at) + "\xFF" + a.substr(at + 1);
+  std::uint64_t unused = 0;
+  ASSERT_TRUE(weigh(decoder::utf8, cut, unused).has_value());
+  const auto report = [](const std::string& bytes) {
+    std::uint64_t halfwidth = 0;
+    EXPECT_FALSE(weigh(decoder::utf8, bytes, halfwidth).has_value());
+    return outcome{"utf-8", halfwidth, bytes.size(), ""};
+  };
+  std::vector<std::string> every_read(20, a);
+  for (std::size_t i = 1; i < every_read.size(); i += 2) every_read[i] = b;
+  const outcome keeps_changing =
+      failed(unreadable_file("memory", file_step::read, {failure_cause::rewritten_while_read}));
+  const struct {
+    const char* name;
+    std::vector<std::string> versions;
+    std::optional<std::uint64_t> at;  // none: the writer stands still while a measuring reads
+    std::optional<std::int64_t> age;
+    std::optional<outcome> expected;  // none: as from a source that keeps no time
+    bool old;                         // and read no more than that source
+  } cases[] = {
+      {"written on as it is read", {a, b}, at, 0, report(b), false},
+      {"written on as each try reads", every_read, at, 0, keeps_changing, false},
+      {"its time ahead of the clock", {a, b}, at, -3600 * kSecond, report(b), false},
+      // 1 MiB at 1 MB a second, and 2 seconds of the coarsest clock of file times.
+      {"a slow disk may still be writing it", {a, b}, at, 3 * kSecond, report(b), false},
+      {"no disk still writing it", {a, b}, at, 3 * kSecond + kSecond / 10, std::nullopt, true},
+      {"written an hour ago", {a, b}, at, 3600 * kSecond, std::nullopt, true},
+      {"a character cut where the write stands, written on after the first try",
+       {cut, shifted},
+       std::nullopt,
+       0,
+       report(shifted),
+       false},
+      {"a byte rejected in a file just written", {rejected}, std::nullopt, 0, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    written_in_place no_time(c.versions, c.at, std::nullopt);
+    const outcome untimed = measured(no_time);
+    written_in_place source(c.versions, c.at, c.age);
+    EXPECT_EQ(measured(source), c.expected.value_or(untimed));
+    if (c.old) {
+      EXPECT_EQ(source.bytes_read, no_time.bytes_read);
+    }
+  }
+  // What a source that keeps no time gives, as every file did: neither version.
+  written_in_place no_time({a, b}, at, std::nullopt);
+  const outcome untimed = measured(no_time);
+  EXPECT_NE(untimed, report(a));
+  EXPECT_NE(untimed, report(b));
 }
 
 // The passes a source is told of, in order: the page's bar says which read it shows.

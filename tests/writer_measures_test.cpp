@@ -18,6 +18,7 @@
 #include "reading_progress.h"
 #include "test_hooks.h"
 #include "test_names.h"
+#include "text_of.h"
 #include "wide_text.h"
 #include "width_count.h"
 #include "writer_measures_reading.h"
@@ -32,18 +33,6 @@ std::ostream& operator<<(std::ostream& out, const writer_measures& m) {
 }
 
 namespace {
-
-std::u32string times(std::u32string_view unit, int n) {
-  std::u32string out;
-  for (int i = 0; i < n; ++i) out += unit;
-  return out;
-}
-
-std::string utf8_of(std::u32string_view text) {
-  std::string out;
-  for (const char32_t c : text) append_utf8(out, c);
-  return out;
-}
 
 writer_measures measured_whole(std::u32string_view text, manuscript_grid grid) {
   writer_measuring state = start_writer_measures(grid);

@@ -140,6 +140,13 @@ class windows_file final : public byte_source {
     return stamp;
   }
 
+  // The times are in the system clock's units (100 ns) and count from the same start.
+  std::optional<std::int64_t> age(const source_stamp& stamp) const override {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return (time_value(now) - std::max(stamp.written, stamp.changed)) * 100;
+  }
+
   // Only bytes the file holds now.
   std::unique_ptr<mapped_bytes> map(std::uint64_t offset, std::size_t n) const override {
     BY_HANDLE_FILE_INFORMATION info;

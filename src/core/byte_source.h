@@ -20,8 +20,9 @@ inline constexpr std::size_t kReadSize = std::size_t{256} << 10;
 
 // What the platform can tell of which version of the bytes a source holds: its size, when it was
 // last written and last changed, and whether its path still names it. The same stamp before and
-// after reading means the bytes read are one version (except a write into pages of a shared
-// mapping that are already dirty, which no stamp shows until the pages are written back).
+// after reading means the bytes read are one version, except while a write goes on: one write
+// call moves the times once, as it begins (and a write into pages of a shared mapping that are
+// already dirty shows in no stamp until the pages are written back).
 struct source_stamp {
   std::uint64_t size = 0;
   std::int64_t written = 0;  // in the platform's own units
@@ -62,6 +63,10 @@ class byte_source {
   virtual std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const = 0;
   // Its stamp now; nothing when it can no longer be had.
   virtual std::optional<source_stamp> stamp() const = 0;
+  // How long before now, by the system's clock, the source was last written or changed as the
+  // stamp says, in nanoseconds; negative for a time ahead of the clock. Nothing where no time is
+  // kept (bytes in memory, the page's Blob).
+  virtual std::optional<std::int64_t> age(const source_stamp&) const { return std::nullopt; }
   // Opens the file that has taken its path, once stamp() says so; size() is then that file's.
   // Throws load_error as opening does. Sources that are never replaced keep this.
   virtual void reopen() {}

@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "chunked_reading.h"
 #include "decoders.h"
 #include "detection.h"
 #include "load_error.h"
+#include "processors.h"
 #include "reading_progress.h"
 #include "text_reading.h"
 #include "weighed_span.h"
@@ -31,10 +33,14 @@ struct bytes_sum {
   bool operator==(const bytes_sum&) const = default;
 };
 
-void add(bytes_sum& sum, std::string_view chunk) {
-  const std::size_t h = std::hash<std::string_view>{}(chunk);
-  sum.hash ^= h + 0x9E3779B97F4A7C15u + (sum.hash << 6) + (sum.hash >> 2);
-  sum.size += chunk.size();
+// A chunk's hash is taken by the thread that read it; the hashes are joined in order.
+std::size_t hash_of(const char* chunk, std::size_t n) {
+  return std::hash<std::string_view>{}(std::string_view(chunk, n));
+}
+
+void add(bytes_sum& sum, std::size_t chunk_hash, std::size_t n) {
+  sum.hash ^= chunk_hash + 0x9E3779B97F4A7C15u + (sum.hash << 6) + (sum.hash >> 2);
+  sum.size += n;
 }
 
 // Weighs each chunk apart, from where a character can be seen to start, on the thread that read
@@ -44,9 +50,13 @@ class weighing_by_guess final : public chunk_listener {
  public:
   weighing_by_guess(decoder guess, bool summing) : guess_(guess), summing_(summing) {}
 
-  void begin(unsigned slots) override { chunks_.resize(slots); }
+  void begin(unsigned slots) override {
+    chunks_.resize(slots);
+    hashes_.resize(slots);
+  }
 
   void look(unsigned slot, std::uint64_t offset, const char* chunk, std::size_t n) override {
+    if (summing_) hashes_[slot] = hash_of(chunk, n);
     std::optional<weighed_span>& span = chunks_[slot];
     span.reset();
     if (given_up_.load(std::memory_order_relaxed)) return;
@@ -62,8 +72,8 @@ class weighing_by_guess final : public chunk_listener {
     return guess_ == decoder::shift_jis && span && !span->rejected;
   }
 
-  void take(unsigned slot, std::uint64_t, const char* chunk, std::size_t n) override {
-    if (summing_) add(sum_, std::string_view(chunk, n));
+  void take(unsigned slot, std::uint64_t, const char*, std::size_t n) override {
+    if (summing_) add(sum_, hashes_[slot], n);
     if (given_up_.load(std::memory_order_relaxed)) return;
     const std::optional<weighed_span>& span = chunks_[slot];
     if (!span) return give_up();
@@ -89,6 +99,7 @@ class weighing_by_guess final : public chunk_listener {
   const bool summing_;
   bytes_sum sum_;
   std::vector<std::optional<weighed_span>> chunks_;  // per slot
+  std::vector<std::size_t> hashes_;                  // per slot, if summing
   weighed_span whole_;
   std::atomic<bool> given_up_{false};
 };
@@ -126,6 +137,9 @@ class first_bytes final : public byte_source {
         into, static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset)), offset);
   }
   std::optional<source_stamp> stamp() const override { return whole_.stamp(); }
+  std::optional<std::int64_t> age(const source_stamp& stamp) const override {
+    return whole_.age(stamp);
+  }
 
  private:
   const byte_source& whole_;
@@ -171,14 +185,43 @@ measured_text measure_once(const byte_source& source, std::optional<bytes_sum>* 
   return {label, read_text(source, d)};
 }
 
-// The sum of the source's first bytes now, as many as `of` was taken of.
+// Whether a write that began before the stamp may still be going on: one write call moves the
+// times once, as it begins, and the bytes it writes reach the file while it goes on. A write in
+// place, to the same size, takes longest when it goes at the pace of a slow disk (an SD card or
+// a USB stick; the kernel holds a writer back to the pace of its disk once too much waits to be
+// written there): 1 MB a second is half what the slowest SD cards promise, and 2 seconds the
+// coarsest clock that keeps file times (FAT's). A time ahead of the clock is no sign that the
+// write has ended.
+constexpr std::int64_t kClockTickSeconds = 2;
+constexpr std::int64_t kSlowDiskBytesPerSecond = std::int64_t{1000} * 1000;
+
+bool may_be_written_now(const byte_source& source, const source_stamp& stamp) {
+  constexpr std::int64_t kSecond = std::int64_t{1000} * 1000 * 1000;  // nanoseconds
+  const std::optional<std::int64_t> age = source.age(stamp);
+  if (!age) return false;
+  const std::int64_t after_tick = *age - kClockTickSeconds * kSecond;
+  return after_tick < 0 ||
+         static_cast<std::uint64_t>(after_tick / (kSecond / kSlowDiskBytesPerSecond)) < stamp.size;
+}
+
+bool same_failure(const load_error& a, const load_error& b) {
+  return a.kind == b.kind && a.label == b.label && a.line == b.line && a.offset == b.offset &&
+         a.bytes == b.bytes;
+}
+
+// The sum of the source's first bytes now, as many as `of` was taken of, read as detection reads
+// them, by as many threads as detection reads with.
 bytes_sum sum_now(const byte_source& source, const bytes_sum& of) {
   const first_bytes first(source, of.size);
-  const std::unique_ptr<char[]> buffer(new char[kReadSize]);
+  const unsigned threads = threads_for(of.size, 8);
+  std::vector<std::size_t> hashes(chunk_slots(threads));
   bytes_sum sum;
-  while (const std::size_t got = first.read_at(buffer.get(), kReadSize, sum.size)) {
-    add(sum, std::string_view(buffer.get(), got));
-  }
+  read_in_chunks(
+      first, threads,
+      [&](unsigned slot, std::uint64_t, const char* chunk, std::size_t n) {
+        hashes[slot] = hash_of(chunk, n);
+      },
+      [&](unsigned slot, std::uint64_t, const char*, std::size_t n) { add(sum, hashes[slot], n); });
   return sum;
 }
 
@@ -193,27 +236,36 @@ measured_text measure_text(byte_source& source) {
   // A file written while it is read would be reported as a mix of its versions: a measuring that
   // ends with another stamp than it started with is done again. A stamp cannot tell a log that
   // grew from a file written over anew: a measuring again sums the bytes it measures, and takes
-  // them if the file's first bytes are still those, as a log's are while it is written.
+  // them if the file's first bytes are still those, as a log's are while it is written. Nor can
+  // it see a write still going on: while one may be, the bytes measured are summed and taken only
+  // if the file still holds them afterwards.
   constexpr int kTries = 3;
+  std::optional<load_error> failed;  // by the try before
   for (int tries = 1;; ++tries) {
     const std::optional<source_stamp> before = source.stamp();
+    const bool writing = before && may_be_written_now(source, *before);
     std::optional<bytes_sum> summed;
     std::optional<measured_text> measured;
     try {
-      measured = measure_once(source, tries > 1 ? &summed : nullptr);
+      measured = measure_once(source, tries > 1 || writing ? &summed : nullptr);
     } catch (const load_error& e) {
-      // Bytes rejected, or a verdict, may be of no version either; a cut is a cut.
-      if (e.kind == load_failure::unreadable || source.stamp() == before) throw;
+      // Bytes rejected, or a verdict, may be of no version either; a cut is a cut. While a write
+      // may go on, the same failure twice in a row is the file's own.
+      if (e.kind == load_failure::unreadable) throw;
+      if (source.stamp() == before && (!writing || (failed && same_failure(*failed, e)))) throw;
+      failed = e;
     }
+    if (measured) failed.reset();
     const std::optional<source_stamp> after = source.stamp();
     if (!after || after->size < source.size()) fail_shrunk(source);
     if (measured && !after->replaced) {
-      if (!before || after == before) {
+      const bool same_stamp = !before || after == before;
+      if (same_stamp && !writing) {
         measured->size = after->size;
         return *measured;
       }
-      if (summed && sum_now(source, *summed) == *summed) {
-        measured->size = summed->size;
+      if ((same_stamp || tries > 1) && summed && sum_now(source, *summed) == *summed) {
+        measured->size = same_stamp ? after->size : summed->size;
         return *measured;
       }
     }

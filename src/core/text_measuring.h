@@ -27,7 +27,9 @@ struct measured_text {
 // source, and that version's size. A source whose stamp changes while it is measured is measured
 // again, from the file that has taken its path if another has; a measuring again counts only the
 // bytes there are when it starts, and takes them if they are the same when it ends (a log being
-// written). Throws load_error when the source changes on every try.
+// written). A source written a short while ago, which a write may still be going on in unseen by
+// any stamp, is read once more afterwards and measured again if its bytes differ. Throws
+// load_error when the source changes on every try.
 measured_text measure_text(byte_source& source);
 
 // The label alone, from one read that weighs nothing: for the writers' measures of a file, whose

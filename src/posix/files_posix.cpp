@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <mutex>
 
@@ -142,6 +144,14 @@ class posix_file final : public byte_source {
     stamp.replaced = ::stat(path_.c_str(), &at_path) == 0 &&
                      (at_path.st_dev != st.st_dev || at_path.st_ino != st.st_ino);
     return stamp;
+  }
+
+  // File times are kept by the real-time clock: the change time, which nothing puts back, unless
+  // the time of writing is later.
+  std::optional<std::int64_t> age(const source_stamp& stamp) const override {
+    struct timespec now {};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
+    return nanoseconds(now) - std::max(stamp.written, stamp.changed);
   }
 
   // Only bytes the file holds now: a page past its end cannot be read.

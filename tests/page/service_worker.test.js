@@ -1,9 +1,12 @@
+import {File} from 'node:buffer';
 // The hosted page's service worker, run as a browser runs it (a script of its own, not a
 // module), on fake caches, with the version put in as page.cmake puts it.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import test from 'node:test';
 import vm from 'node:vm';
+// Node 18 (Debian 12's) has File in node:buffer only; browsers and later Node have it global.
+globalThis.File ??= File;
 
 const scope = 'https://example.test/app/';
 const source = fs.readFileSync(new URL('../../page/js/service_worker.js', import.meta.url), 'utf8')

@@ -1,6 +1,9 @@
+import {File} from 'node:buffer';
 import assert from 'node:assert/strict';
 import test from 'node:test';
 import {takeShared} from '../../page/js/shared.js';
+// Node 18 (Debian 12's) has File in node:buffer only; browsers and later Node have it global.
+globalThis.File ??= File;
 
 // The cache the service worker left, in the order things were put.
 function cache(entries) {
