@@ -2,7 +2,7 @@
 // screen), on manuscript paper or the grid chosen, vertical or horizontal, turned with buttons,
 // the keyboard or a sheet number; and printed, a sheet a page (manuscript_print.js). The cells come
 // from the core through the view's worker (manuscript_source.js); nothing leaves the device.
-import {announce, make} from './dom.js';
+import {make} from './dom.js';
 import {manuscriptPaper, sameGrid} from './grid.js';
 import {manuscriptWordsFor} from './manuscript_words.js';
 import {cellOf, drawSheet} from './manuscript_sheet.js';
@@ -109,6 +109,7 @@ export class ManuscriptView {
   async open(shown) {
     const v = this.v;
     this.shown = shown;
+    this.opener = document.activeElement;
     this.sheets = new Map();
     v.title.textContent = `${say.title}: ${shown.name}`;
     v.grid.lastChild.textContent = say.chosen(shown.grid);
@@ -127,6 +128,8 @@ export class ManuscriptView {
     this.shown = null;
     this.v.section.hidden = true;
     this.v.holder.textContent = '';
+    // Back to the result it was opened from.
+    if (this.opener?.isConnected) this.opener.focus();
   }
   async turn(n) {
     if (!this.shown || !Number.isInteger(n)) return;
@@ -168,7 +171,6 @@ export class ManuscriptView {
     }
     v.holder.append(drawSheet(n, cells.map(cellOf), grid, {vertical, label: at}));
     if (cells.length === 0 && total === 1) v.holder.append(make('p', {className: 'note'}, say.empty));
-    announce(at);
     // The next sheet is asked for at once: turning on waits for nothing.
     if (n < total) this.source.sheet(grid, n + 1);
   }
