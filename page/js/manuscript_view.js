@@ -23,6 +23,13 @@ function radio(name, value, checked, text) {
   return make('label', {className: 'choice'}, input, text);
 }
 
+// The range's words where the language puts them: 「1 から 5 まで」, "from 1 to 5".
+function printRange(v) {
+  const word = (key) => make('span', {}, say[key]);
+  return say['range-first'] ? [word('print-from'), v.from, word('print-to'), v.to]
+                            : [v.from, word('print-from'), v.to, word('print-to')];
+}
+
 // The view's elements, made once, put at the end of `parent`.
 function makeView(parent) {
   const v = {};
@@ -55,7 +62,7 @@ function makeView(parent) {
       v.holder,
       make('p', {className: 'note', id: 'manuscript-note'}, say.note),
       make('fieldset', {className: 'print-range'}, make('legend', {}, say['print-what']),
-           v.from, make('span', {}, say['print-from']), v.to, make('span', {}, say['print-to']), v.print));
+           ...printRange(v), v.print));
   parent.append(v.section);
   return v;
 }

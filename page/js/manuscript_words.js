@@ -46,6 +46,7 @@ const en = {
   print: 'Print',
   'print-from': 'from',
   'print-to': 'to',
+  'range-first': true,
   'print-what': 'What to print',
   close: 'Close',
   drawing: 'Laying out…',

@@ -52,7 +52,7 @@ export const protocol = {
   manuscriptDraw: (id, label, grid, first, last) =>
     ({manuscriptDraw: {id, label, grid, first, last}}),
   // Back: whether the core had room for the text; the cells (manuscript_browser.cpp's JSON:
-  // {cells: [[sheet, row, column, half, hangs, text, narrow]...]} or {error}).
+  // {sheets, cells: [[sheet, row, column, half, hangs, text, narrow]...]} or {error}).
   manuscriptHeld: (held) => ({manuscriptHeld: held}),
   manuscriptCells: (id, json) => ({manuscriptCells: {id, answer: JSON.parse(json)}}),
 
