@@ -67,8 +67,7 @@ function makeView(parent) {
   return v;
 }
 
-// The view, for one result at a time. source: a ManuscriptSource; chosenGrid() the grid the writer
-// chose now.
+// The view, for one result at a time, put at the end of `parent`; source: a ManuscriptSource.
 export class ManuscriptView {
   constructor(parent, source) {
     this.v = makeView(parent);
@@ -159,6 +158,8 @@ export class ManuscriptView {
     if (this.shown !== shown || this.n !== n || !sameGrid(this.grid(), grid)) return;
     if (answer) this.sheets.set(this.v.grid.value, Math.max(1, answer.sheets));
     const total = this.total();
+    // The sheets measured and those laid out differ where ruby and notes were left out.
+    if (n > total) return this.turn(total);
     const cells = answer?.cells ?? null;
     const at = say.at(n, total, pages);
     v.at.textContent = at;
