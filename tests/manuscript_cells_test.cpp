@@ -20,6 +20,7 @@
 #include "text_measuring.h"
 #include "wide_text.h"
 #include "writer_measures.h"
+#include "writer_measures_cases.h"
 
 namespace habakazu {
 namespace {
@@ -150,7 +151,6 @@ TEST_P(ManuscriptCells, OfARangeAreThoseOfTheWhole) {
 }
 
 constexpr manuscript_grid k3x2{3, 2};
-constexpr manuscript_grid k20x20{20, 20};
 
 // {sheet, row, column, second half, hangs, text}
 INSTANTIATE_TEST_SUITE_P(Rules, ManuscriptCells,
@@ -258,10 +258,13 @@ INSTANTIATE_TEST_SUITE_P(Rules, ManuscriptCells,
                                                       {1, 1, 2, true, false, U"a"}}}),
                          case_name);
 
-std::u32string times(std::u32string_view unit, int n) {
-  std::u32string out;
-  for (int i = 0; i < n; ++i) out += unit;
-  return out;
+// Every case at the writers' measures' rule edges, on its grid and on manuscript paper.
+TEST(ManuscriptCellsOfTheMeasuresCases, AreTheRowsCounted) {
+  for (const measures_case& c : writer_measures_cases()) {
+    SCOPED_TRACE(c.name);
+    expect_drawn_as_counted(c.text, c.grid);
+    expect_drawn_as_counted(c.text, kManuscriptPaper);
+  }
 }
 
 // Longer texts, on manuscript paper and on grids of other rows: where rows break among mixed
