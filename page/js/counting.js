@@ -1,6 +1,8 @@
 // A counting worker's work: the parts of files that the detecting worker deals to it
 // (part_dealer.js), counted one at a time with the core (part_counting_browser.cpp), their
 // measuring answered in the core's fields. The page passes the messages on between the workers.
+// A worker of this script also draws the manuscript view (manuscript_drawing.js).
+import {drawManuscript} from './manuscript_drawing.js';
 import {protocol} from './protocol.js';
 import {freeSlice} from './worker_core.js';
 
@@ -43,6 +45,10 @@ export function countingWorker(core, post) {
         post(protocol.counted(part.file, part.k, fields));
         break;
       }
+      default:
+        // Or it draws a manuscript view's sheets.
+        drawManuscript(m, message, post);
+        break;
     }
   };
   // In the order they came: each waits for the same core.

@@ -5,6 +5,7 @@ import {$, announce, copyText, make} from './dom.js';
 import {manuscriptPaper} from './grid.js';
 import {group, say, sayContest} from './language.js';
 import {about, aboutMeasures} from './markup.js';
+import {manuscriptButton} from './manuscript_view.js';
 import {measuresList} from './measures_view.js';
 import {encodingWords, why, whyKey} from './words.js';
 
@@ -154,6 +155,10 @@ export function showProgress(list, progress) {
   $('progress').value = list.batchFraction(progress);
 }
 
+// What a result's 原稿用紙で見る does: the controller's (page.js).
+let openManuscript = () => {};
+export const onOpenManuscript = (open) => { openManuscript = open; };
+
 export function showResult(entry) {
   const v = shown.get(entry);
   const result = entry.result;
@@ -185,6 +190,7 @@ export function showResult(entry) {
     v.body.append(headline, counts, about(['about-fullwidth', 'about-halfwidth', 'about-size']),
                   measuresList(result.measures, result.grid),
                   make('p', {className: 'target', 'data-target': '', hidden: true}),
+                  manuscriptButton(() => openManuscript(entry), `name-${entry.id}`),
                   about(aboutMeasures, 'about-measures'),
                   ...(note ? [make('p', {className: 'note'}, note)] : [pre]), copy,
                   make('p', {className: 'made-with', 'data-made-with': ''}, say['made-with']));

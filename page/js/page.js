@@ -5,16 +5,20 @@
 import {loadContest, saveContest} from './contest.js';
 import {onContestChange, showContest, showTotalNote, showVerdicts} from './contest_view.js';
 import {$, copyText, make} from './dom.js';
-import {droppedFiles, folderFiles} from './dropped.js';
+import {wordText} from './docx.js';
+import {folderFiles} from './dropped.js';
+import {onDrop} from './drop_view.js';
 import {countText, measureEntry} from './entry_measuring.js';
 import {asCsv, asTsv, tableRows} from './export.js';
-import {copyResultsAs, focusRow, forget, showCleared, showCopied, showEntry, showKept, showMeasuring,
-        showProgress, showResult, showState, showWorking} from './file_view.js';
+import {copyResultsAs, focusRow, forget, onOpenManuscript, showCleared, showCopied, showEntry, showKept,
+        showMeasuring, showProgress, showResult, showState, showWorking} from './file_view.js';
 import {loadGrid, loadNotation, sameGrid, saveGrid, saveNotation} from './grid.js';
 import {onGridChange, showGrid} from './grid_view.js';
 import {group, say, sayContest} from './language.js';
 import {latestOnly} from './latest.js';
 import {fillMarkup} from './markup.js';
+import {ManuscriptSource, textOf} from './manuscript_source.js';
+import {ManuscriptView, manuscriptButton} from './manuscript_view.js';
 import {Measurer} from './measurer.js';
 import {FileList} from './model.js';
 import {showPasteBusy, showPasted} from './paste_view.js';
@@ -205,24 +209,27 @@ $('folder').addEventListener('change', () => {
   add(files);
 });
 
-// Files dropped anywhere on the page, not only on its box, which lights up; text dropped into the
-// text box is the text box's.
-const drop = $('drop');
-const forTheList = (event) => event.dataTransfer && [...event.dataTransfer.types].includes('Files');
-document.addEventListener('dragover', (event) => {
-  if (!forTheList(event)) return;
-  event.preventDefault();
-  drop.classList.add('over');
+onDrop(add);
+
+// A result on manuscript paper, drawn by a worker of its own; the text goes to it, nowhere else.
+const manuscript = new ManuscriptView(document.querySelector('main'), new ManuscriptSource(makeCounter));
+onOpenManuscript((entry) => {
+  const {measures, grid: measuredOn} = entry.result;
+  manuscript.open({name: entry.path, measures, grid: measuredOn,
+                   text: textOf(entry, (file) => wordText(file, parseXml))});
 });
-document.addEventListener('dragleave', (event) => {
-  if (!event.relatedTarget) drop.classList.remove('over');
+let pastedShown = null;
+const pasteManuscript = manuscriptButton(() => {
+  const {text, result} = pastedShown;
+  manuscript.open({name: say['paste-heading'], measures: result.measures, grid: result.grid,
+                   text: Promise.resolve({bytes: new TextEncoder().encode(text).buffer, label: 'utf-8'})});
 });
-document.addEventListener('drop', async (event) => {
-  drop.classList.remove('over');
-  if (!forTheList(event)) return;
-  event.preventDefault();
-  add(await droppedFiles(event.dataTransfer.items));
-});
+$('paste-measures').after(pasteManuscript);
+const showPasteManuscript = (text, result) => {
+  pastedShown = result?.measures ? {text, result} : null;
+  pasteManuscript.hidden = pastedShown === null;
+};
+showPasteManuscript('', null);
 
 // Pasted text: counted as the program counts it saved as UTF-8, in a worker of its own, again
 // as soon as the last count is done if the text changed meanwhile.
@@ -230,7 +237,9 @@ const pasteMeasurer = new Measurer({makeWorker});
 const countPaste = latestOnly(async () => {
   const text = $('paste-text').value;
   const on = measuring();
-  showPasted(text === '' ? null : {...await countText(pasteMeasurer, text, 'text', on), grid: on});
+  const result = text === '' ? null : {...await countText(pasteMeasurer, text, 'text', on), grid: on};
+  showPasted(result);
+  showPasteManuscript(text, result);
 }, () => showPasteBusy(false));
 let pasteTimer = null;
 // The text as a file of the list, so that it adds up with the files in the table and the total.
@@ -247,23 +256,22 @@ $('paste-text').addEventListener('input', () => {
 });
 countPaste();
 
-// The grid chosen: remembered, and every count on another grid taken again.
-showGrid(grid);
-$('notation').checked = notation;
-$('notation').addEventListener('change', () => {
-  notation = $('notation').checked;
-  saveNotation(storage, notation);
+// The grid chosen and whether notation is left out: remembered, and every count taken again.
+const measureAgain = () => {
   remeasure();
   showPasteBusy(true);
   countPaste();
-});
+};
+showGrid(grid, notation);
 onGridChange((chosen) => {
   if (sameGrid(chosen, grid)) return;
   grid = chosen;
   saveGrid(storage, grid);
-  remeasure();
-  showPasteBusy(true);
-  countPaste();
+  measureAgain();
+}, (on) => {
+  notation = on;
+  saveNotation(storage, notation);
+  measureAgain();
 });
 
 // The contest's setting: remembered, and every verdict and total shown again (nothing to measure).

@@ -51,6 +51,16 @@ export const protocol = {
   taken: (file, n) => ({taken: {file, n}}),
   counted: (file, k, fields) => ({counted: {file, k, fields}}),
 
+  // Page to the manuscript view's worker: the text's bytes (an ArrayBuffer), then the cells of
+  // sheets first..last (from 1) on the grid, the bytes decoded as label (one of the four) names.
+  manuscriptText: (bytes) => ({manuscriptText: {bytes}}),
+  manuscriptDraw: (id, label, grid, first, last) =>
+    ({manuscriptDraw: {id, label, grid, first, last}}),
+  // Back: whether the core had room for the text; the cells (manuscript_browser.cpp's JSON:
+  // {sheets, cells: [[sheet, row, column, half, hangs, text, narrow]...]} or {error}).
+  manuscriptHeld: (held) => ({manuscriptHeld: held}),
+  manuscriptCells: (id, json) => ({manuscriptCells: {id, answer: JSON.parse(json)}}),
+
   // Which of the above a message is: the name of its one field.
   kind: (message) => Object.keys(message)[0],
 };

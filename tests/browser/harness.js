@@ -1,5 +1,5 @@
 // What the browser tests share: the environment tools/browser-check passes in (HABAKAZU_PAGE,
-// HABAKAZU_SITE, HABAKAZU_BINARY, HABAKAZU_MEASURES, HABAKAZU_FIXTURES, HABAKAZU_OUTPUT,
+// HABAKAZU_SITE, HABAKAZU_BINARY, HABAKAZU_MEASURES, HABAKAZU_CELLS, HABAKAZU_FIXTURES, HABAKAZU_OUTPUT,
 // HABAKAZU_UCHARDET_DSC, AXE_CORE; HABAKAZU_ENGINES and HABAKAZU_LARGE_MIB if wanted), the console
 // program's and the native core's answers, the running and tally of checks, what a test reads of
 // the page, the files made for the tests, and the helpers a test takes on one opened page.

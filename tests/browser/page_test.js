@@ -3,7 +3,8 @@
 // run in all of them, by subject: measuring and reports (report_checks.js), the list of files
 // (list_checks.js), pasted text and the writers' grid (measure_checks.js), accessibility and layout
 // (layout_checks.js), contest mode (contest_checks.js), refused text counted as text
-// (count_as_checks.js); then that not one request goes beyond the page. Chromium and Firefox are
+// (count_as_checks.js), the manuscript view (manuscript_checks.js); then that not one request goes
+// beyond the page. Chromium and Firefox are
 // asked for Japanese; WebKitGTK follows the C library's locale, which is English here, so the
 // English page goes through every case too. Then what only Chromium's driver can do, from each
 // subject: the clipboard, the CSV download, a folder, the keyboard, the worker's memory,
@@ -24,7 +25,8 @@ const {siteChecks} = require('./site_checks.js');
 
 // In the order they run, each on the page as the one before left it.
 const subjects = [require('./layout_checks.js'), require('./report_checks.js'), require('./list_checks.js'),
-                  require('./measure_checks.js'), require('./contest_checks.js'), require('./count_as_checks.js')];
+                  require('./measure_checks.js'), require('./contest_checks.js'), require('./count_as_checks.js'),
+                  require('./manuscript_checks.js')];
 
 // Serves the page alone, on 127.0.0.1, and notes every request.
 async function serve() {

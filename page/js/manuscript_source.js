@@ -1,0 +1,83 @@
+// The page's side of the manuscript view's worker: the text of one result held there, and its
+// sheets asked for a range at a time, the last few kept so that turning back and forth asks for
+// nothing. No DOM: the tests give it a fake worker.
+import {protocol} from './protocol.js';
+
+const kKept = 8;
+
+export class ManuscriptSource {
+  // makeWorker() gives a worker of the counting script (counting.js), made when first needed.
+  constructor(makeWorker) {
+    this.makeWorker = makeWorker;
+    this.worker = null;
+    this.waiting = new Map();
+    this.held = null;
+    this.nextId = 1;
+    this.kept = new Map();
+  }
+  start() {
+    if (this.worker) return;
+    this.worker = this.makeWorker();
+    this.worker.onmessage = (event) => {
+      const data = event.data;
+      if (protocol.kind(data) === 'manuscriptHeld') {
+        this.held?.(data.manuscriptHeld);
+        this.held = null;
+      } else if (protocol.kind(data) === 'manuscriptCells') {
+        const {id, answer} = data.manuscriptCells;
+        this.waiting.get(id)?.(answer);
+        this.waiting.delete(id);
+      }
+    };
+  }
+  // Puts the text's bytes (an ArrayBuffer, given away) to be decoded as label names: whether the
+  // core had room.
+  hold(bytes, label) {
+    this.start();
+    this.label = label;
+    this.kept.clear();
+    return new Promise((resolve) => {
+      this.held = resolve;
+      this.worker.postMessage(protocol.manuscriptText(bytes), [bytes]);
+    });
+  }
+  // The core's answer for sheets first..last on the grid: {cells} or {error}.
+  draw(grid, first, last) {
+    return new Promise((resolve) => {
+      const id = this.nextId++;
+      this.waiting.set(id, resolve);
+      this.worker.postMessage(protocol.manuscriptDraw(id, this.label, grid, first, last));
+    });
+  }
+  // Sheet n: {sheets (the text's, on the grid), cells (as the core gives them)}, or null when
+  // the core could not lay the text out.
+  async sheet(grid, n) {
+    const key = `${grid.columns}x${grid.rows}:${n}`;
+    if (!this.kept.has(key)) {
+      const asked = this.draw(grid, n, n).then((answer) => (answer.cells ? answer : null));
+      this.kept.set(key, asked);
+      if (this.kept.size > kKept) this.kept.delete(this.kept.keys().next().value);
+    }
+    return this.kept.get(key);
+  }
+  // The view closed: the worker and the text go.
+  close() {
+    this.worker?.terminate();
+    this.worker = null;
+    this.kept.clear();
+    for (const resolve of this.waiting.values()) resolve({error: 'closed'});
+    this.waiting.clear();
+    this.held?.(false);
+    this.held = null;
+  }
+}
+
+// The text of a result as the view's worker takes it: its bytes and the label to decode them
+// with. A text file's own bytes with its label; a Word file's body text and pasted text as UTF-8,
+// as they were counted. wordText(file) gives a Word file's text.
+export async function textOf(entry, wordText) {
+  const encode = (text) => new TextEncoder().encode(text).buffer;
+  if (entry.result.word) return {bytes: encode(await wordText(entry.file)), label: 'utf-8'};
+  const bytes = await entry.file.arrayBuffer();
+  return {bytes, label: entry.pasted || entry.result.pasted ? 'utf-8' : entry.result.label};
+}

@@ -1,0 +1,193 @@
+// The manuscript view, in every engine and from either origin: each result's 原稿用紙で見る draws
+// the cells the native core lays out (tests/manuscript_cells_of.cpp), sheet by sheet, on manuscript
+// paper and on the grid chosen, vertical and horizontal, for pasted text, the fixtures and a Word
+// file; axe-core clean with the view open. In Chromium: a print of the whole gives a PDF page a
+// sheet, and screenshots of both modes at 390 and 1280 px in both languages.
+'use strict';
+
+const assert = require('node:assert/strict');
+const {spawnSync} = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const {fixtures, output, check, waitFor, onPage, nativeMeasures, wordDir, wordCases} = require('./harness.js');
+
+const cellsTool = process.env.HABAKAZU_CELLS;
+
+// The cells the native core lays out, as lines "SHEET ROW COLUMN HALF HANGS TEXT", and the sheets.
+function nativeCells(file, {pasted = false, columns = 20, rows = 20} = {}) {
+  const run = spawnSync(cellsTool, [...(pasted ? ['--pasted'] : []), file, String(columns), String(rows)],
+                        {encoding: 'utf8'});
+  assert.equal(run.status, 0, `manuscript_cells_of ${file}`);
+  const lines = run.stdout.split('\n').filter((line) => line !== '');
+  return {cells: lines.slice(0, -1), sheets: Number(lines.at(-1).split(' ')[1])};
+}
+
+// Texts at the rules' edges: rows that fill exactly, marks that hang, half-width pairs, a
+// full-width character after an odd half, clusters, empty lines, sheets that turn.
+const edgeTexts = [
+  ['a full row and a hanging 。', `${'あ'.repeat(20)}。${'い'.repeat(19)}a。」\n`],
+  ['half-width pairs and an odd half', `${'a'.repeat(39)}あ${'ｶﾞ'.repeat(41)}b\n`],
+  ['clusters', '👨\u200d👩\u200d👧🇯🇵👍🏽ｶﾞcafe\u0301\u2002x\u200b\n\u0301\u0600a'],
+  ['empty lines and sheets', '「あいうえお、かきくけこ。」\n\n'.repeat(60)],
+  ['ruby notation as written', '｜漢字《かんじ》と漢字《かんじ》［＃傍点］\n'],
+];
+
+const drawnBody = `
+  const sheet = document.querySelector('#manuscript [data-sheet]');
+  return {sheet: sheet ? Number(sheet.dataset.sheet) : 0,
+          at: document.querySelector('#manuscript .sheet-at').textContent,
+          cells: sheet ? [...sheet.querySelectorAll('[data-cell]')].map((e) =>
+              [sheet.dataset.sheet, e.dataset.row, e.dataset.col, e.dataset.half,
+               e.hasAttribute('data-hang') ? '1' : '0', e.textContent].join(' ')) : []};`;
+
+// Every sheet of the view as it is open, turned with the next button.
+async function drawnSheets(d) {
+  const waitSheet = (n) => waitFor(d, `return document.querySelector('#manuscript [data-sheet="${n}"]') !== null;`,
+                                   `sheet ${n}`);
+  await waitSheet(1);
+  const cells = [];
+  for (let n = 1; ; n++) {
+    const drawn = await d.run(drawnBody);
+    assert.equal(drawn.sheet, n);
+    cells.push(...drawn.cells);
+    if (await d.run(`return document.querySelector('#manuscript [data-next-sheet]').disabled;`)) {
+      return {cells, sheets: n, at: drawn.at};
+    }
+    await d.run(`document.querySelector('#manuscript [data-next-sheet]').click();`);
+    await waitSheet(n + 1);
+  }
+}
+
+const setView = (d, grid, mode) => d.run(`
+  const select = document.querySelector('[name=manuscript-grid]');
+  select.value = args[0];
+  select.dispatchEvent(new Event('change'));
+  const radio = document.querySelector('[name=writing-mode][value=' + args[1] + ']');
+  radio.checked = true;
+  radio.dispatchEvent(new Event('change'));`, grid, mode);
+
+async function common(d, origin) {
+  const {tag, shot, axe, clear, choose} = onPage(d, origin);
+
+  await check(`${tag}: 原稿用紙で見る draws the core's layout of pasted text at the rules' edges`, async () => {
+    const saved = path.join(output, 'manuscript.txt');
+    for (const [what, text] of edgeTexts) {
+      const held = await d.run(`const area = document.getElementById('paste-text');
+                                area.value = args[0];
+                                area.dispatchEvent(new Event('input'));
+                                return area.value;`, text);
+      await waitFor(d, `return document.getElementById('paste').getAttribute('aria-busy') === 'false';`, what);
+      fs.writeFileSync(saved, held, 'utf8');
+      const native = nativeCells(saved, {pasted: true});
+      await d.run(`document.querySelector('#paste [data-open-manuscript]').click();`);
+      const drawn = await drawnSheets(d);
+      assert.deepEqual(drawn.cells, native.cells, what);
+      assert.equal(drawn.sheets, native.sheets, what);
+      assert.match(drawn.at, new RegExp(`^${native.sheets} / ${native.sheets} (枚|sheets)$`), what);
+    }
+    fs.rmSync(saved);
+    await axe('the manuscript view open');
+    await d.run(`document.querySelector('[data-close-manuscript]').click();`);
+  });
+
+  await check(`${tag}: each fixture and a Word file on its sheets as the core lays them out, on both grids,` +
+              ' vertical and horizontal', async () => {
+    await clear();
+    // The grid chosen: a paperback's, counted in pages.
+    const preset = (value) => d.run(`const select = document.getElementById('grid-preset');
+                                      select.value = args[0];
+                                      select.dispatchEvent(new Event('change'));`, value);
+    await preset('42x17');
+    const files = fs.readdirSync(fixtures).filter((name) => name.endsWith('.txt'))
+        .map((name) => path.join(fixtures, name)).filter((file) => nativeMeasures(file) !== null);
+    await choose(files);
+    const chosenGrid = [42, 17];
+    for (const [k, file] of files.entries()) {
+      for (const [grid, mode] of [['paper', 'vertical'], ['chosen', 'horizontal']]) {
+        await d.run(`document.querySelectorAll('#results [data-open-manuscript]')[args[0]].click();`, k);
+        await setView(d, grid, mode);
+        const [columns, rows] = grid === 'paper' ? [20, 20] : chosenGrid;
+        const native = nativeCells(file, {columns, rows});
+        const drawn = await drawnSheets(d);
+        assert.deepEqual(drawn.cells, native.cells, `${path.basename(file)}, ${grid}, ${mode}`);
+        if (grid === 'chosen' && native.sheets > 0) assert.match(drawn.at, /(ページ|pages)$/);
+        // A text with no row still shows its one empty sheet.
+        assert.equal(drawn.sheets, Math.max(1, native.sheets), path.basename(file));
+      }
+    }
+    await clear();
+    const word = wordCases.find((c) => c.text && c.text.length > 30);
+    await choose([path.join(wordDir, word.file)]);
+    const saved = path.join(output, 'manuscript.txt');
+    fs.writeFileSync(saved, word.text, 'utf8');
+    await d.run(`document.querySelector('#results [data-open-manuscript]').click();`);
+    await setView(d, 'paper', 'vertical');
+    assert.deepEqual((await drawnSheets(d)).cells, nativeCells(saved, {pasted: true}).cells, word.file);
+    fs.rmSync(saved);
+    await shot('manuscript');
+    await axe('the manuscript view of a Word file');
+    await d.run(`document.querySelector('[data-close-manuscript]').click();`);
+    await clear();
+    await preset('20x20');
+  });
+}
+
+// Chromium: the print of a whole result, a PDF page a sheet; screenshots.
+async function chromium(d) {
+  const {page} = d.native;
+  const {clear, choose} = onPage(d, 'file');
+  await check('chromium: the whole manuscript printed is a PDF page a sheet, vertical and horizontal', async () => {
+    await clear();
+    // A story of some sheets: the novel's opening, again and again.
+    const novel = path.join(output, 'manuscript-novel.txt');
+    fs.writeFileSync(novel, fs.readFileSync(path.join(fixtures, 'utf8_novel.txt'), 'utf8').repeat(60));
+    await choose([novel]);
+    const sheets = nativeCells(novel).sheets;
+    assert.ok(sheets > 10, `${sheets} sheets`);
+    for (const mode of ['vertical', 'horizontal']) {
+      await d.run(`document.querySelector('#results [data-open-manuscript]').click();`);
+      await setView(d, 'paper', mode);
+      await waitFor(d, `return document.querySelector('#manuscript [data-sheet]') !== null;`, 'a sheet');
+      // The print itself is the browser's: the test stands in for it and prints to PDF.
+      await d.run(`window.print = () => {}; document.querySelector('[data-print-sheets]').click();`);
+      await waitFor(d, `return document.getElementById('manuscript-print')?.dataset.printReady;`, 'the print');
+      const pdf = await page.pdf({preferCSSPageSize: true, printBackground: true});
+      // The page tree's root counts them all: the largest /Count.
+      const pages = Math.max(...(pdf.toString('latin1').match(/\/Count \d+/g) || ['0']).map((c) => Number(c.slice(7))));
+      assert.equal(pages, sheets, `${mode}: ${pages} pages for ${sheets} sheets`);
+      fs.writeFileSync(path.join(output, `manuscript-print-${mode}.pdf`), pdf);
+    }
+    fs.rmSync(novel);
+  });
+  await check('chromium: screenshots of vertical and horizontal sheets at 390 and 1280 px in both languages',
+              async () => {
+    const {context} = d.native;
+    const novel = path.join(fixtures, 'utf8_novel.txt');
+    for (const lang of ['ja-JP', 'en-US']) {
+      const other = await context.newPage();
+      await other.addInitScript((l) => {
+        Object.defineProperty(navigator, 'language', {get: () => l});
+      }, lang);
+      await other.goto(page.url());
+      await other.setInputFiles('#files', [novel]);
+      await other.waitForSelector('#results [data-open-manuscript]');
+      await other.click('#results [data-open-manuscript]');
+      await other.waitForSelector('#manuscript [data-sheet]');
+      for (const mode of ['vertical', 'horizontal']) {
+        await other.check(`[name=writing-mode][value=${mode}]`);
+        await other.waitForSelector(`#manuscript .sheet.${mode}`);
+        for (const width of [390, 1280]) {
+          await other.setViewportSize({width, height: 900});
+          const wide = await other.evaluate(() => document.documentElement.scrollWidth);
+          assert.ok(wide <= width, `${lang}, ${width} px, ${mode}: ${wide} px wide`);
+          await other.locator('#manuscript').screenshot(
+              {path: path.join(output, `manuscript-${lang}-${width}-${mode}.png`)});
+        }
+      }
+      await other.close();
+    }
+  });
+}
+
+module.exports = {common, chromium};
