@@ -79,5 +79,6 @@ export async function textOf(entry, wordText) {
   const encode = (text) => new TextEncoder().encode(text).buffer;
   if (entry.result.word) return {bytes: encode(await wordText(entry.file)), label: 'utf-8'};
   const bytes = await entry.file.arrayBuffer();
-  return {bytes, label: entry.pasted || entry.result.pasted ? 'utf-8' : entry.result.label};
+  // A file counted as the text the writer chose is decoded so (entry_measuring.js).
+  return {bytes, label: entry.pasted || entry.result.pasted ? 'utf-8' : entry.countAs ?? entry.result.label};
 }
