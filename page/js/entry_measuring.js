@@ -28,6 +28,9 @@ export async function measureEntry(entry, grid, {measurer, parseXml}) {
   return result.fullwidth === undefined ? result : {...result, label: 'pasted', pasted: true};
 }
 
+// Verdicts of Japanese text in an encoding not measured here.
+const otherJapanese = /^(EUC-JP|ISO-2022-JP)$/i;
+
 // A text file; counted as the text the writer chose (entry.countAs) once they have. Refused for
 // its encoding, a file says what it most likely is (refusal), and one that is valid UTF-8 or
 // Shift_JIS read strictly says so (countAs), so that it can be counted as that text.
@@ -44,6 +47,10 @@ async function measureFile(entry, grid, measurer) {
   if (cancelled) return {cancelled};
   const result = refusal ? {...measured, refusal} : measured;
   if (refusal && refusal !== 'too-short') return result;
+  // Japanese text in an encoding not measured here often reads strictly as Shift_JIS (EUC-JP's
+  // bytes as half-width kana) or UTF-8 (ISO-2022-JP's escapes as ASCII), but its counts would be
+  // of other characters: it is converted, not counted as another text.
+  if (otherJapanese.test(measured.label ?? '')) return result;
   for (const as of ['utf-8', 'SHIFT_JIS']) {
     const counted = await measurer.measure(entry.file, entry.path, grid, false, as);
     if (counted.cancelled) return counted;

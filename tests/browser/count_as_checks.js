@@ -17,6 +17,8 @@ const {fixtures, output, consoleAnswer, pastedAnswer, check, waitFor, idle, sect
 // it as (null for none), that text as Unicode].
 const cases = [
   ['ascii.txt', null, '', 'utf-8', null],
+  // Japanese in an encoding not measured here reads as Shift_JIS, but is not that text.
+  ['eucjp.txt', null, '', null, null],
   ['sjis_a.txt', Buffer.from([0x82, 0xa0]), 'too-short', 'shift_jis', 'あ'],
   ['sjis_ryokai.txt', Buffer.from('97b989f08142', 'hex'), 'too-short', 'shift_jis', '了解。'],
   ['old.doc', Buffer.concat([Buffer.from('d0cf11e0a1b11ae1', 'hex'), Buffer.from([...Array(1024).keys()].map((k) => k % 256))]),
@@ -59,7 +61,7 @@ async function common(d, origin) {
                                            .map((b) => b.dataset.countAs);`), as ? [as] : [], name);
       if (refusal === 'old-word-document') await axe('a document of another program named');
       if (!as) {
-        fs.rmSync(file);
+        if (bytes) fs.rmSync(file);
         continue;
       }
       if (as === 'shift_jis') {

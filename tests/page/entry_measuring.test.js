@@ -65,6 +65,8 @@ test('a refused file that is valid UTF-8 or Shift_JIS says so; counted as that t
   const file = new Blob(['abc']);
   const text = {refusal: ''};
   const verdict = ['refusal', 'ISO-8859-7'];
+  const eucJp = {...refused, label: 'EUC-JP'};
+  const iso2022Jp = {...refused, label: 'ISO-2022-JP'};
   const cases = [
     [[refused, text, counts], [verdict, 'utf-8'], {...refused, countAs: 'utf-8'}],
     [[refused, text, notText, counts], [verdict, 'utf-8', 'SHIFT_JIS'], {...refused, countAs: 'SHIFT_JIS'}],
@@ -74,6 +76,9 @@ test('a refused file that is valid UTF-8 or Shift_JIS says so; counted as that t
      {...refused, refusal: 'too-short', countAs: 'utf-8'}],
     // Another program's document is named, and no text to count as any.
     [[refused, {refusal: 'old-word-document'}], [verdict], {...refused, refusal: 'old-word-document'}],
+    // Japanese in another encoding: converted, not counted as a text it only reads as.
+    [[eucJp, text], [['refusal', 'EUC-JP']], eucJp],
+    [[iso2022Jp, text], [['refusal', 'ISO-2022-JP']], iso2022Jp],
     // Refused for its bytes, or cancelled meanwhile: nothing more to try.
     [[notText], [], notText],
     [[refused, {cancelled: true}], [verdict], {cancelled: true}],
