@@ -43,7 +43,7 @@ target_link_options(habakazu_worker PRIVATE
   -sFILESYSTEM=0
   -sALLOW_MEMORY_GROWTH=1
   -sMAXIMUM_MEMORY=4GB
-  -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_measure_pasted,_habakazu_measure_as,_habakazu_refusal,_habakazu_part_begin,_habakazu_part_space,_habakazu_part_room,_habakazu_part_took,_habakazu_part_end,_habakazu_part_fields,_habakazu_manuscript_text,_habakazu_manuscript_draw
+  -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_measure_pasted,_habakazu_measure_as,_habakazu_refusal,_habakazu_part_begin,_habakazu_part_space,_habakazu_part_room,_habakazu_part_took,_habakazu_part_end,_habakazu_part_fields,_habakazu_manuscript_draw
   -sEXPORTED_RUNTIME_METHODS=ccall,HEAPU8,HEAPF64
   # A read may wait for the page to post the bytes (blob_file_browser.cpp), and the measures of a
   # part for the worker that counts it (part_counting_browser.cpp). Asyncify instruments

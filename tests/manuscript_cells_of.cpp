@@ -4,9 +4,7 @@
 // "SHEET ROW COLUMN HALF HANGS TEXT" (HALF and HANGS 0 or 1), then "sheets N"; nothing for a file
 // the program refuses.
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -43,11 +41,9 @@ int main(int argc, char** argv) {
   try {
     const std::unique_ptr<byte_source> file = open_file(args[0]);
     const decoder d = pasted ? decoder::utf8 : *decoder_for(measure_text(*file).label);
-    std::ifstream in(args[0], std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     printed sink;
-    if (!draw_manuscript(d, bytes, grid, 1, UINT64_MAX, sink)) return 1;
-    std::cout << "sheets " << *sheets_of_text(d, bytes, grid) << '\n';
+    if (!draw_manuscript(d, *file, grid, 1, UINT64_MAX, sink)) return 1;
+    std::cout << "sheets " << *sheets_of_text(d, *file, grid) << '\n';
   } catch (const load_error&) {
     return 1;
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_source.h"
 #include "decoder_loops.h"
 #include "decoders.h"
 #include "detection.h"
@@ -317,27 +318,66 @@ TEST(ManuscriptCellsOfFixtures, AreTheRowsCounted) {
     std::vector<drawn> by_sheets;
     for (std::uint64_t sheet = 1; sheet <= sheets; ++sheet) {
       collected sheet_cells;
-      EXPECT_TRUE(draw_manuscript(*d, bytes, k20x20, sheet, sheet, sheet_cells));
+      EXPECT_TRUE(draw_manuscript(*d, source, k20x20, sheet, sheet, sheet_cells));
       for (const drawn& c : sheet_cells.cells) {
         EXPECT_EQ(c.sheet, sheet);
         by_sheets.push_back(c);
       }
     }
     EXPECT_EQ(by_sheets, whole);
-    EXPECT_EQ(sheets_of_text(*d, bytes, k20x20), sheets);
+    EXPECT_EQ(sheets_of_text(*d, source, k20x20), sheets);
   }
 }
 
 TEST(ManuscriptCellsOfBytes, RejectedBytesAreSaid) {
   collected sink;
-  EXPECT_FALSE(draw_manuscript(decoder::utf8, std::string_view("\xE3\x81", 2), k20x20, 1, 1, sink));
-  EXPECT_EQ(sheets_of_text(decoder::utf8, std::string_view("\xE3\x81", 2), k20x20), std::nullopt);
+  const memory_source cut(std::string("\xE3\x81", 2));
+  EXPECT_FALSE(draw_manuscript(decoder::utf8, cut, k20x20, 1, 1, sink));
+  EXPECT_EQ(sheets_of_text(decoder::utf8, cut, k20x20), std::nullopt);
   EXPECT_TRUE(draw_manuscript(decoder::utf8_sig,
-                              "\xEF\xBB\xBF"
-                              "a",
+                              memory_source("\xEF\xBB\xBF"
+                                            "a"),
                               k20x20, 1, 1, sink));
   ASSERT_EQ(sink.cells.size(), 1U);
   EXPECT_EQ(sink.cells[0].text, U"a");
+}
+
+// The text is read a slice at a time: a character that a slice's end cuts is drawn whole, and
+// bytes cut at the text's end or wrong after a slice's start are rejected.
+TEST(ManuscriptCellsOfBytes, SlicesCutNoCharacter) {
+  const std::string before(kReadSize - 1, 'a');
+  const struct {
+    decoder d;
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {decoder::utf8, before + "\xE3\x81\x82\xE3\x81\x84", true},
+      {decoder::utf8,
+       std::string(kReadSize - 2, 'a') + "\xF0\x9F\x98\x80"
+                                         "b",
+       true},
+      {decoder::utf8_sig, "\xEF\xBB\xBF" + std::string(kReadSize - 3, 'a') + "\xEF\xBB\xBF" + "b",
+       true},
+      {decoder::cp932, before + "\x82\xA0" + "b", true},
+      {decoder::cp932, std::string(kReadSize, 'a'), true},
+      {decoder::utf8, before + "\xE3\x81", false},
+      {decoder::utf8, before + "\xE3\x41" + "b", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.size());
+    const memory_source source(c.bytes);
+    collected sink;
+    EXPECT_EQ(draw_manuscript(c.d, source, k20x20, 1, UINT64_MAX, sink), c.valid);
+    if (!c.valid) {
+      EXPECT_EQ(sheets_of_text(c.d, source, k20x20), std::nullopt);
+      continue;
+    }
+    std::u32string text;
+    into_text whole{&text};
+    ASSERT_FALSE(decoder_loops::decode_with(c.d, c.bytes, whole));
+    EXPECT_EQ(sink.cells, drawn_cells(text, k20x20));
+    EXPECT_EQ(sheets_of_text(c.d, source, k20x20), measured(text, k20x20).chosen_sheets);
+  }
 }
 
 }  // namespace

@@ -1,16 +1,31 @@
-// The worker's side of the manuscript view: the text's bytes, put in the core once, and the cells
-// of the sheets the view asks for, laid out by the core (manuscript_browser.cpp). Handled by the
-// counting worker's script (counting.js), in a worker of its own.
+// The worker's side of the manuscript view: the text's Blob, held, and the cells of the sheets the
+// view asks for, laid out by the core (manuscript_browser.cpp), which reads the Blob's slices
+// through this as it goes: memory does not grow with the text. Handled by the counting worker's
+// script (counting.js), in a worker of its own.
 import {protocol} from './protocol.js';
 
+// Puts n bytes of the blob from offset into the core at `into`, read synchronously (a worker's
+// FileReaderSync, or readSlice in the tests): how many, -1 when they cannot be read.
+export function readInto(m, blob, into, n, offset, readSlice) {
+  try {
+    const bytes = new Uint8Array(readSlice(blob.slice(offset, offset + n)));
+    m.HEAPU8.set(bytes, into);
+    return bytes.length;
+  } catch {
+    return -1;
+  }
+}
+
+const readSync = (blob) => new FileReaderSync().readAsArrayBuffer(blob);
+
 // Handles a manuscript message with the core m; false for a message of another kind.
-export function drawManuscript(m, message, post) {
+export function drawManuscript(m, message, post, readSlice = readSync) {
   switch (protocol.kind(message)) {
     case 'manuscriptText': {
-      const bytes = new Uint8Array(message.manuscriptText.bytes);
-      const at = m._habakazu_manuscript_text(bytes.length);
-      if (at !== 0) m.HEAPU8.set(bytes, at);
-      post(protocol.manuscriptHeld(at !== 0));
+      const {blob} = message.manuscriptText;
+      m.habakazuManuscriptSize = () => blob.size;
+      m.habakazuManuscriptRead = (into, n, offset) => readInto(m, blob, into, n, offset, readSlice);
+      post(protocol.manuscriptHeld(true));
       return true;
     }
     case 'manuscriptDraw': {

@@ -1,4 +1,5 @@
-// The page's side of the manuscript view's worker: the text of one result held there, and its
+// The page's side of the manuscript view's worker: the text of one result held there (a Blob,
+// which the worker reads a slice at a time as the core lays it out), and its
 // sheets asked for a range at a time, the last few kept so that turning back and forth asks for
 // nothing. No DOM: the tests give it a fake worker.
 import {protocol} from './protocol.js';
@@ -30,15 +31,14 @@ export class ManuscriptSource {
       }
     };
   }
-  // Puts the text's bytes (an ArrayBuffer, given away) to be decoded as label names: whether the
-  // core had room.
-  hold(bytes, label) {
+  // Gives the worker the text, a Blob, to be decoded as label names: whether it holds it.
+  hold(blob, label) {
     this.start();
     this.label = label;
     this.kept.clear();
     return new Promise((resolve) => {
       this.held = resolve;
-      this.worker.postMessage(protocol.manuscriptText(bytes), [bytes]);
+      this.worker.postMessage(protocol.manuscriptText(blob));
     });
   }
   // The core's answer for sheets first..last on the grid: {cells} or {error}.
@@ -72,13 +72,13 @@ export class ManuscriptSource {
   }
 }
 
-// The text of a result as the view's worker takes it: its bytes and the label to decode them
-// with. A text file's own bytes with its label; a Word file's body text and pasted text as UTF-8,
-// as they were counted. wordText(file) gives a Word file's text.
+// The text of a result as the view's worker takes it: a Blob and the label to decode its bytes
+// with. A text file itself, never read here, with its label; a Word file's body text and pasted
+// text, which the page holds as text, as UTF-8, as they were counted. wordText(file) gives a Word
+// file's text.
 export async function textOf(entry, wordText) {
-  const encode = (text) => new TextEncoder().encode(text).buffer;
-  if (entry.result.word) return {bytes: encode(await wordText(entry.file)), label: 'utf-8'};
-  const bytes = await entry.file.arrayBuffer();
+  if (entry.result.word) return {blob: new Blob([await wordText(entry.file)]), label: 'utf-8'};
   // A file counted as the text the writer chose is decoded so (entry_measuring.js).
-  return {bytes, label: entry.pasted || entry.result.pasted ? 'utf-8' : entry.countAs ?? entry.result.label};
+  const label = entry.pasted || entry.result.pasted ? 'utf-8' : entry.countAs ?? entry.result.label;
+  return {blob: entry.file, label};
 }

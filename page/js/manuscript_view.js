@@ -126,7 +126,7 @@ export class ManuscriptView {
     this.n = 1;
     v.from.value = v.to.value = '';  // the whole text, until the writer sets a range
     // Whatever is asked before the text is in the worker waits for it.
-    this.ready = shown.text.then(({bytes, label}) => this.shown === shown && this.source.hold(bytes, label));
+    this.ready = shown.text.then(({blob, label}) => this.shown === shown && this.source.hold(blob, label));
     await this.turn(1);
   }
   close() {

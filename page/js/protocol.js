@@ -51,12 +51,13 @@ export const protocol = {
   taken: (file, n) => ({taken: {file, n}}),
   counted: (file, k, fields) => ({counted: {file, k, fields}}),
 
-  // Page to the manuscript view's worker: the text's bytes (an ArrayBuffer), then the cells of
-  // sheets first..last (from 1) on the grid, the bytes decoded as label (one of the four) names.
-  manuscriptText: (bytes) => ({manuscriptText: {bytes}}),
+  // Page to the manuscript view's worker: the text, a Blob (a File is one: posted, it is a handle,
+  // not a copy), then the cells of sheets first..last (from 1) on the grid, its bytes decoded as
+  // label (one of the four) names.
+  manuscriptText: (blob) => ({manuscriptText: {blob}}),
   manuscriptDraw: (id, label, grid, first, last) =>
     ({manuscriptDraw: {id, label, grid, first, last}}),
-  // Back: whether the core had room for the text; the cells (manuscript_browser.cpp's JSON:
+  // Back: whether the worker holds the text; the cells (manuscript_browser.cpp's JSON:
   // {sheets, cells: [[sheet, row, column, half, hangs, text, narrow]...]} or {error}).
   manuscriptHeld: (held) => ({manuscriptHeld: held}),
   manuscriptCells: (id, json) => ({manuscriptCells: {id, answer: JSON.parse(json)}}),

@@ -1,25 +1,52 @@
-// The page's manuscript view, called by the worker that draws it: the text's bytes held in the
-// core's memory while the view is open, and the cells of the sheets asked for, laid out by the
-// writers' measures (manuscript_cells.h), as JSON.
+// The page's manuscript view, called by the worker that draws it: the cells of the sheets asked
+// for, laid out by the writers' measures (manuscript_cells.h) from the text's Blob, which the
+// worker reads a slice at a time as the layout goes (page/js/manuscript_drawing.js), as JSON.
 #include <emscripten.h>
 
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 
+#include "byte_source.h"
 #include "encodings.h"
 #include "json_text.h"
+#include "load_error.h"
 #include "manuscript_cells.h"
 #include "part_counting_browser.h"
 #include "wide_text.h"
 
 namespace {
 
-std::unique_ptr<char[]> text;
-std::size_t text_size = 0;
 std::string answer;
+
+// Sizes and offsets cross as doubles, exact up to 2^53. -1 when the browser cannot read the Blob.
+EM_JS(double, manuscript_text_size, (), { return Module.habakazuManuscriptSize(); });
+EM_JS(double, manuscript_text_read, (char* into, double n, double offset),
+      { return Module.habakazuManuscriptRead(into, n, offset); });
+
+// The view's text: the Blob the worker holds, read where the layout has come to.
+class manuscript_text final : public habakazu::byte_source {
+ public:
+  const std::string& path() const override { return name_; }
+  std::uint64_t size() const override { return size_; }
+  std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
+    const double got =
+        manuscript_text_read(into, static_cast<double>(n), static_cast<double>(offset));
+    if (got < 0) {
+      throw habakazu::unreadable_file(name_, habakazu::file_step::read,
+                                      {habakazu::failure_cause::io_error});
+    }
+    return static_cast<std::size_t>(got);
+  }
+  std::optional<habakazu::source_stamp> stamp() const override {
+    return habakazu::source_stamp{size_, 0, 0, false};
+  }
+
+ private:
+  std::string name_ = "text";
+  std::uint64_t size_ = static_cast<std::uint64_t>(manuscript_text_size());
+};
 
 // Each cell as [sheet, row, column, half, hangs, text, half-width].
 struct json_cells : habakazu::cell_sink {
@@ -37,39 +64,30 @@ struct json_cells : habakazu::cell_sink {
 
 }  // namespace
 
-// Room for the text's `size` bytes, which the worker then writes; it replaces the text before.
-// Null when there is no memory for it.
-extern "C" EMSCRIPTEN_KEEPALIVE char* habakazu_manuscript_text(double size) {
-  text.reset();
-  text_size = 0;
-  const auto n = static_cast<std::size_t>(size);
-  text.reset(new (std::nothrow) char[n == 0 ? 1 : n]);
-  if (text) text_size = n;
-  return text.get();
-}
-
 // {"sheets", "cells": [[sheet, row, column, half, hangs, text, narrow], ...]}: the sheets the
 // whole text fills on the grid (with every character: ruby notation is drawn as written), the cells
 // of sheets first..last (from 1) of the text, decoded as `label` names (one of the four), on the
 // grid columns × rows; half is 1 for a half-width character in a cell's second half, hangs 1 for a
 // character that stays below the row's last cell, narrow 1 for a character of half a cell. Or
-// {"error": "bytes"} when the decoder rejects the text,
-// {"error": "memory"}. Valid until the next call.
+// {"error": "bytes"} when the decoder rejects the text, {"error": "read"} when the browser cannot
+// read it, {"error": "memory"}. Valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_manuscript_draw(const char* label,
                                                                      double columns, double rows,
                                                                      double first, double last) {
   const std::optional<habakazu::decoder> d = habakazu::decoder_for(label);
   try {
     json_cells cells;
-    const std::string_view bytes(text.get(), text_size);
+    const manuscript_text text;
     const habakazu::manuscript_grid grid = habakazu::grid_of(columns, rows);
     const std::optional<std::uint64_t> sheets =
-        d ? habakazu::sheets_of_text(*d, bytes, grid) : std::nullopt;
+        d ? habakazu::sheets_of_text(*d, text, grid) : std::nullopt;
     const bool decoded =
-        sheets && habakazu::draw_manuscript(*d, bytes, grid, static_cast<std::uint64_t>(first),
+        sheets && habakazu::draw_manuscript(*d, text, grid, static_cast<std::uint64_t>(first),
                                             static_cast<std::uint64_t>(last), cells);
     answer = decoded ? "{\"sheets\":" + std::to_string(*sheets) + ",\"cells\":[" + cells.out + "]}"
                      : "{\"error\":\"bytes\"}";
+  } catch (const habakazu::load_error&) {
+    answer = "{\"error\":\"read\"}";
   } catch (const std::bad_alloc&) {
     answer = "{\"error\":\"memory\"}";
   }

@@ -5,6 +5,7 @@
 #include "cluster_properties.h"
 #include "decode_measuring.h"
 #include "decoder_loops.h"
+#include "sliced_decoding.h"
 #include "width_count.h"
 
 namespace habakazu {
@@ -72,19 +73,25 @@ struct drawing_sink {
 
 }  // namespace
 
-bool draw_manuscript(decoder d, std::string_view bytes, manuscript_grid grid,
+bool draw_manuscript(decoder d, const byte_source& text, manuscript_grid grid,
                      std::uint64_t first_sheet, std::uint64_t last_sheet, cell_sink& sink) {
   manuscript_drawing drawing(grid, first_sheet, last_sheet, sink);
   drawing_sink into{&drawing};
-  const std::optional<invalid_sequence> invalid = decoder_loops::decode_with(d, bytes, into);
+  const std::optional<std::uint64_t> invalid =
+      decode_in_slices(d, text, [&](decoder here, std::string_view bytes) {
+        return decoder_loops::decode_with(here, bytes, into);
+      });
   drawing.finish();
   return !invalid;
 }
 
-std::optional<std::uint64_t> sheets_of_text(decoder d, std::string_view bytes,
+std::optional<std::uint64_t> sheets_of_text(decoder d, const byte_source& text,
                                             manuscript_grid grid) {
   writer_measuring whole = start_writer_measures(grid);
-  if (decode_measuring(d, bytes, whole)) return std::nullopt;
+  const auto measure = [&](decoder here, std::string_view bytes) {
+    return decode_measuring(here, bytes, whole);
+  };
+  if (decode_in_slices(d, text, measure)) return std::nullopt;
   return measures_of(whole).chosen_sheets;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "byte_source.h"
 #include "encodings.h"
 #include "grapheme_clusters.h"
 #include "writer_measures.h"
@@ -70,15 +71,15 @@ class manuscript_drawing {
   bool done_ = false;
 };
 
-// Decodes the bytes (all the text, as the page holds it) with `d` and draws its sheets
+// Decodes the text (read from its start, a slice at a time) with `d` and draws its sheets
 // first_sheet..last_sheet on `grid` into `sink`. False when the decoder rejects a byte.
-bool draw_manuscript(decoder d, std::string_view bytes, manuscript_grid grid,
+bool draw_manuscript(decoder d, const byte_source& text, manuscript_grid grid,
                      std::uint64_t first_sheet, std::uint64_t last_sheet, cell_sink& sink);
 
 // The sheets the whole text fills on `grid`, as the drawing lays it out (every character, with
 // no notation left out), measured at the writers' measures' full speed; nothing when the decoder
 // rejects a byte.
-std::optional<std::uint64_t> sheets_of_text(decoder d, std::string_view bytes,
+std::optional<std::uint64_t> sheets_of_text(decoder d, const byte_source& text,
                                             manuscript_grid grid);
 
 }  // namespace habakazu

@@ -2,7 +2,7 @@
 // a fake core.
 import assert from 'node:assert/strict';
 import test from 'node:test';
-import {drawManuscript} from '../../page/js/manuscript_drawing.js';
+import {drawManuscript, readInto} from '../../page/js/manuscript_drawing.js';
 import {ManuscriptSource, textOf} from '../../page/js/manuscript_source.js';
 import {protocol} from '../../page/js/protocol.js';
 
@@ -13,7 +13,7 @@ function fakeWorker(asked) {
     postMessage(message) {
       const reply = (data) => queueMicrotask(() => worker.onmessage({data}));
       if (message.manuscriptText) {
-        reply(protocol.manuscriptHeld(message.manuscriptText.bytes.byteLength > 0));
+        reply(protocol.manuscriptHeld(message.manuscriptText.blob.size > 0));
       } else {
         const {id, first, last, grid} = message.manuscriptDraw;
         asked.push([first, last, grid.columns]);
@@ -34,7 +34,7 @@ test('sheets are asked for once, the last few kept', async () => {
     workers.push(fakeWorker(asked));
     return workers.at(-1);
   });
-  assert.equal(await source.hold(new Uint8Array([0xe3, 0x81, 0x82]).buffer, 'utf-8'), true);
+  assert.equal(await source.hold(new Blob(['あ']), 'utf-8'), true);
   const paper = {columns: 20, rows: 20};
   assert.deepEqual(await source.sheet(paper, 3), {sheets: 30, cells: [[3, 1, 1, 0, 0, 'あ', 0]]});
   await source.sheet(paper, 3);
@@ -48,30 +48,48 @@ test('sheets are asked for once, the last few kept', async () => {
   assert.equal(workers[0].terminated, true);
 });
 
-test('a result\'s text: a file\'s bytes with its label, Word and pasted text as UTF-8', async () => {
-  const file = {arrayBuffer: async () => new Uint8Array([0x82, 0xa0]).buffer};
+test('a result\'s text: a file itself with its label, Word and pasted text as UTF-8', async () => {
+  const file = new Blob([new Uint8Array([0x82, 0xa0])]);
+  file.arrayBuffer = () => assert.fail('a text file is read by the worker, a slice at a time');
   assert.deepEqual(await textOf({file, result: {label: 'shift_jis'}}, null),
-                   {bytes: new Uint8Array([0x82, 0xa0]).buffer, label: 'shift_jis'});
+                   {blob: file, label: 'shift_jis'});
   assert.equal((await textOf({file, pasted: true, result: {label: 'pasted'}}, null)).label, 'utf-8');
+  assert.equal((await textOf({file, countAs: 'cp932', result: {label: 'utf-8'}}, null)).label,
+               'cp932');
   const word = await textOf({file, result: {word: true, label: 'Word (.docx)'}}, async () => 'あ');
-  assert.deepEqual([new Uint8Array(word.bytes), word.label], [new Uint8Array([0xe3, 0x81, 0x82]), 'utf-8']);
+  assert.deepEqual([new Uint8Array(await word.blob.arrayBuffer()), word.label],
+                   [new Uint8Array([0xe3, 0x81, 0x82]), 'utf-8']);
 });
 
-test('the worker puts the text in the core and answers with its cells', () => {
+test('the worker holds the Blob, the core reads its slices, and answers with its cells', () => {
   const calls = [];
   const core = {
     HEAPU8: new Uint8Array(64),
-    _habakazu_manuscript_text: (n) => { calls.push(['text', n]); return n > 100 ? 0 : 8; },
-    ccall: (name, kind, types, args) => { calls.push([name, ...args]); return '{"cells":[]}'; },
+    ccall: (name, kind, types, args) => {
+      calls.push([name, ...args]);
+      // The core reads as it lays out: two bytes from offset 1, then past the end.
+      calls.push(['read', core.habakazuManuscriptSize(), core.habakazuManuscriptRead(8, 2, 1),
+                  core.habakazuManuscriptRead(20, 4, 3)]);
+      return '{"cells":[]}';
+    },
   };
   const posted = [];
   const post = (message) => posted.push(message);
-  assert.ok(drawManuscript(core, protocol.manuscriptText(new Uint8Array([1, 2]).buffer), post));
-  assert.deepEqual([...core.HEAPU8.subarray(8, 10)], [1, 2]);
-  assert.ok(drawManuscript(core, protocol.manuscriptText(new Uint8Array(200).buffer), post));
-  assert.ok(drawManuscript(core, protocol.manuscriptDraw(7, 'cp932', {columns: 42, rows: 17}, 2, 4), post));
+  const sliced = [];
+  // A Blob of three bytes, its slices read as the worker's FileReaderSync reads them.
+  const blob = {size: 3, slice: (from, to) => [1, 2, 3].slice(from, to)};
+  const readSlice = (slice) => {
+    sliced.push(slice.length);
+    return new Uint8Array(slice).buffer;
+  };
+  assert.ok(drawManuscript(core, protocol.manuscriptText(blob), post, readSlice));
+  assert.ok(drawManuscript(core, protocol.manuscriptDraw(7, 'cp932', {columns: 42, rows: 17}, 2, 4),
+                           post, readSlice));
   assert.equal(drawManuscript(core, protocol.partEnd(1), post), false);
-  assert.deepEqual(posted, [protocol.manuscriptHeld(true), protocol.manuscriptHeld(false),
-                            {manuscriptCells: {id: 7, answer: {cells: []}}}]);
-  assert.deepEqual(calls.at(-1), ['habakazu_manuscript_draw', 'cp932', 42, 17, 2, 4]);
+  assert.deepEqual(posted, [protocol.manuscriptHeld(true), {manuscriptCells: {id: 7, answer: {cells: []}}}]);
+  assert.deepEqual(calls, [['habakazu_manuscript_draw', 'cp932', 42, 17, 2, 4], ['read', 3, 2, 0]]);
+  assert.deepEqual(sliced, [2, 0]);
+  assert.deepEqual([...core.HEAPU8.subarray(8, 10)], [2, 3]);
+  // A slice the browser cannot read is said to the core.
+  assert.equal(readInto(core, blob, 0, 1, 0, () => { throw new Error('NotReadableError'); }), -1);
 });
