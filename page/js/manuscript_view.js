@@ -111,7 +111,7 @@ export class ManuscriptView {
     return Math.max(1, this.v.grid.value === 'chosen' ? m.chosenSheets : m.manuscriptSheets);
   }
   // Opens the view on a text: {name, measures, grid (the one it was measured on), text: a promise
-  // of {bytes, label}}.
+  // of {blob, label} (textOf in manuscript_source.js)}.
   async open(shown) {
     const v = this.v;
     this.shown = shown;

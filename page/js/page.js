@@ -222,7 +222,7 @@ let pastedShown = null;
 const pasteManuscript = manuscriptButton(() => {
   const {text, result} = pastedShown;
   manuscript.open({name: say['paste-heading'], measures: result.measures, grid: result.grid,
-                   text: Promise.resolve({bytes: new TextEncoder().encode(text).buffer, label: 'utf-8'})});
+                   text: Promise.resolve({blob: new Blob([text]), label: 'utf-8'})});
 });
 $('paste-measures').after(pasteManuscript);
 const showPasteManuscript = (text, result) => {

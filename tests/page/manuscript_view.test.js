@@ -36,7 +36,7 @@ test('the view turns sheets, switches grid and mode, and says where it is', {ski
   const view = new ManuscriptView(document.querySelector('main'), source);
   const measures = {manuscriptSheets: 3, chosenSheets: 2};
   await view.open({name: 'a.txt', measures, grid: {columns: 42, rows: 17},
-                   text: Promise.resolve({bytes: new ArrayBuffer(0), label: 'utf-8'})});
+                   text: Promise.resolve({blob: new Blob([]), label: 'utf-8'})});
   const $ = (selector) => document.querySelector(`#manuscript ${selector}`);
   const sheet = () => [$('[data-sheet]').dataset.sheet, $('.sheet-at').textContent,
                        $('[data-previous-sheet]').disabled, $('[data-next-sheet]').disabled];
