@@ -4,11 +4,11 @@
 // script (counting.js), in a worker of its own.
 import {protocol} from './protocol.js';
 
-// Puts n bytes of the blob from offset into the core at `into`, read synchronously (a worker's
-// FileReaderSync, or readSlice in the tests): how many, -1 when they cannot be read.
-export function readInto(m, blob, into, n, offset, readSlice) {
+// Puts n bytes from offset into the core at `into`, read(from, to) giving them synchronously: how
+// many, -1 when they cannot be read.
+export function readInto(m, read, into, n, offset) {
   try {
-    const bytes = new Uint8Array(readSlice(blob.slice(offset, offset + n)));
+    const bytes = new Uint8Array(read(offset, offset + n));
     m.HEAPU8.set(bytes, into);
     return bytes.length;
   } catch {
@@ -22,10 +22,21 @@ const readSync = (blob) => new FileReaderSync().readAsArrayBuffer(blob);
 export function drawManuscript(m, message, post, readSlice = readSync) {
   switch (protocol.kind(message)) {
     case 'manuscriptText': {
+      // Bytes (an ArrayBuffer) come only where this worker cannot read the Blob (WebKit, from a
+      // page opened from disk): it says so by holding nothing.
       const {blob} = message.manuscriptText;
-      m.habakazuManuscriptSize = () => blob.size;
-      m.habakazuManuscriptRead = (into, n, offset) => readInto(m, blob, into, n, offset, readSlice);
-      post(protocol.manuscriptHeld(true));
+      const bytes = blob instanceof ArrayBuffer;
+      const read = bytes ? (from, to) => blob.slice(from, to)
+          : (from, to) => readSlice(blob.slice(from, to));
+      let readable = true;
+      try {
+        read(0, 1);
+      } catch {
+        readable = false;
+      }
+      m.habakazuManuscriptSize = () => (bytes ? blob.byteLength : blob.size);
+      m.habakazuManuscriptRead = (into, n, offset) => readInto(m, read, into, n, offset);
+      post(protocol.manuscriptHeld(readable));
       return true;
     }
     case 'manuscriptDraw': {

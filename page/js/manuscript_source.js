@@ -31,14 +31,21 @@ export class ManuscriptSource {
       }
     };
   }
-  // Gives the worker the text, a Blob, to be decoded as label names: whether it holds it.
-  hold(blob, label) {
+  // Gives the worker the text, a Blob, to be decoded as label names: whether it holds it. Where
+  // the worker cannot read the Blob, its bytes, held there while the view is open.
+  async hold(blob, label) {
     this.start();
     this.label = label;
     this.kept.clear();
+    const held = await this.post(protocol.manuscriptText(blob));
+    if (held || !this.worker || blob instanceof ArrayBuffer) return held;
+    const bytes = await blob.arrayBuffer();
+    return this.worker ? this.post(protocol.manuscriptText(bytes), [bytes]) : false;
+  }
+  post(message, transfer = []) {
     return new Promise((resolve) => {
       this.held = resolve;
-      this.worker.postMessage(protocol.manuscriptText(blob));
+      this.worker.postMessage(message, transfer);
     });
   }
   // The core's answer for sheets first..last on the grid: {cells} or {error}.

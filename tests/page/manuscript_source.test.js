@@ -13,7 +13,8 @@ function fakeWorker(asked) {
     postMessage(message) {
       const reply = (data) => queueMicrotask(() => worker.onmessage({data}));
       if (message.manuscriptText) {
-        reply(protocol.manuscriptHeld(message.manuscriptText.blob.size > 0));
+        // One that cannot read a Blob, as WebKit's from a page opened from disk.
+        reply(protocol.manuscriptHeld(message.manuscriptText.blob instanceof ArrayBuffer));
       } else {
         const {id, first, last, grid} = message.manuscriptDraw;
         asked.push([first, last, grid.columns]);
@@ -34,7 +35,7 @@ test('sheets are asked for once, the last few kept', async () => {
     workers.push(fakeWorker(asked));
     return workers.at(-1);
   });
-  assert.equal(await source.hold(new Blob(['あ']), 'utf-8'), true);
+  assert.equal(await source.hold(new Blob(['あ']), 'utf-8'), true, 'the bytes, when the Blob cannot be read');
   const paper = {columns: 20, rows: 20};
   assert.deepEqual(await source.sheet(paper, 3), {sheets: 30, cells: [[3, 1, 1, 0, 0, 'あ', 0]]});
   await source.sheet(paper, 3);
@@ -88,8 +89,16 @@ test('the worker holds the Blob, the core reads its slices, and answers with its
   assert.equal(drawManuscript(core, protocol.partEnd(1), post), false);
   assert.deepEqual(posted, [protocol.manuscriptHeld(true), {manuscriptCells: {id: 7, answer: {cells: []}}}]);
   assert.deepEqual(calls, [['habakazu_manuscript_draw', 'cp932', 42, 17, 2, 4], ['read', 3, 2, 0]]);
-  assert.deepEqual(sliced, [2, 0]);
+  assert.deepEqual(sliced, [1, 2, 0], 'a byte read to see that the Blob can be');
   assert.deepEqual([...core.HEAPU8.subarray(8, 10)], [2, 3]);
-  // A slice the browser cannot read is said to the core.
-  assert.equal(readInto(core, blob, 0, 1, 0, () => { throw new Error('NotReadableError'); }), -1);
+  // A slice the browser cannot read is said to the core; a Blob it cannot read, to the page, which
+  // then sends the bytes.
+  assert.equal(readInto(core, () => { throw new Error('NotReadableError'); }, 0, 1, 0), -1);
+  const unreadable = () => { throw new Error('NotReadableError'); };
+  drawManuscript(core, protocol.manuscriptText(blob), post, unreadable);
+  assert.deepEqual(posted.at(-1), protocol.manuscriptHeld(false));
+  drawManuscript(core, protocol.manuscriptText(new Uint8Array([5, 6, 7]).buffer), post, unreadable);
+  assert.deepEqual(posted.at(-1), protocol.manuscriptHeld(true));
+  assert.deepEqual([core.habakazuManuscriptSize(), core.habakazuManuscriptRead(8, 2, 1)], [3, 2]);
+  assert.deepEqual([...core.HEAPU8.subarray(8, 10)], [6, 7]);
 });
