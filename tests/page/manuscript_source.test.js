@@ -73,5 +73,8 @@ test('the worker puts the text in the core and answers with its cells', () => {
   assert.equal(drawManuscript(core, protocol.partEnd(1), post), false);
   assert.deepEqual(posted, [protocol.manuscriptHeld(true), protocol.manuscriptHeld(false),
                             {manuscriptCells: {id: 7, answer: {cells: []}}}]);
-  assert.deepEqual(calls.at(-1), ['habakazu_manuscript_draw', 'cp932', 42, 17, 2, 4]);
+  assert.deepEqual(calls.at(-1), ['habakazu_manuscript_draw', 'cp932', 42, 17, 2, 4, 0]);
+  // Ruby and notes left out of the text measured: left out of the sheets too.
+  drawManuscript(core, protocol.manuscriptDraw(8, 'utf-8', {columns: 20, rows: 20, notation: true}, 1, 1), post);
+  assert.deepEqual(calls.at(-1), ['habakazu_manuscript_draw', 'utf-8', 20, 20, 1, 1, 1]);
 });
