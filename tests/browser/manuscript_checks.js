@@ -94,17 +94,25 @@ async function common(d, origin) {
       assert.equal(drawn.sheets, native.sheets, what);
       assert.match(drawn.at, new RegExp(`^${native.sheets} / ${native.sheets} (枚|sheets)$`), what);
     }
+    await axe('the manuscript view open');
+    await d.run(`document.querySelector('[data-close-manuscript]').click();`);
     // The notation setting on: the sheets of the text counted, which differ from those written.
     const notation = (on) => d.run(`const box = document.querySelector('input[name=notation]');
                                      if (box.checked !== args[0]) box.click();`, on);
+    const paste = (text) => d.run(`const area = document.getElementById('paste-text');
+                                   area.value = args[0];
+                                   area.dispatchEvent(new Event('input'));`, text);
+    // No text while the setting turns, so that only the text below is measured with it on.
+    await paste('');
+    await waitFor(d, `return document.getElementById('paste').getAttribute('aria-busy') === 'false';`, 'empty');
     await notation(true);
-    await d.run(`const area = document.getElementById('paste-text');
-                 area.value = args[0];
-                 area.dispatchEvent(new Event('input'));`, notationText);
-    await waitFor(d, `return document.getElementById('paste').getAttribute('aria-busy') === 'false' &&
-                             document.querySelector('#paste [data-notation="on"]') !== null;`, 'notation');
     fs.writeFileSync(saved, notationText, 'utf8');
     const native = nativeCells(saved, {pasted: true, notation: true});
+    await paste(notationText);
+    // Measured with the setting on: as many characters as cells.
+    await waitFor(d, `return document.getElementById('paste').getAttribute('aria-busy') === 'false' &&
+                             document.querySelector('#paste [data-notation="on"]` +
+                     `[data-characters="${native.cells.length}"]') !== null;`, 'notation');
     assert.notDeepEqual(native.cells, nativeCells(saved, {pasted: true}).cells);
     await d.run(`document.querySelector('#paste [data-open-manuscript]').click();`);
     const drawn = await drawnSheets(d);
@@ -113,8 +121,6 @@ async function common(d, origin) {
     await d.run(`document.querySelector('[data-close-manuscript]').click();`);
     await notation(false);
     fs.rmSync(saved);
-    await axe('the manuscript view open');
-    await d.run(`document.querySelector('[data-close-manuscript]').click();`);
   });
 
   await check(`${tag}: each fixture and a Word file on its sheets as the core lays them out, on both grids,` +
