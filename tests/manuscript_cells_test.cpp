@@ -17,8 +17,10 @@
 #include "encodings.h"
 #include "load_error.h"
 #include "memory_source.h"
+#include "notation_cases.h"
 #include "test_names.h"
 #include "text_measuring.h"
+#include "text_of.h"
 #include "wide_text.h"
 #include "writer_measures.h"
 #include "writer_measures_cases.h"
@@ -49,6 +51,9 @@ struct collected : cell_sink {
   void cell(const manuscript_cell& c) override {
     cells.push_back({c.sheet, c.row, c.column, c.second_half, c.hangs, std::u32string(c.text)});
   }
+  std::size_t marked = 0;
+  void mark() override { marked = cells.size(); }
+  void back_to_mark() override { cells.resize(marked); }
 };
 
 std::vector<drawn> drawn_cells(std::u32string_view text, manuscript_grid grid,
@@ -326,6 +331,33 @@ TEST(ManuscriptCellsOfFixtures, AreTheRowsCounted) {
     }
     EXPECT_EQ(by_sheets, whole);
     EXPECT_EQ(sheets_of_text(*d, source, k20x20), sheets);
+  }
+}
+
+// With ruby and notes left out, the cells drawn are those of the text that remains, which are the
+// rows it counts; sheet by sheet, the same (a note that closes past the last sheet asked for takes
+// the drawing back before it); and the sheets are those the measures count.
+TEST(ManuscriptCellsWithoutNotation, AreTheRowsOfWhatRemains) {
+  for (const notation_case& c : notation_cases()) {
+    SCOPED_TRACE(c.name);
+    const memory_source bytes(utf8_of(c.text));
+    for (const manuscript_grid grid : {k20x20, manuscript_grid{2, 3}, manuscript_grid{1, 1}}) {
+      SCOPED_TRACE(std::to_string(grid.columns) + " x " + std::to_string(grid.rows));
+      expect_drawn_as_counted(c.remains, grid);
+      const std::vector<drawn> expected = drawn_cells(c.remains, grid);
+      collected whole;
+      EXPECT_TRUE(draw_manuscript(decoder::utf8, bytes, grid, 1, UINT64_MAX, whole, true));
+      EXPECT_EQ(whole.cells, expected);
+      const std::uint64_t sheets = measured(c.remains, grid).chosen_sheets;
+      EXPECT_EQ(sheets_of_text(decoder::utf8, bytes, grid, true), sheets);
+      std::vector<drawn> by_sheets;
+      for (std::uint64_t sheet = 1; sheet <= sheets; ++sheet) {
+        collected sheet_cells;
+        EXPECT_TRUE(draw_manuscript(decoder::utf8, bytes, grid, sheet, sheet, sheet_cells, true));
+        by_sheets.insert(by_sheets.end(), sheet_cells.cells.begin(), sheet_cells.cells.end());
+      }
+      EXPECT_EQ(by_sheets, expected);
+    }
   }
 }
 

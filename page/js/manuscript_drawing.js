@@ -42,8 +42,8 @@ export function drawManuscript(m, message, post, readSlice = readSync) {
     case 'manuscriptDraw': {
       const {id, label, grid, first, last} = message.manuscriptDraw;
       const json = m.ccall('habakazu_manuscript_draw', 'string',
-                           ['string', 'number', 'number', 'number', 'number'],
-                           [label, grid.columns, grid.rows, first, last]);
+                           ['string', 'number', 'number', 'number', 'number', 'number'],
+                           [label, grid.columns, grid.rows, first, last, grid.notation ? 1 : 0]);
       post(protocol.manuscriptCells(id, json));
       return true;
     }

@@ -100,10 +100,15 @@ export class ManuscriptView {
     v.print.addEventListener('click', () => this.print());
   }
   vertical() { return this.v.vertical.firstChild.checked; }
-  grid() { return this.v.grid.value === 'chosen' ? this.shown.grid : manuscriptPaper; }
+  // The grid shown, and whether ruby and notes were left out of the text as it was measured: the
+  // sheets are of the text counted.
+  grid() {
+    const {columns, rows, notation} = this.shown.grid;
+    return {...(this.v.grid.value === 'chosen' ? {columns, rows} : manuscriptPaper), notation: Boolean(notation)};
+  }
   pages() { return !sameGrid(this.grid(), manuscriptPaper); }
-  // The text's sheets on the grid shown: as the core laid them out once it answered (ruby
-  // notation drawn as written), until then as measured.
+  // The text's sheets on the grid shown: as the core laid them out once it answered, until then
+  // as measured.
   total() {
     const known = this.sheets.get(this.v.grid.value);
     if (known !== undefined) return known;
@@ -158,7 +163,6 @@ export class ManuscriptView {
     if (this.shown !== shown || this.n !== n || !sameGrid(this.grid(), grid)) return;
     if (answer) this.sheets.set(this.v.grid.value, Math.max(1, answer.sheets));
     const total = this.total();
-    // The sheets measured and those laid out differ where ruby and notes were left out.
     if (n > total) return this.turn(total);
     const cells = answer?.cells ?? null;
     const at = say.at(n, total, pages);

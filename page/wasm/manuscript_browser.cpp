@@ -60,30 +60,35 @@ struct json_cells : habakazu::cell_sink {
            (c.hangs ? "1" : "0") + ',' + habakazu::json_string(drawn) + ',' +
            (c.half_width ? "1" : "0") + ']';
   }
+  std::size_t marked = 0;
+  void mark() override { marked = out.size(); }
+  void back_to_mark() override { out.resize(marked); }
 };
 
 }  // namespace
 
 // {"sheets", "cells": [[sheet, row, column, half, hangs, text, narrow], ...]}: the sheets the
-// whole text fills on the grid (with every character: ruby notation is drawn as written), the cells
-// of sheets first..last (from 1) of the text, decoded as `label` names (one of the four), on the
-// grid columns × rows; half is 1 for a half-width character in a cell's second half, hangs 1 for a
-// character that stays below the row's last cell, narrow 1 for a character of half a cell. Or
-// {"error": "bytes"} when the decoder rejects the text, {"error": "read"} when the browser cannot
-// read it, {"error": "memory"}. Valid until the next call.
+// whole text fills on the grid, the cells of sheets first..last (from 1) of the text, decoded as
+// `label` names (one of the four), on the grid columns × rows, without ruby and notes when
+// `notation` is 1 (as the measures count it); half is 1 for a half-width character in a cell's
+// second half, hangs 1 for a character that stays below the row's last cell, narrow 1 for a
+// character of half a cell. Or {"error": "bytes"} when the decoder rejects the text,
+// {"error": "read"} when the browser cannot read it, {"error": "memory"}. Valid until the next
+// call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_manuscript_draw(const char* label,
                                                                      double columns, double rows,
-                                                                     double first, double last) {
+                                                                     double first, double last,
+                                                                     int notation) {
   const std::optional<habakazu::decoder> d = habakazu::decoder_for(label);
   try {
     json_cells cells;
     const manuscript_text text;
     const habakazu::manuscript_grid grid = habakazu::grid_of(columns, rows);
     const std::optional<std::uint64_t> sheets =
-        d ? habakazu::sheets_of_text(*d, text, grid) : std::nullopt;
+        d ? habakazu::sheets_of_text(*d, text, grid, notation != 0) : std::nullopt;
     const bool decoded =
         sheets && habakazu::draw_manuscript(*d, text, grid, static_cast<std::uint64_t>(first),
-                                            static_cast<std::uint64_t>(last), cells);
+                                            static_cast<std::uint64_t>(last), cells, notation != 0);
     answer = decoded ? "{\"sheets\":" + std::to_string(*sheets) + ",\"cells\":[" + cells.out + "]}"
                      : "{\"error\":\"bytes\"}";
   } catch (const habakazu::load_error&) {

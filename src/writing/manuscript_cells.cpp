@@ -1,10 +1,12 @@
 #include "manuscript_cells.h"
 
+#include <memory>
 #include <optional>
 
 #include "cluster_properties.h"
 #include "decode_measuring.h"
 #include "decoder_loops.h"
+#include "notation_filter.h"
 #include "sliced_decoding.h"
 #include "width_count.h"
 
@@ -71,27 +73,78 @@ struct drawing_sink {
   void character(char32_t c) { drawing->take(c); }
 };
 
+// What the notation filter keeps is drawn; an open note is drawn from a copy of the drawing taken
+// at its ［, which the drawing goes back to at its ］.
+struct kept_drawing final : notation_taker {
+  manuscript_drawing* drawing;
+  cell_sink* sink;
+  std::optional<manuscript_drawing> before_note;
+  kept_drawing(manuscript_drawing& d, cell_sink& s) : drawing(&d), sink(&s) {}
+  void take(std::u32string_view kept) override {
+    for (const char32_t c : kept) drawing->take(c);
+  }
+  void note_opens() override {
+    before_note = *drawing;
+    sink->mark();
+  }
+  void note_closes() override {
+    *drawing = *before_note;
+    sink->back_to_mark();
+  }
+};
+
+struct filtered_drawing_sink {
+  static constexpr bool by_blocks = false;
+  manuscript_drawing* drawing;
+  notation_filter* filter;
+  writer_measuring* unused;  // the filter's measures: the drawing measures what it keeps
+  // Past the last sheet, unless an open note may yet take the drawing back before it.
+  bool done() const { return drawing->done() && !filter->in_note; }
+  void ascii(const unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n && !done(); ++i) character(p[i]);
+  }
+  void character(char32_t c) { filter_notation(*filter, *unused, std::u32string_view(&c, 1)); }
+};
+
 }  // namespace
 
 bool draw_manuscript(decoder d, const byte_source& text, manuscript_grid grid,
-                     std::uint64_t first_sheet, std::uint64_t last_sheet, cell_sink& sink) {
+                     std::uint64_t first_sheet, std::uint64_t last_sheet, cell_sink& sink,
+                     bool leave_out_notation) {
   manuscript_drawing drawing(grid, first_sheet, last_sheet, sink);
-  drawing_sink into{&drawing};
+  if (!leave_out_notation) {
+    drawing_sink into{&drawing};
+    const std::optional<std::uint64_t> invalid =
+        decode_in_slices(d, text, [&](decoder here, std::string_view bytes) {
+          return decoder_loops::decode_with(here, bytes, into);
+        });
+    drawing.finish();
+    return !invalid;
+  }
+  kept_drawing taker(drawing, sink);
+  const auto filter = std::make_unique<notation_filter>();
+  filter->taker = &taker;
+  writer_measuring unused = start_writer_measures(grid);
+  filtered_drawing_sink into{&drawing, filter.get(), &unused};
   const std::optional<std::uint64_t> invalid =
       decode_in_slices(d, text, [&](decoder here, std::string_view bytes) {
         return decoder_loops::decode_with(here, bytes, into);
       });
+  end_notation(*filter, unused);
   drawing.finish();
   return !invalid;
 }
 
 std::optional<std::uint64_t> sheets_of_text(decoder d, const byte_source& text,
-                                            manuscript_grid grid) {
+                                            manuscript_grid grid, bool leave_out_notation) {
   writer_measuring whole = start_writer_measures(grid);
+  const std::unique_ptr<notation_filter> filter =
+      leave_out_notation ? std::make_unique<notation_filter>() : nullptr;
   const auto measure = [&](decoder here, std::string_view bytes) {
-    return decode_measuring(here, bytes, whole);
+    return decode_measuring(here, bytes, whole, filter.get());
   };
   if (decode_in_slices(d, text, measure)) return std::nullopt;
+  if (filter) end_notation(*filter, whole);
   return measures_of(whole).chosen_sheets;
 }
 

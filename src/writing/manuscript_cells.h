@@ -28,11 +28,14 @@ struct manuscript_cell {
   std::u32string_view text;  // the cluster's code points (its first kHeldInCell at most)
 };
 
-// The cells drawn go here.
+// The cells drawn go here. With ruby and notes left out, a note is drawn as text as it comes:
+// at mark() it opens, and the cells since are withdrawn at back_to_mark(), when it closes.
 class cell_sink {
  public:
   virtual ~cell_sink() = default;
   virtual void cell(const manuscript_cell& c) = 0;
+  virtual void mark() = 0;
+  virtual void back_to_mark() = 0;
 };
 
 // A cluster longer than this (a stack of marks) is drawn with its first ones only.
@@ -72,14 +75,17 @@ class manuscript_drawing {
 };
 
 // Decodes the text (read from its start, a slice at a time) with `d` and draws its sheets
-// first_sheet..last_sheet on `grid` into `sink`. False when the decoder rejects a byte.
-bool draw_manuscript(decoder d, const byte_source& text, manuscript_grid grid,
-                     std::uint64_t first_sheet, std::uint64_t last_sheet, cell_sink& sink);
-
-// The sheets the whole text fills on `grid`, as the drawing lays it out (every character, with
-// no notation left out), measured at the writers' measures' full speed; nothing when the decoder
+// first_sheet..last_sheet on `grid` into `sink`; with `leave_out_notation`, the text that the
+// notation filter keeps (notation_filter.h), as the measures count it. False when the decoder
 // rejects a byte.
+bool draw_manuscript(decoder d, const byte_source& text, manuscript_grid grid,
+                     std::uint64_t first_sheet, std::uint64_t last_sheet, cell_sink& sink,
+                     bool leave_out_notation = false);
+
+// The sheets the whole text fills on `grid`, as the drawing lays it out (with
+// `leave_out_notation`, without ruby and notes), measured at the writers' measures' full speed;
+// nothing when the decoder rejects a byte.
 std::optional<std::uint64_t> sheets_of_text(decoder d, const byte_source& text,
-                                            manuscript_grid grid);
+                                            manuscript_grid grid, bool leave_out_notation = false);
 
 }  // namespace habakazu

@@ -22,7 +22,12 @@ bool is_line_end(char32_t c) { return c == U'\n' || c == U'\r'; }
 // The characters taken, measured and weighed; those left out are weighed as they go (drop).
 void measure_taken(notation_filter& f, writer_measuring& state) {
   if (f.taken_count == 0) return;
-  measure_characters(state, std::u32string_view(f.taken.data(), f.taken_count));
+  const std::u32string_view kept(f.taken.data(), f.taken_count);
+  if (f.taker) {
+    f.taker->take(kept);
+  } else {
+    measure_characters(state, kept);
+  }
   f.taken_count = 0;
 }
 
@@ -59,6 +64,7 @@ void close_note(notation_filter& f, writer_measuring& state) {
   state.halfwidth = weight;
   f.taken_count = 0;
   f.in_note = false;
+  if (f.taker) f.taker->note_closes();
 }
 
 // The form that c opens where no form is held.
@@ -165,6 +171,7 @@ void end_form(notation_filter& f, writer_measuring& state, bool done) {
     measure_taken(f, state);
     f.before_note = state;
     f.in_note = true;
+    if (f.taker) f.taker->note_opens();
     for (std::size_t k = 0; k < f.held; ++k) {
       pass(f, held[k]);
       take(f, state, held[k]);

@@ -35,6 +35,17 @@ enum class notation_form : unsigned char {
   emphasis_closing  // after 《《 and text, at 》
 };
 
+// Where the filter hands what it keeps, instead of the measures: the manuscript view, which lays
+// out exactly the text counted. A note is handed as text as it comes; at its ］ the taker goes
+// back to where it was at note_opens.
+class notation_taker {
+ public:
+  virtual ~notation_taker() = default;
+  virtual void take(std::u32string_view kept) = 0;
+  virtual void note_opens() = 0;
+  virtual void note_closes() = 0;
+};
+
 struct notation_filter {
   // The code points read but not yet taken: the form's held ones first, then those to read again
   // after a form failed; [begin, end) of the window, twice the most that a form holds, so that
@@ -56,6 +67,8 @@ struct notation_filter {
   // The characters taken as text, measured a buffer at a time.
   std::array<char32_t, 256> taken;
   std::size_t taken_count = 0;
+  // When set, what is kept goes here and the measures are left alone.
+  notation_taker* taker = nullptr;
 };
 
 // Adds the next code points of the text: their weight, and the measures of what is text.

@@ -15,8 +15,9 @@ const {fixtures, output, check, waitFor, onPage, nativeMeasures, wordDir, wordCa
 const cellsTool = process.env.HABAKAZU_CELLS;
 
 // The cells the native core lays out, as lines "SHEET ROW COLUMN HALF HANGS TEXT", and the sheets.
-function nativeCells(file, {pasted = false, columns = 20, rows = 20} = {}) {
-  const run = spawnSync(cellsTool, [...(pasted ? ['--pasted'] : []), file, String(columns), String(rows)],
+function nativeCells(file, {pasted = false, notation = false, columns = 20, rows = 20} = {}) {
+  const run = spawnSync(cellsTool, [...(pasted ? ['--pasted'] : []), ...(notation ? ['--notation'] : []),
+                                    file, String(columns), String(rows)],
                         {encoding: 'utf8'});
   assert.equal(run.status, 0, `manuscript_cells_of ${file}`);
   const lines = run.stdout.split('\n').filter((line) => line !== '');
@@ -32,6 +33,13 @@ const edgeTexts = [
   ['empty lines and sheets', '「あいうえお、かきくけこ。」\n\n'.repeat(60)],
   ['ruby notation as written', '｜漢字《かんじ》と漢字《かんじ》［＃傍点］\n'],
 ];
+
+// With ruby and notes left out: each form, forms that are text, and a note that closes on the
+// next sheet after the row it opened in, so that the sheet before is drawn without it.
+const notationText = '｜漢字《かんじ》と漢字《かんじ》|ab《x》《《傍点》》［＃ここから2字下げ］終\n' +
+  '漢《かん\nじ》［＃注\n｜《かな》《《》》［注］\n' +
+  `${'あ'.repeat(395)}［＃${'い'.repeat(30)}］${'う'.repeat(10)}｜${'え'.repeat(21)}《よみ》\n`;
+
 
 const drawnBody = `
   const sheet = document.querySelector('#manuscript [data-sheet]');
@@ -86,9 +94,33 @@ async function common(d, origin) {
       assert.equal(drawn.sheets, native.sheets, what);
       assert.match(drawn.at, new RegExp(`^${native.sheets} / ${native.sheets} (枚|sheets)$`), what);
     }
-    fs.rmSync(saved);
     await axe('the manuscript view open');
     await d.run(`document.querySelector('[data-close-manuscript]').click();`);
+    // The notation setting on: the sheets of the text counted, which differ from those written.
+    const notation = (on) => d.run(`const box = document.querySelector('input[name=notation]');
+                                     if (box.checked !== args[0]) box.click();`, on);
+    const paste = (text) => d.run(`const area = document.getElementById('paste-text');
+                                   area.value = args[0];
+                                   area.dispatchEvent(new Event('input'));`, text);
+    // No text while the setting turns, so that only the text below is measured with it on.
+    await paste('');
+    await waitFor(d, `return document.getElementById('paste').getAttribute('aria-busy') === 'false';`, 'empty');
+    await notation(true);
+    fs.writeFileSync(saved, notationText, 'utf8');
+    const native = nativeCells(saved, {pasted: true, notation: true});
+    await paste(notationText);
+    // Measured with the setting on: as many characters as cells.
+    await waitFor(d, `return document.getElementById('paste').getAttribute('aria-busy') === 'false' &&
+                             document.querySelector('#paste [data-notation="on"]` +
+                     `[data-characters="${native.cells.length}"]') !== null;`, 'notation');
+    assert.notDeepEqual(native.cells, nativeCells(saved, {pasted: true}).cells);
+    await d.run(`document.querySelector('#paste [data-open-manuscript]').click();`);
+    const drawn = await drawnSheets(d);
+    assert.deepEqual(drawn.cells, native.cells, 'notation left out');
+    assert.equal(drawn.sheets, native.sheets, 'notation left out');
+    await d.run(`document.querySelector('[data-close-manuscript]').click();`);
+    await notation(false);
+    fs.rmSync(saved);
   });
 
   await check(`${tag}: each fixture and a Word file on its sheets as the core lays them out, on both grids,` +

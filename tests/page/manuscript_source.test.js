@@ -88,7 +88,7 @@ test('the worker holds the Blob, the core reads its slices, and answers with its
                            post, readSlice));
   assert.equal(drawManuscript(core, protocol.partEnd(1), post), false);
   assert.deepEqual(posted, [protocol.manuscriptHeld(true), {manuscriptCells: {id: 7, answer: {cells: []}}}]);
-  assert.deepEqual(calls, [['habakazu_manuscript_draw', 'cp932', 42, 17, 2, 4], ['read', 3, 2, 0]]);
+  assert.deepEqual(calls, [['habakazu_manuscript_draw', 'cp932', 42, 17, 2, 4, 0], ['read', 3, 2, 0]]);
   assert.deepEqual(sliced, [1, 2, 0], 'a byte read to see that the Blob can be');
   assert.deepEqual([...core.HEAPU8.subarray(8, 10)], [2, 3]);
   // A slice the browser cannot read is said to the core; a Blob it cannot read, to the page, which
@@ -101,4 +101,7 @@ test('the worker holds the Blob, the core reads its slices, and answers with its
   assert.deepEqual(posted.at(-1), protocol.manuscriptHeld(true));
   assert.deepEqual([core.habakazuManuscriptSize(), core.habakazuManuscriptRead(8, 2, 1)], [3, 2]);
   assert.deepEqual([...core.HEAPU8.subarray(8, 10)], [6, 7]);
+  // Ruby and notes left out of the text measured: left out of the sheets too.
+  drawManuscript(core, protocol.manuscriptDraw(8, 'utf-8', {columns: 20, rows: 20, notation: true}, 1, 1), post);
+  assert.deepEqual(calls.at(-2), ['habakazu_manuscript_draw', 'utf-8', 20, 20, 1, 1, 1]);
 });
