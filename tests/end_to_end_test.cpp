@@ -346,6 +346,17 @@ TEST(Report, ASysfsFileIsCountedAsRead) {
   EXPECT_EQ(r.err, "");
 }
 
+// Writes `unit` per_block times into a block and the block `blocks` times: a large file of one
+// text, built without holding it. How many units it holds.
+std::uint64_t write_repeated(const fs::path& file, const std::string& unit, int per_block,
+                             int blocks) {
+  std::string block;
+  for (int i = 0; i < per_block; ++i) block += unit;
+  std::ofstream out(file, std::ios::binary);
+  for (int i = 0; i < blocks; ++i) out << block;
+  return static_cast<std::uint64_t>(per_block) * static_cast<std::uint64_t>(blocks);
+}
+
 // Reading needs a few MiB whatever the size of the file: a file several times larger than the
 // address space habakazu may use is counted as without the limit.
 TEST(Report, ALargeFileIsCountedInLittleMemory) {
@@ -365,14 +376,7 @@ TEST(Report, ALargeFileIsCountedInLittleMemory) {
       "\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81\xAF\xE7\x8C\xAB\xE3\x81\xA7\xE3\x81\x82"
       "\xE3\x82\x8B\xE3\x80\x82"
       "abc\n";
-  std::string block;
-  for (int i = 0; i < 37449; ++i) block += line;  // about 1 MiB
-  constexpr int kBlocks = 512;
-  {
-    std::ofstream out(dir / "large.txt", std::ios::binary);
-    for (int i = 0; i < kBlocks; ++i) out << block;
-  }
-  const long long lines = 37449LL * kBlocks;
+  const auto lines = static_cast<long long>(write_repeated(dir / "large.txt", line, 37449, 512));
   const std::string expected = report("utf-8", static_cast<int>((19 * lines + 1) / 2),
                                       static_cast<int>(19 * lines), static_cast<int>(28 * lines));
   const std::string limited =
@@ -470,14 +474,7 @@ TEST(Report, ALineOfAGiBIsCountedUnderAMemoryLimit) {
       "\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81\xAF\xE7\x8C\xAB\xE3\x81\xA7\xE3\x81\x82"
       "\xE3\x82\x8B\xE3\x80\x82"
       "abc";
-  std::string block;
-  for (int i = 0; i < 38836; ++i) block += words;  // about 1 MiB
-  constexpr int kBlocks = 1024;
-  {
-    std::ofstream out(dir / "one_line.txt", std::ios::binary);
-    for (int i = 0; i < kBlocks; ++i) out << block;
-  }
-  const std::uint64_t copies = 38836ULL * kBlocks;
+  const std::uint64_t copies = write_repeated(dir / "one_line.txt", words, 38836, 1024);  // 1 GiB
   const std::string expected = report("utf-8", (19 * copies + 1) / 2, 19 * copies, 27 * copies);
   const std::string limited = "echo $$ > " + cgroup.path + "/cgroup.procs && exec " +
                               std::string(HABAKAZU_BINARY) + " one_line.txt";
