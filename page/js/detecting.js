@@ -25,6 +25,10 @@ export function progressTeller(post, now = () => performance.now()) {
 
 // Held at the counting workers at most: a slice each and one more.
 const kOut = (n) => (n + 1) * kSlice;
+// The parts in the file's last three slices are a quarter slice long: a worker counts manual-page
+// text at about a third of the speed Chromium reads it (doc/performance.md), so those that end the
+// file are counted about as soon as it has been read.
+const kShortParts = {end: 3 * kSlice, short: kSlice / 4};
 
 // The handler of the worker's messages, given a promise of the core and how to post.
 export function detectingWorker(core, post) {
@@ -55,7 +59,8 @@ export function detectingWorker(core, post) {
     m.habakazuProgress = progressTeller(post);
     m.habakazuCountParts = (guess) => {
       if (counters === 0) return 0;
-      dealer = partDealer(dealTo, counters, ++files, guess, grid, {most: kOut(counters)});
+      dealer = partDealer(dealTo, counters, ++files, guess, grid,
+                          {most: kOut(counters), size, ...kShortParts});
       return 1;
     };
     m.habakazuPartsDealt = () => {

@@ -92,3 +92,31 @@ test('no more than `most` bytes are out at the counting workers', async () => {
   await room;
   assert.equal(roomy, true);
 });
+
+test('near the end of the file, the parts are short', () => {
+  // In a slice that reaches into the last `end` bytes, a part ends at the first LF that makes it
+  // `short` bytes long or longer.
+  const cases = [
+    {name: 'the last slice cut', size: 19, end: 8, short: 3, slices: ['ab\ncdefg', 'h\nij\nklm\nn\n'],
+     parts: ['ab\ncdefgh\n', 'ij\n', 'klm\n', 'n\n']},
+    {name: 'a slice short of the last bytes is not', size: 18, end: 6, short: 2,
+     slices: ['a\nb\nc\nd\n', 'e\nf\ng\nh\ni\n'], parts: ['a\nb\nc\nd\ne\n', 'f\n', 'g\n', 'h\n', 'i\n']},
+    {name: 'no LF far enough: one part', size: 8, end: 8, short: 3, slices: ['a\nbcdefg'],
+     parts: ['a\nbcdefg']},
+    {name: 'the LF ends the slice: no empty part', size: 6, end: 6, short: 2, slices: ['ab\ncd\n'],
+     parts: ['ab\n', 'cd\n']},
+  ];
+  for (const c of cases) {
+    const {workers: ports, post} = counting(2);
+    const dealer = partDealer(post, 2, 1, 0, grid, {most: 1e9, size: c.size, end: c.end, short: c.short});
+    for (const bytes of slices(...c.slices)) dealer.deal(bytes);
+    assert.equal(dealer.end(), c.parts.length, c.name);
+    const given = [...partsAt(ports[0]), ...partsAt(ports[1])].sort((a, b) => a.k - b.k);
+    assert.deepEqual(given.map((p) => p.bytes), c.parts, c.name);
+    let from = 0;
+    for (const part of given) {
+      assert.equal(part.from, from, `${c.name}: part ${part.k} from`);
+      from += part.bytes.length;
+    }
+  }
+});
