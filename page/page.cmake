@@ -50,8 +50,8 @@ target_link_options(habakazu_worker PRIVATE
   # every function that may be on the stack then, which is any that calls through a pointer; those
   # of asyncify_remove.txt only ever look at bytes in memory (the decoders' loops, the block loops,
   # the code page 932 scan, the detector, and detection's take of each chunk in order, which hands
-  # the detector each line: instrumented, it made detection of short lines a fifth slower), so they are
-  # left as the compiler made them: every byte of a file passes through them.
+  # the detector each line: instrumented, it made detection of short lines a fifth slower), so
+  # they are left as the compiler made them: every byte of a file passes through them.
   -sASYNCIFY=1
   -sASYNCIFY_IMPORTS=habakazu_blob_read,habakazu_part_counted
   -sASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/page/asyncify_remove.txt
