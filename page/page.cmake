@@ -22,9 +22,9 @@ add_executable(habakazu_worker
   page/wasm/json_text.cpp
   page/wasm/manuscript_browser.cpp
   page/wasm/page_entry_browser.cpp
+  page/wasm/page_memory_browser.cpp
   page/wasm/part_counting_browser.cpp
   page/wasm/processors_browser.cpp
-  ${habakazu_copying_page_memory}
 )
 # The link fails when a name of asyncify_remove.txt matches nothing (asyncify_link.cmake).
 set_target_properties(habakazu_worker PROPERTIES SUFFIX .js

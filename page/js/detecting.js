@@ -23,6 +23,8 @@ export function progressTeller(post, now = () => performance.now()) {
   };
 }
 
+// More than the core's memory grows to for a file of ordinary lines (16 MiB).
+export const kKeptMemory = 64 * 1024 * 1024;
 // Held at the counting workers at most: a slice each and one more.
 const kOut = (n) => (n + 1) * kSlice;
 // The parts in the file's last three slices are a quarter slice long: a worker counts manual-page
@@ -80,6 +82,7 @@ export function detectingWorker(core, post) {
                       {async: true});
     m.habakazuBlobSize = m.habakazuReadAt = m.habakazuProgress = null;
     m.habakazuCountParts = m.habakazuPartsDealt = m.habakazuPartCounted = null;
+    if (m.HEAPU8.length > kKeptMemory) post(protocol.grown(m.HEAPU8.length));
     post(protocol.answer(answer));
   };
 
