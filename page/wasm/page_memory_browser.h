@@ -12,9 +12,10 @@ namespace habakazu {
 // Growing by doubling, with each old copy left below the new one, a line of this length takes up
 // to twice as much memory: 256 MiB, some 0.5 GB.
 #ifndef HABAKAZU_LONGEST_HELD_LINE
-#define HABAKAZU_LONGEST_HELD_LINE (std::size_t{256} << 20)
+inline constexpr std::size_t kLongestHeldLine = std::size_t{256} << 20;
+#else
+inline constexpr std::size_t kLongestHeldLine = HABAKAZU_LONGEST_HELD_LINE;  // the tests' own
 #endif
-inline constexpr std::size_t kLongestHeldLine = HABAKAZU_LONGEST_HELD_LINE;
 
 // The pages a line would need are more than kLongestHeldLine: a bad_alloc, as the core expects of
 // the page's memory, that the entry tells from memory that ran out.
