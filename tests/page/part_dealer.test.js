@@ -26,6 +26,24 @@ function partsAt(port) {
 const grid = {columns: 20, rows: 20};
 const slices = (...texts) => texts.map((t) => new Uint8Array(Buffer.from(t, 'latin1')));
 
+// The case's slices dealt to two counting workers, and the parts they were given, in order: each
+// checked to hold what the case says, to start where the one before ended, and to have ended.
+function dealAll(c, options) {
+  const {workers: ports, post} = counting(2);
+  const dealer = partDealer(post, 2, 7, 2, grid, options);
+  for (const bytes of slices(...c.slices)) assert.equal(dealer.deal(bytes), true, c.name);
+  assert.equal(dealer.end(), c.parts.length, c.name);
+  const given = [...partsAt(ports[0]), ...partsAt(ports[1])].sort((a, b) => a.k - b.k);
+  assert.deepEqual(given.map((p) => p.bytes), c.parts, c.name);
+  let from = 0;
+  for (const part of given) {
+    assert.equal(part.from, from, `${c.name}: part ${part.k} from`);
+    assert.equal(part.ended, true, `${c.name}: part ${part.k} ended`);
+    from += part.bytes.length;
+  }
+  return {ports, dealer, given};
+}
+
 test('each part but the first starts after the first LF of a slice; the parts go round', () => {
   const cases = [
     {name: 'LFs in every slice', slices: ['ab\ncd', 'ef\ngh\n', 'ij\nkl'],
@@ -39,18 +57,7 @@ test('each part but the first starts after the first LF of a slice; the parts go
     {name: 'one slice', slices: ['a\nb\n'], parts: ['a\nb\n']},
   ];
   for (const c of cases) {
-    const {workers: ports, post} = counting(2);
-    const dealer = partDealer(post, 2, 7, 2, grid, {most: 1e9});
-    for (const bytes of slices(...c.slices)) assert.equal(dealer.deal(bytes), true, c.name);
-    assert.equal(dealer.end(), c.parts.length, c.name);
-    const given = [...partsAt(ports[0]), ...partsAt(ports[1])].sort((a, b) => a.k - b.k);
-    assert.deepEqual(given.map((p) => p.bytes), c.parts, c.name);
-    let from = 0;
-    for (const part of given) {
-      assert.equal(part.from, from, `${c.name}: part ${part.k} from`);
-      assert.equal(part.ended, true, `${c.name}: part ${part.k} ended`);
-      from += part.bytes.length;
-    }
+    const {ports, dealer, given} = dealAll(c, {most: 1e9});
     const even = given.map((p) => p.k).filter((k) => k % 2 === 0);
     assert.deepEqual(partsAt(ports[0]).map((p) => p.k), even, `${c.name}: the parts go round`);
     const {part} = ports[0].got[0];
@@ -106,17 +113,5 @@ test('near the end of the file, the parts are short', () => {
     {name: 'the LF ends the slice: no empty part', size: 6, end: 6, short: 2, slices: ['ab\ncd\n'],
      parts: ['ab\n', 'cd\n']},
   ];
-  for (const c of cases) {
-    const {workers: ports, post} = counting(2);
-    const dealer = partDealer(post, 2, 1, 0, grid, {most: 1e9, size: c.size, end: c.end, short: c.short});
-    for (const bytes of slices(...c.slices)) dealer.deal(bytes);
-    assert.equal(dealer.end(), c.parts.length, c.name);
-    const given = [...partsAt(ports[0]), ...partsAt(ports[1])].sort((a, b) => a.k - b.k);
-    assert.deepEqual(given.map((p) => p.bytes), c.parts, c.name);
-    let from = 0;
-    for (const part of given) {
-      assert.equal(part.from, from, `${c.name}: part ${part.k} from`);
-      from += part.bytes.length;
-    }
-  }
+  for (const c of cases) dealAll(c, {most: 1e9, size: c.size, end: c.end, short: c.short});
 });
