@@ -112,7 +112,8 @@ class manuscript_drawing {
   std::uint64_t clusters_ = 0;
   std::uint64_t clusters_past_ = 0;
   std::array<placed, kRubyBaseMost> placed_{};
-  // A reading whose base's last cluster is not yet placed: clusters ruby_from_..clusters_.
+  // The reading last taken, of the base of clusters ruby_from_..ruby_to_, and whether it waits for
+  // the last of them to be placed.
   std::array<char32_t, kHeldInRuby> reading_{};
   std::size_t reading_length_ = 0;
   std::uint64_t ruby_from_ = 0;
