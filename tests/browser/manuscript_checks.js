@@ -152,6 +152,17 @@ async function common(d, origin) {
                      native.ruby.map((line) => `（${line.split(' ').slice(6).join(' ')}）`), 'the readings drawn');
     for (const r of drawn.readings) assert.ok(r.within && r.after !== undefined, `${r.text} within the sheet`);
     await axe('the manuscript view with readings');
+    // Printed, the readings are there too, each beside its base. (The print itself is the
+    // browser's: the test stands in for it.)
+    await d.run(`window.print = () => {}; document.querySelector('[data-print-sheets]').click();`);
+    await waitFor(d, `return document.getElementById('manuscript-print')?.dataset.printReady;`, 'the print');
+    const printed = await d.run(`return {
+        ruby: [...document.querySelectorAll('#manuscript-print [data-ruby]')].map((e) =>
+            ['ruby', e.closest('[data-sheet]').dataset.sheet, e.dataset.row, e.dataset.col, e.dataset.half,
+             e.dataset.rubyCells, e.dataset.ruby].join(' ')),
+        readings: document.querySelectorAll('#manuscript-print .ruby').length};`);
+    assert.deepEqual(printed, {ruby: native.ruby, readings: native.ruby.length}, 'the readings printed');
+    await d.run(`window.dispatchEvent(new Event('afterprint')); document.getElementById('manuscript-print').remove();`);
     await d.run(`document.querySelector('[data-close-manuscript]').click();`);
     await notation(false);
     fs.rmSync(saved);
