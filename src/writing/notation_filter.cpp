@@ -1,5 +1,6 @@
 #include "notation_filter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "width_count.h"
@@ -45,10 +46,8 @@ cluster_break break_of(char32_t c) {
 
 // The text is read past c.
 [[gnu::always_inline]] inline void pass(notation_filter& f, char32_t c) {
-  if (begins_cluster(f.text, break_of(c))) {
-    f.after_kanji = is_ruby_base_kanji(c);
-    f.kanji_run = f.after_kanji ? f.kanji_run + (f.kanji_run < kBaseMost) : 0;
-  }
+  if (begins_cluster(f.text, break_of(c)))
+    f.kanji_run = is_ruby_base_kanji(c) ? f.kanji_run + 1 : 0;
 }
 
 // Past c, which is left out of the measures but weighs in the counts.
@@ -135,10 +134,10 @@ step read_held(notation_filter& f, char32_t c) {
         f.form = notation_form::emphasis;
         return step::on;
       }
-      if (!f.after_kanji) return step::failed;
+      if (f.kanji_run == 0) return step::failed;
       f.form = notation_form::reading;
       f.base_end = 0;  // the kanji before are the base, outside the form
-      f.base = f.kanji_run;
+      f.base = static_cast<std::uint32_t>(std::min<std::uint64_t>(f.kanji_run, kBaseMost));
       return read_held(f, c);
     case notation_form::reading:
       if (c == kClose) return f.characters > 0 ? step::done : step::failed;

@@ -66,11 +66,10 @@ struct notation_filter {
   cluster_segmenting part;       // of those characters
   std::size_t base_end = 0;      // from begin: the base's 《
   std::uint32_t base = 0;        // the base's characters, once its 《 is read
-  // The text as read, outside forms held: whether its last character begins with a kanji, and
-  // how many of the last in a row do (kRubyBaseMost at most).
+  // The text as read, outside forms held: how many of its last characters in a row begin with a
+  // kanji.
   cluster_segmenting text;
-  bool after_kanji = false;
-  std::uint32_t kanji_run = 0;
+  std::uint64_t kanji_run = 0;
   // A note is open: the measures before its ［, which it goes back to at ］.
   bool in_note = false;
   writer_measuring before_note;
