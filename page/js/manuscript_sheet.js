@@ -30,7 +30,7 @@ export function placeOf(cell, grid, vertical) {
 export const rubyOf = ([sheet, row, column, half, characters, text, lastColumn, lastHangs]) =>
   ({sheet, row, column, half, characters, text, lastColumn, lastHangs: lastHangs === 1});
 
-// Of a cell, the reading's type (its type is 0.7 of a cell) and the band it is set in.
+// The reading's type and the band it is set in, in cells (a character's type is 0.7 of one).
 const kRubyType = 0.3;
 const kRubyBand = 0.34;
 
