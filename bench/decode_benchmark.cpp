@@ -2,6 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -214,6 +217,38 @@ void BM_MeasureProseShiftJis(benchmark::State& state) {
   measure(state, decoder::shift_jis, prose_sjis());
 }
 
+// Manual-page text (short lines, roff markup, runs of ASCII): the first 16 MiB, cut at a line end,
+// of the file that bench/make_corpus.py writes, named by HABAKAZU_BENCH_MANPAGES (its
+// sjis_manpages_1g.txt); empty when unset.
+const std::string& manual_pages_sjis() {
+  static const std::string text = [] {
+    const char* path = std::getenv("HABAKAZU_BENCH_MANPAGES");
+    if (path == nullptr) return std::string();
+    std::ifstream in(path, std::ios::binary);
+    std::string out(kTextBytes, '\0');
+    in.read(out.data(), static_cast<std::streamsize>(out.size()));
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t end = out.rfind('\n');
+    out.resize(end == std::string::npos ? 0 : end + 1);
+    return out;
+  }();
+  return text;
+}
+
+bool have_manual_pages(benchmark::State& state) {
+  if (!manual_pages_sjis().empty()) return true;
+  state.SkipWithError("HABAKAZU_BENCH_MANPAGES names no manual-page text (bench/make_corpus.py)");
+  return false;
+}
+
+void BM_WeighManPagesShiftJis(benchmark::State& state) {
+  if (have_manual_pages(state)) run(state, decoder::shift_jis, manual_pages_sjis());
+}
+
+void BM_MeasureManPagesShiftJis(benchmark::State& state) {
+  if (have_manual_pages(state)) measure(state, decoder::shift_jis, manual_pages_sjis());
+}
+
 // The same prose with ruby and notes left out, as the writer may ask: every character through the
 // notation filter, none of them in runs.
 void BM_MeasureProseNotationUtf8(benchmark::State& state) {
@@ -260,6 +295,8 @@ BENCHMARK(BM_MeasureUtf8)->Apply(each_block_code);
 BENCHMARK(BM_MeasureShiftJis)->Apply(each_block_code);
 BENCHMARK(BM_MeasureProseUtf8)->Apply(each_block_code);
 BENCHMARK(BM_MeasureProseShiftJis)->Apply(each_block_code);
+BENCHMARK(BM_WeighManPagesShiftJis)->Apply(each_block_code);
+BENCHMARK(BM_MeasureManPagesShiftJis)->Apply(each_block_code);
 BENCHMARK(BM_MeasureProseNotationUtf8)->Apply(each_block_code);
 BENCHMARK(BM_PageDetectProseUtf8)->Apply(each_block_code);
 BENCHMARK(BM_PageDetectProseShiftJis)->Apply(each_block_code);

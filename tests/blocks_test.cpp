@@ -90,9 +90,9 @@ TEST_P(Utf8Blocks, TakeAndWeighEveryCharacterAtEveryPosition) {
   }
 }
 
-// The writers' measures' marks on prose: every character's start, ASCII letters narrow, and kana
-// and kanji wide, or the measures would take them one by one (the decoders' tests hold the marks
-// to the measures); a character cut by the last step's end is taken whole.
+// The writers' measures' marks on prose: every character's start, ASCII letters narrow, spaces
+// apart, and kana and kanji wide, or the measures would take them one by one (the decoders' tests
+// hold the marks to the measures); a character cut by the last step's end is taken whole.
 class WritersMarks : public EachBlockCode {};
 
 INSTANTIATE_TEST_SUITE_P(BlockCodes, WritersMarks, kEachBlockCode, block_code_name);
@@ -104,7 +104,7 @@ TEST_P(WritersMarks, OfUtf8Prose) {
     while (bytes.size() < 64 * 3 + 2)
       bytes +=
           "\xE3\x81\x82\xE6\xBC\xA2\xE3\x83\xB3"
-          "ab";
+          "a b";
     text_marks marks[4];
     const marked_steps got = mark_utf8_blocks(reinterpret_cast<const unsigned char*>(bytes.data()),
                                               bytes.size(), marks, 2);
@@ -117,8 +117,9 @@ TEST_P(WritersMarks, OfUtf8Prose) {
       const text_marks& m = marks[at / 64];
       const std::uint64_t bit = std::uint64_t{1} << at % 64;
       EXPECT_EQ((m.starts & bit) != 0, (b & 0xC0) != 0x80) << "at " << at << " shift " << shift;
-      EXPECT_EQ((m.narrow & bit) != 0, b < 0x80) << "at " << at << " shift " << shift;
+      EXPECT_EQ((m.narrow & bit) != 0, b < 0x80 && b != ' ') << "at " << at << " shift " << shift;
       EXPECT_EQ((m.wide & bit) != 0, b >= 0xE0) << "at " << at << " shift " << shift;
+      EXPECT_EQ((m.spaces & bit) != 0, b == ' ') << "at " << at << " shift " << shift;
     }
   }
 }
@@ -126,12 +127,12 @@ TEST_P(WritersMarks, OfUtf8Prose) {
 TEST_P(WritersMarks, OfShiftJisProse) {
   if (GetParam() == block_code::none) GTEST_SKIP() << "no blocks to look at";
   for (std::size_t shift = 0; shift < 3; ++shift) {
-    // あ漢ア, a, ｱ and a code whose trail is an ASCII value.
+    // あ漢ア, a, a space, ｱ and a code whose trail is an ASCII value.
     std::string bytes(shift, 'x');
     while (bytes.size() < 64 * 3 + 1)
       bytes +=
           "\x82\xA0\x8A\xBF\x83\x41"
-          "a\xB1\x8A\x40";
+          "a \xB1\x8A\x40";
     text_marks marks[4];
     const marked_steps got = mark_sjis_blocks(reinterpret_cast<const unsigned char*>(bytes.data()),
                                               bytes.size(), marks, 2);
@@ -148,7 +149,8 @@ TEST_P(WritersMarks, OfShiftJisProse) {
       const std::uint64_t bit = std::uint64_t{1} << at % 64;
       const bool single = starts[at] && (b < 0x80 || b == 0xB1);
       EXPECT_EQ((m.starts & bit) != 0, starts[at]) << "at " << at << " shift " << shift;
-      EXPECT_EQ((m.narrow & bit) != 0, single) << "at " << at << " shift " << shift;
+      EXPECT_EQ((m.narrow & bit) != 0, single && b != ' ') << "at " << at << " shift " << shift;
+      EXPECT_EQ((m.spaces & bit) != 0, single && b == ' ') << "at " << at << " shift " << shift;
       EXPECT_EQ((m.wide & bit) != 0, starts[at] && !single) << "at " << at << " shift " << shift;
     }
   }

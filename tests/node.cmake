@@ -43,5 +43,8 @@ if(HABAKAZU_BENCHMARK_PREFIX)
   target_link_libraries(node_decode_benchmark PRIVATE habakazu_writing
     ${HABAKAZU_BENCHMARK_PREFIX}/lib/libbenchmark.a)
   target_link_options(node_decode_benchmark PRIVATE -fexceptions -sENVIRONMENT=node -sNODERAWFS=1
-    -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+    -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+    --pre-js ${CMAKE_SOURCE_DIR}/bench/node_environment.js)
+  set_property(TARGET node_decode_benchmark APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/bench/node_environment.js)
 endif()

@@ -165,7 +165,7 @@ marked_steps mark_utf8(const unsigned char* p, std::size_t n, text_marks* marks,
   std::size_t steps = 0;
   std::size_t i = 0;
   for (; steps < max_steps && i + 64 + 2 <= n; i += 64) {
-    text_marks m{0, 0, 0};
+    text_marks m{0, 0, 0, 0};
     std::uint64_t step_carry = carry;
     bool valid = true;
     for (int k = 0; k < kBlocksAStep<L> && valid; ++k) {
@@ -179,6 +179,7 @@ marked_steps mark_utf8(const unsigned char* p, std::size_t n, text_marks* marks,
       m.starts |= (~block.continuation & kBlock<L>) << k * w;
       m.narrow |= l.bits(l.within(v, 0x21, 0x7E)) << k * w;
       m.wide |= wide << k * w;
+      m.spaces |= l.bits(l.equal(v, ' ')) << k * w;
     }
     if (!valid) break;
     marks[steps++] = m;
@@ -196,6 +197,7 @@ marked_steps mark_utf8(const unsigned char* p, std::size_t n, text_marks* marks,
     last.starts &= keep;
     last.narrow &= keep;
     last.wide &= keep;
+    last.spaces &= keep;
     return {steps, i - back};
   }
   return {steps, i};
@@ -285,6 +287,7 @@ marked_steps mark_sjis(const unsigned char* p, std::size_t n, text_marks* marks,
     std::uint64_t single_ok = 0;
     std::uint64_t narrow = 0;
     std::uint64_t common = 0;
+    std::uint64_t spaces = 0;
     for (int k = 0; k < kBlocksAStep<L>; ++k) {
       const unsigned char* b = p + i + static_cast<std::size_t>(k * w);
       const vec v = l.load(b);
@@ -297,11 +300,12 @@ marked_steps mark_sjis(const unsigned char* p, std::size_t n, text_marks* marks,
       single_ok |= ((~l.bits(v) & kBlock<L>) | l.bits(half_width_kana)) << k * w;
       narrow |= printable << k * w;
       common |= common_two_byte(l, v, t) << k * w;
+      spaces |= l.bits(l.equal(v, ' ')) << k * w;
     }
     const std::uint64_t leads = framing.leads(i, lead_values, kStep);
     const std::uint64_t singles = ~leads & ~((leads << 1) | framing.carry(i));
     if ((singles & ~single_ok) != 0 || (leads & ~common) != 0) break;
-    marks[steps++] = {singles | leads, singles & narrow, leads & ~unplain};
+    marks[steps++] = {singles | leads, singles & narrow, leads & ~unplain, singles & spaces};
     framing.move_past(i, lead_values, kStep);
   }
   return {steps, i + static_cast<std::size_t>(framing.carry(i))};

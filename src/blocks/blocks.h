@@ -41,12 +41,14 @@ std::size_t skip_plain_sjis_blocks(const unsigned char* p, std::size_t n);
 // (printable ASCII 21..7E; in Shift_JIS, half-width katakana but the sound marks ﾞﾟ too) and wide
 // ones that are no space, mark or punctuation that hangs at a row's end (UTF-8's three-byte
 // characters and Shift_JIS's two-byte codes, but for those of CJK punctuation and full-width
-// forms). Plain aggregates, without member initializers: the block files may be compiled for an
-// instruction set the processor lacks, and must share no function with the others.
+// forms); and ASCII spaces (20), which take a cell too but count as spaces. Plain aggregates,
+// without member initializers: the block files may be compiled for an instruction set the
+// processor lacks, and must share no function with the others.
 struct text_marks {
   std::uint64_t starts;  // bit k: a character starts at byte k
   std::uint64_t narrow;
   std::uint64_t wide;
+  std::uint64_t spaces;
 };
 
 struct marked_steps {

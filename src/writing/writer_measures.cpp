@@ -146,8 +146,10 @@ void follow_paper(writer_measuring& state, const row_halves& row) {
 }
 
 // k plain characters of one weight: clusters of one code point each, unless the first goes on
-// with a prepended character's.
-void take_plain(writer_measuring& state, const row_halves& row, unsigned weight, std::uint64_t k) {
+// with a prepended character's. Inline, where the runs are taken: a call for each costs prose a
+// fifth of its speed.
+[[gnu::always_inline]] inline void take_plain(writer_measuring& state, const row_halves& row,
+                                              unsigned weight, std::uint64_t k) {
   if (!state.in_line) {
     state.after_cr = false;
     begin_line(state);
@@ -167,6 +169,36 @@ void take_plain(writer_measuring& state, const row_halves& row, unsigned weight,
   state.line_has_text = true;
   place_run(state.paper, row.paper, weight, k);
   if (!row.same) place_run(state.chosen, row.chosen, weight, k);
+}
+
+// k narrow characters whose spaces are the bits of `spaces` (bit 0 the first, some set):
+// take_plain's, but for the spaces, which take a cell each and are no text. Out of line, so that
+// the runs of prose, which hold no spaces, keep take_plain inline.
+[[gnu::noinline]] void take_spaced_narrow(writer_measuring& state, const row_halves& row,
+                                          std::uint64_t k, std::uint64_t spaces) {
+  if (!state.in_line) {
+    state.after_cr = false;
+    begin_line(state);
+    state.in_line = true;
+  }
+  state.halfwidth += k;
+  const bool first_goes_on = state.cluster.before == cluster_break::prepend;
+  state.cluster = kAfterOther;
+  if (first_goes_on) [[unlikely]] {
+    go_on_cluster(state, row);
+    spaces >>= 1;
+    if (--k == 0) return;
+  }
+  const auto text = k - static_cast<std::uint64_t>(std::popcount(spaces));
+  state.alone = spaces >> (k - 1) & 1 ? cluster_alone::space : cluster_alone::no;
+  state.characters += k;
+  state.characters_without_spaces += text;
+  if (text != 0) {
+    state.paragraphs += !state.line_has_text;
+    state.line_has_text = true;
+  }
+  place_run(state.paper, row.paper, 1, k);
+  if (!row.same) place_run(state.chosen, row.chosen, 1, k);
 }
 
 [[gnu::always_inline]] inline void take_character(writer_measuring& state, const row_halves& row,
@@ -234,11 +266,13 @@ char32_t sjis_character(const unsigned char* p) {
 template <int wide_length, char32_t (*character_at)(const unsigned char*)>
 void take_marked(writer_measuring& state, const row_halves& row, const bmp_classes& bmp,
                  const unsigned char* p, const text_marks& m) {
-  const std::uint64_t others = m.starts & ~m.narrow & ~m.wide;
+  // Spaces go with the narrow characters' runs: manual pages and program text hold many.
+  const std::uint64_t narrow = m.narrow | m.spaces;
+  const std::uint64_t others = m.starts & ~narrow & ~m.wide;
   std::uint64_t wide_bytes = m.wide;
   for (int k = 1; k < wide_length; ++k) wide_bytes |= m.wide << k;
   const std::uint64_t wide_runs = m.wide & ~(wide_bytes << 1);
-  const std::uint64_t narrow_runs = m.narrow & ~(m.narrow << 1);
+  const std::uint64_t narrow_runs = narrow & ~(narrow << 1);
   for (std::uint64_t at = others | wide_runs | narrow_runs; at != 0; at &= at - 1) {
     const int x = std::countr_zero(at);
     const std::uint64_t bit = std::uint64_t{1} << x;
@@ -249,13 +283,20 @@ void take_marked(writer_measuring& state, const row_halves& row, const bmp_class
     }
     // A run of wide characters is whole but for the last, which the step's end may cut.
     const bool wide = wide_runs & bit;
-    const std::uint64_t run_bytes = (wide ? wide_bytes : m.narrow) >> x;
+    const std::uint64_t run_bytes = (wide ? wide_bytes : narrow) >> x;
     const auto length =
         static_cast<std::uint64_t>(~run_bytes == 0 ? 64 : std::countr_zero(~run_bytes));
     if (wide) {
       take_plain(state, row, 2, (length + wide_length - 1) / wide_length);
     } else {
-      take_plain(state, row, 1, length);
+      const std::uint64_t in_run =
+          length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+      const std::uint64_t spaces = m.spaces >> x & in_run;
+      if (spaces == 0) {
+        take_plain(state, row, 1, length);
+      } else {
+        take_spaced_narrow(state, row, length, spaces);
+      }
     }
   }
 }
