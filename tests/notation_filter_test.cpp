@@ -16,6 +16,7 @@
 #include "wide_text.h"
 #include "width_count.h"
 #include "writer_measures.h"
+#include "writer_measures_printing.h"
 #include "writer_measures_reading.h"
 
 namespace habakazu {

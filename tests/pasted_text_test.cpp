@@ -15,6 +15,7 @@
 #include "text_measuring.h"
 #include "wide_text.h"
 #include "width_count.h"
+#include "writer_measures_printing.h"
 #include "writer_measures_reading.h"
 
 namespace habakazu {

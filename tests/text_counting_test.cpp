@@ -11,6 +11,7 @@
 
 #include "test_support.h"
 #include "wide_text.h"
+#include "writer_measures_printing.h"
 
 namespace habakazu {
 namespace {

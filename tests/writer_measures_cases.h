@@ -9,6 +9,7 @@
 
 #include "text_of.h"
 #include "writer_measures.h"
+#include "writer_measures_printing.h"
 
 namespace habakazu {
 

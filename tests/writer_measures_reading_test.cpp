@@ -18,6 +18,7 @@
 #include "text_counting.h"
 #include "text_measuring.h"
 #include "writer_measures.h"
+#include "writer_measures_printing.h"
 
 namespace habakazu {
 namespace {

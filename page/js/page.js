@@ -21,7 +21,7 @@ import {ManuscriptSource, textOf} from './manuscript_source.js';
 import {ManuscriptView, manuscriptButton} from './manuscript_view.js';
 import {Measurer} from './measurer.js';
 import {FileList} from './model.js';
-import {showPasteBusy, showPasted} from './paste_view.js';
+import {showPasteBusy, showPasted, showPasteVerdict} from './paste_view.js';
 import {resultText} from './result_text.js';
 import {announceBatch, showSummary, showTotal} from './summary_view.js';
 
@@ -224,9 +224,10 @@ const pasteManuscript = manuscriptButton(() => {
   manuscript.open({name: say['paste-heading'], measures: result.measures, grid: result.grid,
                    text: Promise.resolve({blob: new Blob([text]), label: 'utf-8'})});
 });
-$('paste-measures').after(pasteManuscript);
+$('paste-target').after(pasteManuscript);
 const showPasteManuscript = (text, result) => {
   pastedShown = result?.measures ? {text, result} : null;
+  showPasteVerdict(result, contest);
   pasteManuscript.hidden = pastedShown === null;
 };
 showPasteManuscript('', null);
@@ -283,4 +284,5 @@ onContestChange((chosen) => {
   showTotalNote(contest);
   showSummary(list, grid, contest);
   showVerdicts(list, grid, contest);
+  showPasteVerdict(pastedShown?.result, contest);
 });

@@ -1,5 +1,6 @@
 // The pasted text's counts, as the text is typed or pasted.
 import {$} from './dom.js';
+import {showVerdict} from './contest_view.js';
 import {group, say} from './language.js';
 import {measuresList} from './measures_view.js';
 import {why} from './words.js';
@@ -38,4 +39,12 @@ export function showPasted(result) {
     show($('paste-why'), true);
     show(error, true);
   }
+}
+
+// The pasted text's verdict against the contest's target, as a file's is: none while there is no
+// count (an empty text, a failure) or no target.
+export function showPasteVerdict(result, contest) {
+  const counted = result?.measures !== undefined;
+  showVerdict($('paste-target'), counted ? contest : {...contest, min: null, max: null},
+              counted ? result.measures : {}, counted ? result.grid : null);
 }

@@ -101,6 +101,25 @@ async function common(d, origin, pageUrl) {
         await axe('contest mode, a target not met');
       }
     }
+    // The pasted text is judged as a file is, as it is typed and as the target changes.
+    const pasted = `return [document.getElementById('paste').getAttribute('aria-busy'),
+                            document.getElementById('paste-target').dataset.targetMet || null];`;
+    await setContest('401', '', 'characters', false);
+    await d.run(`const area = document.getElementById('paste-text');
+                 area.value = args[0];
+                 area.dispatchEvent(new Event('input'));`, 'あ'.repeat(400));
+    await waitFor(d, `return document.getElementById('paste').getAttribute('aria-busy') === 'false';`,
+                  'the pasted text');
+    assert.deepEqual(await d.run(pasted), ['false', 'no']);
+    await d.run(`document.getElementById('paste').scrollIntoView();`);
+    await shot('contest-pasted');
+    await setContest('', '400', 'characters', false);
+    assert.deepEqual(await d.run(pasted), ['false', 'yes']);
+    await setContest('', '', 'characters', false);
+    assert.deepEqual(await d.run(pasted), ['false', null]);
+    await d.run(`const area = document.getElementById('paste-text');
+                 area.value = '';
+                 area.dispatchEvent(new Event('input'));`);
     // A bound that is not a number is said, and the setting stays as it was.
     await setContest('401', '', 'characters', true);
     await setContest('十', '', 'characters', true);

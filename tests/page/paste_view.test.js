@@ -19,3 +19,22 @@ test('the pasted text\'s counts: none yet, its numbers, or why not', {skip}, asy
   views.paste.showPasteBusy(true);
   assert.equal(document.getElementById('paste').getAttribute('aria-busy'), 'true');
 });
+
+test('the pasted text\'s verdict: against the target as a file\'s, none without a count or a target',
+     {skip}, async () => {
+  const {document, views} = await page();
+  const target = document.getElementById('paste-target');
+  const seen = () => [target.hidden, target.dataset.targetMet ?? null, target.textContent];
+  const counted = {...answer(2469), grid: {columns: 20, rows: 20}};
+  const contest = {min: 1235, max: null, measure: 'characters', oneWork: false};
+  views.paste.showPasteVerdict(counted, contest);
+  assert.deepEqual(seen(), [false, 'no', 'あと 1 字']);
+  views.paste.showPasteVerdict(counted, {...contest, min: null, max: 3, measure: 'sheets'});
+  assert.deepEqual(seen(), [false, 'no', '1 枚超過']);
+  for (const none of [null, {error: 'メモリが足りません', kind: 'memory'}]) {
+    views.paste.showPasteVerdict(none, contest);
+    assert.deepEqual(seen(), [true, null, '']);
+  }
+  views.paste.showPasteVerdict(counted, {...contest, min: null});
+  assert.deepEqual(seen(), [true, null, '']);
+});
