@@ -4,13 +4,30 @@
 // (counting.js), in a worker of its own.
 import {protocol} from './protocol.js';
 import {slicedReader} from './slice_reader.js';
-import {freeSlice} from './worker_core.js';
 
 // Where this worker cannot read the Blob (WebKit, from a page opened from disk), the page reads
 // the slices it asks for: 256 KiB ones first (a sheet near the start needs little), then 1 MiB
-// ones, one asked ahead, so that a few MiB at most are held however long the text.
+// ones, one asked ahead. The last few are kept for the layouts after, which read the text from
+// its start again: a novel's are all kept, and a few MiB at most are held however long the text.
 export const kAskedFirst = 256 * 1024;
 export const kAskedSlice = 1024 * 1024;
+export const kAskedKept = 4;
+
+// ask(offset, end) through the last `most` slices it gave, kept by their offset. Those let go are
+// left to the collector, not freed: a layout reads the text twice (the sheets, then the cells),
+// and its reader may still hold the last slice of the first read.
+export function keptSlices(ask, most) {
+  const kept = new Map();
+  return (offset, end) => {
+    if (kept.has(offset)) return Promise.resolve(kept.get(offset));
+    return ask(offset, end).then((bytes) => {
+      if (!bytes) return bytes;
+      kept.set(offset, bytes);
+      if (kept.size > most) kept.delete(kept.keys().next().value);
+      return bytes;
+    });
+  };
+}
 
 const readSync = (blob) => new FileReaderSync().readAsArrayBuffer(blob);
 
@@ -51,9 +68,9 @@ export function manuscriptDrawer(post, readSlice = readSync) {
       readable = false;
     }
     const readBlob = blobReader(blob, readSlice);
+    const ask = keptSlices(askPage, kAskedKept);
     text = {size: blob.size, reader: readable ? () => readBlob
-        : () => slicedReader(blob.size, askPage, {slice: kAskedSlice, first: kAskedFirst, ahead: 1,
-                                                  release: freeSlice})};
+        : () => slicedReader(blob.size, ask, {slice: kAskedSlice, first: kAskedFirst, ahead: 1})};
     post(protocol.manuscriptHeld(true));
   };
   const draw = async (m, {id, label, grid, first, last}) => {

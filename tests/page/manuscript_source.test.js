@@ -2,9 +2,18 @@
 // a fake core.
 import assert from 'node:assert/strict';
 import test from 'node:test';
-import {kAskedFirst, kAskedSlice, manuscriptDrawer} from '../../page/js/manuscript_drawing.js';
+import {kAskedFirst, kAskedKept, kAskedSlice, keptSlices, manuscriptDrawer} from '../../page/js/manuscript_drawing.js';
 import {ManuscriptSource, textOf} from '../../page/js/manuscript_source.js';
 import {protocol} from '../../page/js/protocol.js';
+
+// As the browsers' (node 20 has none): a slice freed is detached, so that one freed too soon is
+// seen.
+if (!ArrayBuffer.prototype.transfer) {
+  ArrayBuffer.prototype.transfer = function transfer(length) {
+    structuredClone(this, {transfer: [this]});
+    return new ArrayBuffer(length);
+  };
+}
 
 // A worker whose core lays out one cell per sheet asked for, and counts what it was asked.
 function fakeWorker(asked) {
@@ -85,8 +94,10 @@ test('the page reads the slices the worker asks for, and hands them over', async
   assert.equal(worker.slices.length, 2);
 });
 
-// A core that lays out by reading the whole text, 256 KiB at a time, waiting where a read waits
-// (Asyncify), as manuscript_browser.cpp does with sheets_known < 0 (then only to the sheet asked).
+// A core that reads as manuscript_browser.cpp does, waiting where a read waits (Asyncify): the
+// whole text to count its sheets unless they are known (sheets_known < 0), then the text to the
+// last sheet asked for (all of it for sheet 99, 300 KiB for the others); its cell the sum of the
+// bytes laid out.
 function fakeCore(calls, log = []) {
   const core = {
     HEAPU8: new Uint8Array(256 * 1024),
@@ -94,14 +105,17 @@ function fakeCore(calls, log = []) {
       assert.equal(options?.async, true, 'a read may wait for the page');
       calls.push([name, ...args]);
       const size = core.habakazuManuscriptSize();
-      const end = args[6] < 0 ? size : Math.min(size, 300 * 1024);
+      const drawn = args[4] >= 99 ? size : Math.min(size, 300 * 1024);
       let sum = 0;
-      for (let offset = 0; offset < end; offset += core.HEAPU8.length) {
-        log.push(['core', offset]);
-        let got = core.habakazuManuscriptRead(0, core.HEAPU8.length, offset);
-        if (typeof got !== 'number') got = await got;
-        if (got < 0) return '{"error":"read"}';
-        for (let i = 0; i < got; i++) sum += core.HEAPU8[i];
+      for (const end of args[6] < 0 ? [size, drawn] : [drawn]) {
+        sum = 0;
+        for (let offset = 0; offset < end; offset += core.HEAPU8.length) {
+          log.push(['core', offset]);
+          let got = core.habakazuManuscriptRead(0, core.HEAPU8.length, offset);
+          if (typeof got !== 'number') got = await got;
+          if (got < 0) return '{"error":"read"}';
+          for (let i = 0; i < got; i++) sum += core.HEAPU8[i];
+        }
       }
       return JSON.stringify({sheets: 40 + args[6], cells: [[1, 1, 1, 0, 0, String(sum), 0]]});
     },
@@ -137,7 +151,7 @@ test('the worker reads the Blob itself where it can, and counts the sheets once 
                            ['habakazu_manuscript_draw', 'cp932', 20, 20, 1, 1, 1, -1],
                            ['habakazu_manuscript_draw', 'utf-8', 42, 17, 1, 1, 0, -1]]);
   assert.deepEqual(posted[0], protocol.manuscriptHeld(true));
-  assert.deepEqual(posted[1], protocol.manuscriptCells(7, JSON.stringify({sheets: 39, cells: [[1, 1, 1, 0, 0, String(bytes.length), 0]]})));
+  assert.deepEqual(posted[1], protocol.manuscriptCells(7, JSON.stringify({sheets: 39, cells: [[1, 1, 1, 0, 0, String(512 * 1024), 0]]})));  // two reads
   assert.equal(posted.length, 5);
   assert.deepEqual(sliced.slice(0, 4), [1, 256 * 1024, 256 * 1024, 88 * 1024], 'a byte to see that it can, then as the core reads');
   // A new text is counted again.
@@ -170,7 +184,8 @@ test('where the worker cannot read the Blob, it asks the page for a few slices a
   const posted = [];
   drawer = manuscriptDrawer(post, unreadable);
   drawer(core, protocol.manuscriptText(blob));
-  drawer(core, protocol.manuscriptDraw(1, 'utf-8', {columns: 20, rows: 20}, 1, 1));
+  // The last sheet first: the whole text read twice, to count its sheets and to lay it out.
+  drawer(core, protocol.manuscriptDraw(1, 'utf-8', {columns: 20, rows: 20}, 99, 99));
   // Asked while the first waits: drawn after it, with the same core.
   drawer(core, protocol.manuscriptDraw(2, 'utf-8', {columns: 20, rows: 20}, 2, 2));
   while (posted.length < 3) await new Promise((resolve) => setTimeout(resolve, 5));
@@ -180,7 +195,7 @@ test('where the worker cannot read the Blob, it asks the page for a few slices a
   // The whole text, in order, in slices of 256 KiB first, then 1 MiB.
   assert.deepEqual(reads.slice(0, 4), [[0, kAskedFirst], [kAskedFirst, 2 * kAskedFirst],
                                        [2 * kAskedFirst, kAskedSlice], [kAskedSlice, 2 * kAskedSlice]]);
-  assert.equal(reads.filter(([offset]) => offset === 0).length, 2, 'each layout reads from the start');
+  assert.equal(reads.filter(([offset]) => offset === 0).length, 3, 'each read from the start asks again');
   // Never far ahead of the core: the slice it reads and one more.
   let at = 0;
   for (const [what, offset, end] of log) {
@@ -198,4 +213,24 @@ test('where the worker cannot read the Blob, it asks the page for a few slices a
   failing(core, protocol.manuscriptDraw(3, 'utf-8', {columns: 20, rows: 20}, 1, 1));
   while (posted.length < 5) await new Promise((resolve) => setTimeout(resolve, 5));
   assert.deepEqual(posted[4], protocol.manuscriptCells(3, '{"error":"read"}'));
+});
+
+test('the slices asked of the page: the last few kept for the layouts after', async () => {
+  const asked = [];
+  const ask = keptSlices(async (offset, end) => {
+    asked.push(offset);
+    return offset === 99 ? null : new Uint8Array(new ArrayBuffer(end - offset));
+  }, kAskedKept);
+  for (let round = 0; round < 2; round++) {
+    for (let offset = 0; offset < 4 * kAskedKept; offset += 4) await ask(offset, offset + 4);
+  }
+  assert.deepEqual(asked, [...Array(kAskedKept).keys()].map((k) => 4 * k), 'a novel\'s slices, all kept');
+  // One more: the oldest is let go, and asked for again.
+  await ask(4 * kAskedKept, 4 * kAskedKept + 4);
+  await ask(0, 4);
+  assert.equal(asked.length, kAskedKept + 2);
+  // One the page could not read is asked again.
+  assert.equal(await ask(99, 100), null);
+  await ask(99, 100);
+  assert.deepEqual(asked.slice(-2), [99, 99]);
 });
