@@ -7,11 +7,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "blocks.h"
 #include "decode_measuring.h"
 #include "decoders.h"
 #include "fuzz_checks.h"
+#include "manuscript_cells.h"
+#include "memory_source.h"
 #include "notation_filter.h"
 #include "test_hooks.h"
 #include "weighed_span.h"
@@ -223,6 +226,68 @@ void check_measuring(std::string_view bytes, const std::optional<invalid_sequenc
           "the notation filter measures bytes otherwise than their characters");
 }
 
+// With ruby and notes left out, each reading drawn is beside cells drawn just before it: its base's
+// piece, on one row, as many as it says, the last where it says; drawn a sheet at a time, the same.
+struct drawn_readings : cell_sink {
+  struct at {
+    std::uint64_t sheet;
+    std::uint32_t row;
+    std::uint32_t column;
+    bool second_half;
+    bool hangs;
+  };
+  std::vector<at> cells;
+  std::vector<std::u32string> readings;
+  std::size_t marked_cells = 0;
+  std::size_t marked_readings = 0;
+  void cell(const manuscript_cell& c) override {
+    cells.push_back({c.sheet, c.row, c.column, c.second_half, c.hangs});
+  }
+  void ruby(const manuscript_ruby& r) override {
+    require(!r.text.empty() && r.text.size() <= kHeldInRuby && r.characters >= 1 &&
+                r.characters <= cells.size(),
+            "a reading of nothing, or beside more cells than are drawn");
+    // Its base's last cells drawn are the newest, but for those past the row's end.
+    bool found = false;
+    for (std::size_t k = cells.size() - r.characters + 1; k-- > 0 && !found;) {
+      const at& first = cells[k];
+      if (first.sheet != r.sheet || first.row != r.row || first.column != r.column ||
+          first.second_half != r.second_half) {
+        continue;
+      }
+      const at& last = cells[k + r.characters - 1];
+      found = last.sheet == r.sheet && last.row == r.row && last.column == r.last_column &&
+              last.hangs == r.last_hangs;
+    }
+    require(found, "a reading is not beside its base's cells");
+    readings.emplace_back(r.text);
+  }
+  void mark() override {
+    marked_cells = cells.size();
+    marked_readings = readings.size();
+  }
+  void back_to_mark() override {
+    cells.resize(marked_cells);
+    readings.resize(marked_readings);
+  }
+};
+
+void check_readings(std::string_view bytes, const std::optional<invalid_sequence>& invalid) {
+  if (invalid) return;
+  constexpr manuscript_grid kGrid{4, 2};
+  const memory_source source{std::string(bytes)};
+  drawn_readings whole;
+  draw_manuscript(kDecoder, source, kGrid, 1, UINT64_MAX, whole, true);
+  const std::uint64_t sheets = *sheets_of_text(kDecoder, source, kGrid, true);
+  std::vector<std::u32string> by_sheets;
+  for (std::uint64_t sheet = 1; sheet <= sheets && sheet <= 64; ++sheet) {
+    drawn_readings one;
+    draw_manuscript(kDecoder, source, kGrid, sheet, sheet, one, true);
+    by_sheets.insert(by_sheets.end(), one.readings.begin(), one.readings.end());
+  }
+  if (sheets <= 64) require(by_sheets == whole.readings, "the readings differ drawn by sheets");
+}
+
 void check(std::string_view bytes) {
   std::u32string text;
   const auto invalid = decode(kDecoder, bytes, text);
@@ -260,6 +325,7 @@ void check(std::string_view bytes) {
   require(len_fullwidth(text) == (halfwidth + 1) / 2, "len_fullwidth is not half, rounded up");
   check_weighing(bytes, invalid, halfwidth);
   check_measuring(bytes, invalid, text);
+  check_readings(bytes, invalid);
 }
 
 }  // namespace

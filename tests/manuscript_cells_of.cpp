@@ -2,8 +2,10 @@
 // the page's drawn sheets against: a file as the page lays one out (its bytes decoded with the
 // label detected), or with --pasted, its bytes as pasted text (UTF-8); with --notation, without
 // ruby and notes, as the page lays it out with that setting on. Prints one line per cell,
-// "SHEET ROW COLUMN HALF HANGS TEXT" (HALF and HANGS 0 or 1), then "sheets N"; nothing for a file
-// the program refuses.
+// "SHEET ROW COLUMN HALF HANGS TEXT" (HALF and HANGS 0 or 1), then with --notation one line per
+// reading beside a row's piece of its base, "ruby SHEET ROW COLUMN HALF CHARACTERS TEXT" (the
+// base's first cell and how many characters it has there), then "sheets N"; nothing for a file the
+// program refuses.
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -22,7 +24,9 @@ namespace {
 // Held until the text ends: a note's cells are withdrawn when it closes.
 struct printed : habakazu::cell_sink {
   std::vector<std::string> lines;
+  std::vector<std::string> readings;
   std::size_t marked = 0;
+  std::size_t marked_readings = 0;
   void cell(const habakazu::manuscript_cell& c) override {
     std::string text;
     for (const char32_t code_point : c.text) habakazu::append_utf8(text, code_point);
@@ -30,8 +34,21 @@ struct printed : habakazu::cell_sink {
                     std::to_string(c.column) + ' ' + (c.second_half ? '1' : '0') + ' ' +
                     (c.hangs ? '1' : '0') + ' ' + text);
   }
-  void mark() override { marked = lines.size(); }
-  void back_to_mark() override { lines.resize(marked); }
+  void ruby(const habakazu::manuscript_ruby& r) override {
+    std::string text;
+    for (const char32_t code_point : r.text) habakazu::append_utf8(text, code_point);
+    readings.push_back("ruby " + std::to_string(r.sheet) + ' ' + std::to_string(r.row) + ' ' +
+                       std::to_string(r.column) + ' ' + (r.second_half ? '1' : '0') + ' ' +
+                       std::to_string(r.characters) + ' ' + text);
+  }
+  void mark() override {
+    marked = lines.size();
+    marked_readings = readings.size();
+  }
+  void back_to_mark() override {
+    lines.resize(marked);
+    readings.resize(marked_readings);
+  }
 };
 
 }  // namespace
@@ -64,6 +81,7 @@ int main(int argc, char** argv) {
     printed sink;
     if (!draw_manuscript(d, *file, grid, 1, UINT64_MAX, sink, notation)) return 1;
     for (const std::string& line : sink.lines) std::cout << line << '\n';
+    for (const std::string& line : sink.readings) std::cout << line << '\n';
     std::cout << "sheets " << *sheets_of_text(d, *file, grid, notation) << '\n';
   } catch (const load_error&) {
     return 1;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "memory_source.h"
@@ -192,6 +194,47 @@ TEST(NotationLeftOut, JoinsAfterLineFeeds) {
   }
   EXPECT_EQ(measures_of(joined), whole);
   EXPECT_EQ(whole, measured(U"［＃注\n漢\n字\n点\n"));
+}
+
+// What the filter hands a taker: the text kept, a note as it opens ("<") and closes (">"), and a
+// ruby's reading with how many characters before it are its base ("{reading base}"), right after
+// them; the same however the text is cut.
+struct transcript : notation_taker {
+  std::u32string out;
+  void take(std::u32string_view kept) override { out += kept; }
+  void note_opens() override { out += U'<'; }
+  void note_closes() override { out += U'>'; }
+  void ruby(std::u32string_view reading, std::uint32_t base) override {
+    out += U'{' + std::u32string(reading) + U' ';
+    for (const char c : std::to_string(base)) out += static_cast<char32_t>(c);
+    out += U'}';
+  }
+};
+
+TEST(NotationTaken, HasEachReadingAfterItsBase) {
+  const std::vector<std::pair<std::u32string, std::u32string>> cases = {
+      {U"｜漢字《かんじ》です", U"漢字{かんじ 2}です"},
+      {U"|ab《x》", U"ab{x 2}"},
+      {U"かな漢字《かんじ》", U"かな漢字{かんじ 2}"},
+      {U"漢《かん》字《じ》", U"漢{かん 1}字{じ 1}"},
+      {times(U"漢", 25) + U"《よみ》", times(U"漢", 25) + U"{よみ 20}"},
+      {U"漢\u3099字《じ》", U"漢\u3099字{じ 2}"},
+      {U"《《傍点》》", U"傍点"},
+      {U"［＃漢字《かんじ》］終", U"<［＃漢字{かんじ 2}>終"},
+      {U"かな《かな》", U"かな《かな》"},
+  };
+  for (const auto& [text, expected] : cases) {
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      transcript taken;
+      const auto filter = std::make_unique<notation_filter>();
+      filter->taker = &taken;
+      writer_measuring unused = start_writer_measures(kChosen);
+      filter_notation(*filter, unused, std::u32string_view(text).substr(0, cut));
+      filter_notation(*filter, unused, std::u32string_view(text).substr(cut));
+      end_notation(*filter, unused);
+      EXPECT_EQ(utf8_of(taken.out), utf8_of(expected)) << "cut at " << cut;
+    }
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // sheet number in the margin; taken from the core a few sheets at a time, so that a long range
 // never holds more than its elements. The browser's print (or "save as PDF") does the rest.
 import {make} from './dom.js';
-import {cellOf, drawSheet} from './manuscript_sheet.js';
+import {cellOf, drawSheet, rubyOf} from './manuscript_sheet.js';
 
 const kAtOnce = 10;  // sheets asked of the core in one answer
 
@@ -40,14 +40,18 @@ export async function printSheets(source, grid, first, last, {vertical, label}, 
   for (let from = first; from <= last; from += kAtOnce) {
     const to = Math.min(last, from + kAtOnce - 1);
     const answer = await source.draw(grid, from, to);
-    const bySheet = new Map();
-    for (const raw of answer.cells ?? []) {
-      const c = cellOf(raw);
-      if (!bySheet.has(c.sheet)) bySheet.set(c.sheet, []);
-      bySheet.get(c.sheet).push(c);
-    }
+    const bySheet = (items) => {
+      const of = new Map();
+      for (const item of items) {
+        if (!of.has(item.sheet)) of.set(item.sheet, []);
+        of.get(item.sheet).push(item);
+      }
+      return of;
+    };
+    const cells = bySheet((answer.cells ?? []).map(cellOf));
+    const readings = bySheet((answer.ruby ?? []).map(rubyOf));
     for (let n = from; n <= to; n++) {
-      const sheet = drawSheet(n, bySheet.get(n) ?? [], grid, {vertical, label: label(n)});
+      const sheet = drawSheet(n, cells.get(n) ?? [], grid, {vertical, label: label(n)}, readings.get(n) ?? []);
       sheet.removeAttribute('role');
       sheet.append(make('p', {className: 'sheet-number'}, label(n)));
       part.append(sheet);

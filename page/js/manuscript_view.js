@@ -5,7 +5,7 @@
 import {make} from './dom.js';
 import {manuscriptPaper, sameGrid} from './grid.js';
 import {manuscriptWordsFor} from './manuscript_words.js';
-import {cellOf, drawSheet} from './manuscript_sheet.js';
+import {cellOf, drawSheet, rubyOf} from './manuscript_sheet.js';
 import {printSheets} from './manuscript_print.js';
 
 const say = manuscriptWordsFor(globalThis.navigator?.language);
@@ -181,7 +181,8 @@ export class ManuscriptView {
       v.holder.textContent = say.failed;
       return;
     }
-    v.holder.append(drawSheet(n, cells.map(cellOf), grid, {vertical, label: at}));
+    const readings = (answer.ruby ?? []).map(rubyOf);
+    v.holder.append(drawSheet(n, cells.map(cellOf), grid, {vertical, label: at}, readings));
     if (cells.length === 0 && total === 1) v.holder.append(make('p', {className: 'note'}, say.empty));
     // The next sheet is asked for at once: turning on waits for nothing.
     if (n < total) this.source.sheet(grid, n + 1);

@@ -72,9 +72,28 @@ struct json_cells : habakazu::cell_sink {
            (c.hangs ? "1" : "0") + ',' + habakazu::json_string(drawn) + ',' +
            (c.half_width ? "1" : "0") + ']';
   }
+  // Each reading beside a row's piece of its base as [sheet, row, column, half, characters, text,
+  // last column, last hangs].
+  std::string ruby_out;
+  void ruby(const habakazu::manuscript_ruby& r) override {
+    std::string reading;
+    for (const char32_t code_point : r.text) habakazu::append_utf8(reading, code_point);
+    if (!ruby_out.empty()) ruby_out += ',';
+    ruby_out += '[' + std::to_string(r.sheet) + ',' + std::to_string(r.row) + ',' +
+                std::to_string(r.column) + ',' + (r.second_half ? "1" : "0") + ',' +
+                std::to_string(r.characters) + ',' + habakazu::json_string(reading) + ',' +
+                std::to_string(r.last_column) + ',' + (r.last_hangs ? "1" : "0") + ']';
+  }
   std::size_t marked = 0;
-  void mark() override { marked = out.size(); }
-  void back_to_mark() override { out.resize(marked); }
+  std::size_t ruby_marked = 0;
+  void mark() override {
+    marked = out.size();
+    ruby_marked = ruby_out.size();
+  }
+  void back_to_mark() override {
+    out.resize(marked);
+    ruby_out.resize(ruby_marked);
+  }
 };
 
 }  // namespace
@@ -88,7 +107,7 @@ struct json_cells : habakazu::cell_sink {
 // the same grid and setting) is 0 or more: the text is then read once, up to the last sheet asked
 // for. Or {"error": "bytes"} when the decoder rejects the text,
 // {"error": "read"} when the browser cannot read it, {"error": "memory"}. Valid until the next
-// call.
+// call. With notation, "ruby" too: each reading beside its base's piece on a row (json_cells).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_manuscript_draw(const char* label,
                                                                      double columns, double rows,
                                                                      double first, double last,
@@ -106,7 +125,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_manuscript_draw(const char*
     const bool decoded =
         sheets && habakazu::draw_manuscript(*d, text, grid, static_cast<std::uint64_t>(first),
                                             static_cast<std::uint64_t>(last), cells, notation != 0);
-    answer = decoded ? "{\"sheets\":" + std::to_string(*sheets) + ",\"cells\":[" + cells.out + "]}"
+    answer = decoded ? "{\"sheets\":" + std::to_string(*sheets) + ",\"cells\":[" + cells.out +
+                           "],\"ruby\":[" + cells.ruby_out + "]}"
                      : "{\"error\":\"bytes\"}";
   } catch (const habakazu::load_error&) {
     answer = "{\"error\":\"read\"}";

@@ -1,5 +1,6 @@
 #include "notation_filter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "width_count.h"
@@ -14,8 +15,8 @@ constexpr char32_t kClose = U'》';
 constexpr char32_t kBracket = U'［';
 constexpr char32_t kSharp = U'＃';
 constexpr char32_t kBracketClose = U'］';
-constexpr std::uint32_t kBaseMost = 20;
-constexpr std::uint32_t kReadingMost = 50;  // and an emphasis's text
+constexpr std::uint32_t kBaseMost = kRubyBaseMost;
+constexpr std::uint32_t kReadingMost = kRubyReadingMost;  // and an emphasis's text
 
 bool is_line_end(char32_t c) { return c == U'\n' || c == U'\r'; }
 
@@ -45,7 +46,8 @@ cluster_break break_of(char32_t c) {
 
 // The text is read past c.
 [[gnu::always_inline]] inline void pass(notation_filter& f, char32_t c) {
-  if (begins_cluster(f.text, break_of(c))) f.after_kanji = is_ruby_base_kanji(c);
+  if (begins_cluster(f.text, break_of(c)))
+    f.kanji_run = is_ruby_base_kanji(c) ? f.kanji_run + 1 : 0;
 }
 
 // Past c, which is left out of the measures but weighs in the counts.
@@ -120,6 +122,7 @@ step read_held(notation_filter& f, char32_t c) {
         if (f.characters == 0) return step::failed;
         f.form = notation_form::reading;
         f.base_end = f.held - 1;
+        f.base = f.characters;
         f.characters = 0;
         f.part = cluster_segmenting{};
         return step::on;
@@ -131,9 +134,10 @@ step read_held(notation_filter& f, char32_t c) {
         f.form = notation_form::emphasis;
         return step::on;
       }
-      if (!f.after_kanji) return step::failed;
+      if (f.kanji_run == 0) return step::failed;
       f.form = notation_form::reading;
-      f.base_end = 1;  // the kanji before are the base, outside the form
+      f.base_end = 0;  // the kanji before are the base, outside the form
+      f.base = static_cast<std::uint32_t>(std::min<std::uint64_t>(f.kanji_run, kBaseMost));
       return read_held(f, c);
     case notation_form::reading:
       if (c == kClose) return f.characters > 0 ? step::done : step::failed;
@@ -186,6 +190,11 @@ void end_form(notation_filter& f, writer_measuring& state, bool done) {
         pass(f, held[k]);
         take(f, state, held[k]);
       } else {
+        if (k == f.base_end && f.taker && !emphasis) {
+          // The reading follows the last of its base.
+          measure_taken(f, state);
+          f.taker->ruby(std::u32string_view(held + k + 1, f.held - k - 2), f.base);
+        }
         drop(f, state, held[k]);
       }
     }

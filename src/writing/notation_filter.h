@@ -9,7 +9,9 @@
 // Characters are those a reader sees (grapheme_clusters.h). A form is held until it is known, so
 // memory is fixed: a form is also text once it holds more than kHeldMost code points. A note is
 // measured as text as it comes, from a copy of the measures taken before it, which it goes back to
-// when it closes. The two counts' weight is of every character. Used by text_counting.h.
+// when it closes. The two counts' weight is of every character. A ruby's base is the kanji run
+// before its 《 (its last kRubyBaseMost characters when longer). Used by text_counting.h and, with
+// a taker, by the manuscript view (manuscript_cells.h), which draws each reading beside its base.
 #pragma once
 
 #include <array>
@@ -23,6 +25,9 @@
 namespace habakazu {
 
 inline constexpr std::size_t kHeldMost = 4096;
+// A ruby's base and its reading, in characters, at most.
+inline constexpr std::uint32_t kRubyBaseMost = 20;
+inline constexpr std::uint32_t kRubyReadingMost = 50;
 
 // Where the form being read has reached.
 enum class notation_form : unsigned char {
@@ -37,13 +42,15 @@ enum class notation_form : unsigned char {
 
 // Where the filter hands what it keeps, instead of the measures: the manuscript view, which lays
 // out exactly the text counted. A note is handed as text as it comes; at its ］ the taker goes
-// back to where it was at note_opens.
+// back to where it was at note_opens. A ruby's reading comes right after the last of its base:
+// the base is the last `base` characters taken.
 class notation_taker {
  public:
   virtual ~notation_taker() = default;
   virtual void take(std::u32string_view kept) = 0;
   virtual void note_opens() = 0;
   virtual void note_closes() = 0;
+  virtual void ruby(std::u32string_view reading, std::uint32_t base) = 0;
 };
 
 struct notation_filter {
@@ -58,9 +65,11 @@ struct notation_filter {
   std::uint32_t characters = 0;  // in the base, reading or text so far
   cluster_segmenting part;       // of those characters
   std::size_t base_end = 0;      // from begin: the base's 《
-  // The text as read, outside forms held: whether its last character begins with a kanji.
+  std::uint32_t base = 0;        // the base's characters, once its 《 is read
+  // The text as read, outside forms held: how many of its last characters in a row begin with a
+  // kanji.
   cluster_segmenting text;
-  bool after_kanji = false;
+  std::uint64_t kanji_run = 0;
   // A note is open: the measures before its ［, which it goes back to at ］.
   bool in_note = false;
   writer_measuring before_note;

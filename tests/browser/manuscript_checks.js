@@ -14,14 +14,17 @@ const {fixtures, output, check, waitFor, onPage, nativeMeasures, wordDir, wordCa
 
 const cellsTool = process.env.HABAKAZU_CELLS;
 
-// The cells the native core lays out, as lines "SHEET ROW COLUMN HALF HANGS TEXT", and the sheets.
+// The cells the native core lays out, as lines "SHEET ROW COLUMN HALF HANGS TEXT", the readings
+// beside their bases, as lines "ruby SHEET ROW COLUMN HALF CELLS TEXT", and the sheets.
 function nativeCells(file, {pasted = false, notation = false, columns = 20, rows = 20} = {}) {
   const run = spawnSync(cellsTool, [...(pasted ? ['--pasted'] : []), ...(notation ? ['--notation'] : []),
                                     file, String(columns), String(rows)],
                         {encoding: 'utf8', maxBuffer: 1 << 30});
   assert.equal(run.status, 0, `manuscript_cells_of ${file}`);
   const lines = run.stdout.split('\n').filter((line) => line !== '');
-  return {cells: lines.slice(0, -1), sheets: Number(lines.at(-1).split(' ')[1])};
+  const body = lines.slice(0, -1);
+  return {cells: body.filter((line) => !line.startsWith('ruby ')), ruby: body.filter((line) => line.startsWith('ruby ')),
+          sheets: Number(lines.at(-1).split(' ')[1])};
 }
 
 // Texts at the rules' edges: rows that fill exactly, marks that hang, half-width pairs, a
@@ -34,12 +37,21 @@ const edgeTexts = [
   ['ruby notation as written', '｜漢字《かんじ》と漢字《かんじ》［＃傍点］\n'],
 ];
 
-// With ruby and notes left out: each form, forms that are text, and a note that closes on the
-// next sheet after the row it opened in, so that the sheet before is drawn without it.
+// With ruby and notes left out: each form, forms that are text, a note that closes on the next
+// sheet after the row it opened in, so that the sheet before is drawn without it, and readings
+// beside bases that wrap onto the next row and sheet, at a row's end and beside a hanging 。.
 const notationText = '｜漢字《かんじ》と漢字《かんじ》|ab《x》《《傍点》》［＃ここから2字下げ］終\n' +
   '漢《かん\nじ》［＃注\n｜《かな》《《》》［注］\n' +
-  `${'あ'.repeat(395)}［＃${'い'.repeat(30)}］${'う'.repeat(10)}｜${'え'.repeat(21)}《よみ》\n`;
+  `${'あ'.repeat(395)}［＃${'い'.repeat(30)}］${'う'.repeat(10)}｜${'え'.repeat(21)}《よみ》\n` +
+  `${'か'.repeat(18)}｜東京都《とうきょうと》\n${'き'.repeat(17)}漢字《かんじかんじかんじかんじ》。\n` +
+  `${'く'.repeat(19)}｜ね。《ねまる》\n${'さ'.repeat(199)}東京《とうきょう》\n`;
 
+// A story's opening with its readings, and bases at a row's end and across rows, for the eye.
+const rubyText = '吾輩《わがはい》は猫《ねこ》である。名前《なまえ》はまだ無《な》い。\n' +
+  'どこで生《うま》れたかとんと見当《けんとう》がつかぬ。何《なん》でも薄暗《うすぐら》いじめじめした所《ところ》で' +
+  'ニャーニャー泣《な》いていた事《こと》だけは｜記憶《きおく》している。\n' +
+  `${'あ'.repeat(18)}｜東京都《とうきょうと》\n${'き'.repeat(17)}漢字《かんじかんじかんじかんじ》。\n` +
+  `${'く'.repeat(19)}｜ね。《ねまる》\n|Tokyo《とうきょう》の空《そら》\n`;
 
 const drawnBody = `
   const sheet = document.querySelector('#manuscript [data-sheet]');
@@ -47,7 +59,18 @@ const drawnBody = `
           at: document.querySelector('#manuscript .sheet-at').textContent,
           cells: sheet ? [...sheet.querySelectorAll('[data-cell]')].map((e) =>
               [sheet.dataset.sheet, e.dataset.row, e.dataset.col, e.dataset.half,
-               e.hasAttribute('data-hang') ? '1' : '0', e.textContent].join(' ')) : []};`;
+               e.hasAttribute('data-hang') ? '1' : '0', e.textContent].join(' ')) : [],
+          ruby: sheet ? [...sheet.querySelectorAll('[data-ruby]')].map((e) =>
+              ['ruby', sheet.dataset.sheet, e.dataset.row, e.dataset.col, e.dataset.half, e.dataset.rubyCells,
+               e.dataset.ruby].join(' ')) : [],
+          // Each reading drawn, and whether it lies within the sheet.
+          readings: sheet ? [...sheet.querySelectorAll('.ruby')].map((e) => {
+            const paper = sheet.querySelector('.sheet-cells').getBoundingClientRect();
+            const box = e.getBoundingClientRect();
+            const within = box.left >= paper.left - 0.5 && box.right <= paper.right + 0.5 &&
+                           box.top >= paper.top - 0.5 && box.bottom <= paper.bottom + 0.5;
+            return {text: e.textContent, within, after: e.previousElementSibling?.dataset.col};
+          }) : []};`;
 
 // Every sheet of the view as it is open, turned with the next button.
 async function drawnSheets(d) {
@@ -55,12 +78,16 @@ async function drawnSheets(d) {
                                    `sheet ${n}`);
   await waitSheet(1);
   const cells = [];
+  const ruby = [];
+  const readings = [];
   for (let n = 1; ; n++) {
     const drawn = await d.run(drawnBody);
     assert.equal(drawn.sheet, n);
     cells.push(...drawn.cells);
+    ruby.push(...drawn.ruby);
+    readings.push(...drawn.readings);
     if (await d.run(`return document.querySelector('#manuscript [data-next-sheet]').disabled;`)) {
-      return {cells, sheets: n, at: drawn.at};
+      return {cells, ruby, readings, sheets: n, at: drawn.at};
     }
     await d.run(`document.querySelector('#manuscript [data-next-sheet]').click();`);
     await waitSheet(n + 1);
@@ -91,6 +118,7 @@ async function common(d, origin) {
       await d.run(`document.querySelector('#paste [data-open-manuscript]').click();`);
       const drawn = await drawnSheets(d);
       assert.deepEqual(drawn.cells, native.cells, what);
+      assert.deepEqual(drawn.ruby, native.ruby, what);
       assert.equal(drawn.sheets, native.sheets, what);
       assert.match(drawn.at, new RegExp(`^${native.sheets} / ${native.sheets} (枚|sheets)$`), what);
     }
@@ -118,6 +146,23 @@ async function common(d, origin) {
     const drawn = await drawnSheets(d);
     assert.deepEqual(drawn.cells, native.cells, 'notation left out');
     assert.equal(drawn.sheets, native.sheets, 'notation left out');
+    // Each reading beside its base, as the core put it, within the sheet, after its base's cells.
+    assert.deepEqual(drawn.ruby, native.ruby, 'the readings');
+    assert.deepEqual(drawn.readings.map((r) => r.text),
+                     native.ruby.map((line) => `（${line.split(' ').slice(6).join(' ')}）`), 'the readings drawn');
+    for (const r of drawn.readings) assert.ok(r.within && r.after !== undefined, `${r.text} within the sheet`);
+    await axe('the manuscript view with readings');
+    // Printed, the readings are there too, each beside its base. (The print itself is the
+    // browser's: the test stands in for it.)
+    await d.run(`window.print = () => {}; document.querySelector('[data-print-sheets]').click();`);
+    await waitFor(d, `return document.getElementById('manuscript-print')?.dataset.printReady;`, 'the print');
+    const printed = await d.run(`return {
+        ruby: [...document.querySelectorAll('#manuscript-print [data-ruby]')].map((e) =>
+            ['ruby', e.closest('[data-sheet]').dataset.sheet, e.dataset.row, e.dataset.col, e.dataset.half,
+             e.dataset.rubyCells, e.dataset.ruby].join(' ')),
+        readings: document.querySelectorAll('#manuscript-print .ruby').length};`);
+    assert.deepEqual(printed, {ruby: native.ruby, readings: native.ruby.length}, 'the readings printed');
+    await d.run(`window.dispatchEvent(new Event('afterprint')); document.getElementById('manuscript-print').remove();`);
     await d.run(`document.querySelector('[data-close-manuscript]').click();`);
     await notation(false);
     fs.rmSync(saved);
@@ -229,8 +274,8 @@ async function chromium(d) {
     }
     fs.rmSync(novel);
   });
-  await check('chromium: screenshots of vertical and horizontal sheets at 390 and 1280 px in both languages',
-              async () => {
+  await check('chromium: screenshots of vertical and horizontal sheets at 390 and 1280 px in both languages,' +
+              ' with readings beside their bases', async () => {
     const {context} = d.native;
     const novel = path.join(fixtures, 'utf8_novel.txt');
     for (const lang of ['ja-JP', 'en-US']) {
@@ -239,21 +284,36 @@ async function chromium(d) {
         Object.defineProperty(navigator, 'language', {get: () => l});
       }, lang);
       await other.goto(page.url());
-      await other.setInputFiles('#files', [novel]);
-      await other.waitForSelector('#results [data-open-manuscript]');
-      await other.click('#results [data-open-manuscript]');
-      await other.waitForSelector('#manuscript [data-sheet]');
-      for (const mode of ['vertical', 'horizontal']) {
-        await other.check(`[name=writing-mode][value=${mode}]`);
-        await other.waitForSelector(`#manuscript .sheet.${mode}`);
-        for (const width of [390, 1280]) {
-          await other.setViewportSize({width, height: 900});
-          const wide = await other.evaluate(() => document.documentElement.scrollWidth);
-          assert.ok(wide <= width, `${lang}, ${width} px, ${mode}: ${wide} px wide`);
-          await other.locator('#manuscript').screenshot(
-              {path: path.join(output, `manuscript-${lang}-${width}-${mode}.png`)});
+      // A text file, then pasted text with ruby, the notation left out.
+      for (const [what, open] of [['', async () => {
+        await other.setInputFiles('#files', [novel]);
+        await other.waitForSelector('#results [data-open-manuscript]');
+        await other.click('#results [data-open-manuscript]');
+      }], ['-ruby', async () => {
+        await other.click('[data-close-manuscript]');
+        await other.check('input[name=notation]');
+        await other.fill('#paste-text', rubyText);
+        await other.waitForSelector('#paste [data-notation="on"]');
+        await other.waitForFunction(() => document.getElementById('paste').getAttribute('aria-busy') === 'false');
+        await other.click('#paste [data-open-manuscript]');
+        await other.waitForSelector('#manuscript [data-ruby]');
+      }]]) {
+        await open();
+        await other.waitForSelector('#manuscript [data-sheet]');
+        for (const mode of ['vertical', 'horizontal']) {
+          await other.check(`[name=writing-mode][value=${mode}]`);
+          await other.waitForSelector(`#manuscript .sheet.${mode}`);
+          for (const width of [390, 1280]) {
+            await other.setViewportSize({width, height: 900});
+            const wide = await other.evaluate(() => document.documentElement.scrollWidth);
+            assert.ok(wide <= width, `${lang}, ${width} px, ${mode}${what}: ${wide} px wide`);
+            await other.locator('#manuscript').screenshot(
+                {path: path.join(output, `manuscript${what}-${lang}-${width}-${mode}.png`)});
+          }
         }
       }
+      // The setting is kept for the page: back as the other checks found it.
+      await other.uncheck('input[name=notation]');
       await other.close();
     }
   });

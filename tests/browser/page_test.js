@@ -23,10 +23,11 @@ const {pageFile, engines, check, failed, tally, output, makeWordDocuments,
        cleanUp} = require('./harness.js');
 const {siteChecks} = require('./site_checks.js');
 
-// In the order they run, each on the page as the one before left it.
-const subjects = [require('./layout_checks.js'), require('./report_checks.js'), require('./list_checks.js'),
-                  require('./measure_checks.js'), require('./contest_checks.js'), require('./count_as_checks.js'),
-                  require('./manuscript_checks.js')];
+// In the order they run, each on the page as the one before left it; HABAKAZU_SUBJECTS=manuscript,…
+// runs those alone (while working on one).
+const only = process.env.HABAKAZU_SUBJECTS?.split(',');
+const subjects = ['layout', 'report', 'list', 'measure', 'contest', 'count_as', 'manuscript']
+    .filter((name) => !only || only.includes(name)).map((name) => require(`./${name}_checks.js`));
 
 // Serves the page alone, on 127.0.0.1, and notes every request.
 async function serve() {
