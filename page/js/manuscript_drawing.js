@@ -4,6 +4,7 @@
 // (counting.js), in a worker of its own.
 import {protocol} from './protocol.js';
 import {slicedReader} from './slice_reader.js';
+import {freeSlice} from './worker_core.js';
 
 // Where this worker cannot read the Blob (WebKit, from a page opened from disk), the page reads
 // the slices it asks for: 256 KiB ones first (a sheet near the start needs little), then 1 MiB
@@ -13,20 +14,23 @@ export const kAskedFirst = 256 * 1024;
 export const kAskedSlice = 1024 * 1024;
 export const kAskedKept = 4;
 
-// ask(offset, end) through the last `most` slices it gave, kept by their offset. Those let go are
-// left to the collector, not freed: a layout reads the text twice (the sheets, then the cells),
-// and its reader may still hold the last slice of the first read.
+// ask(offset, end) through the last `most` slices it gave or was asked for again, kept by their
+// offset; the one let go is freed. A read of the text holds three at most (two that a read of
+// the core straddles and one ahead), all among the last four.
 export function keptSlices(ask, most) {
   const kept = new Map();
-  return (offset, end) => {
-    if (kept.has(offset)) return Promise.resolve(kept.get(offset));
-    return ask(offset, end).then((bytes) => {
-      if (!bytes) return bytes;
-      kept.set(offset, bytes);
-      if (kept.size > most) kept.delete(kept.keys().next().value);
-      return bytes;
-    });
+  const keep = (offset, bytes) => {
+    kept.delete(offset);
+    kept.set(offset, bytes);
+    if (kept.size > most) {
+      const [oldest, freed] = kept.entries().next().value;
+      kept.delete(oldest);
+      freeSlice(freed);
+    }
+    return bytes;
   };
+  return (offset, end) => (kept.has(offset) ? Promise.resolve(keep(offset, kept.get(offset)))
+      : ask(offset, end).then((bytes) => (bytes ? keep(offset, bytes) : bytes)));
 }
 
 const readSync = (blob) => new FileReaderSync().readAsArrayBuffer(blob);
@@ -75,9 +79,16 @@ export function manuscriptDrawer(post, readSlice = readSync) {
   };
   const draw = async (m, {id, label, grid, first, last}) => {
     const key = `${label}:${grid.columns}x${grid.rows}:${grid.notation ? 1 : 0}`;
-    const reader = text.reader();
+    // The core reads the text from its start once or twice (the sheets, then the cells): a reader
+    // each time, so that none holds a slice of the read before.
+    let reader = text.reader();
+    let at = 0;
     m.habakazuManuscriptSize = () => text.size;
-    m.habakazuManuscriptRead = (into, n, offset) => reader((bytes, at) => m.HEAPU8.set(bytes, into + at), n, offset);
+    m.habakazuManuscriptRead = (into, n, offset) => {
+      if (offset < at) reader = text.reader();
+      at = offset;
+      return reader((bytes, to) => m.HEAPU8.set(bytes, into + to), n, offset);
+    };
     // The sheets counted once are passed back: the text is then read once a request, to the
     // last sheet asked for.
     const json = await m.ccall('habakazu_manuscript_draw', 'string',

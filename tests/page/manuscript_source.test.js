@@ -221,13 +221,18 @@ test('the slices asked of the page: the last few kept for the layouts after', as
     asked.push(offset);
     return offset === 99 ? null : new Uint8Array(new ArrayBuffer(end - offset));
   }, kAskedKept);
+  const slices = [];
   for (let round = 0; round < 2; round++) {
-    for (let offset = 0; offset < 4 * kAskedKept; offset += 4) await ask(offset, offset + 4);
+    for (let k = 0; k < kAskedKept; k++) slices[k] = await ask(4 * k, 4 * k + 4);
   }
   assert.deepEqual(asked, [...Array(kAskedKept).keys()].map((k) => 4 * k), 'a novel\'s slices, all kept');
-  // One more: the oldest is let go, and asked for again.
-  await ask(4 * kAskedKept, 4 * kAskedKept + 4);
+  // One more: the one asked for least lately is let go (freed), and asked for again.
   await ask(0, 4);
+  await ask(4 * kAskedKept, 4 * kAskedKept + 4);
+  assert.deepEqual([slices[0].byteLength, slices[1].byteLength], [4, 0]);
+  await ask(0, 4);
+  assert.equal(asked.length, kAskedKept + 1);
+  await ask(4, 8);
   assert.equal(asked.length, kAskedKept + 2);
   // One the page could not read is asked again.
   assert.equal(await ask(99, 100), null);
