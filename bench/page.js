@@ -5,7 +5,8 @@
 // tests/browser/drivers.js. For each: the median of a few runs of each, their ratio, and whether
 // both gave the same report; beside them, how long the browser takes only to read the file as the
 // page does (slices, two in flight, nothing weighed), measured in turn with the page, which bounds
-// the page from below, and the page's time as a multiple of it. Run by
+// the page from below, and the page's time as a multiple of it, of the medians and run by run
+// (the median and range of each page's time over the read that followed it). Run by
 // `tools/browser-check --bench`, which builds what it needs and passes it in the environment:
 //   HABAKAZU_PAGE, HABAKAZU_BINARY, HABAKAZU_FIXTURES, PLAYWRIGHT_CORE, PUPPETEER_CORE;
 //   HABAKAZU_RUNS (3), HABAKAZU_MIB (256), HABAKAZU_ENGINES ("chromium firefox webkit").
@@ -121,10 +122,14 @@ async function bench(engine, files) {
       const c = median(consoleRuns);
       const p = median(pageRuns);
       const r = median(readRuns);
+      // Each run's page against the read right after it, the same moment on a shared machine.
+      const ratios = pageRuns.map((t, k) => t / readRuns[k]);
       console.log(`${engine.padEnd(9)} ${path.basename(file).padEnd(22)} ` +
                   `${c.toFixed(2).padStart(7)} s ${p.toFixed(2).padStart(7)} s ` +
                   `${(p / c).toFixed(0).padStart(5)}×  ${same}  ${r.toFixed(2).padStart(7)} s ` +
-                  `${(r / c).toFixed(0).padStart(5)}×  ${(p / r).toFixed(2).padStart(6)}×`);
+                  `${(r / c).toFixed(0).padStart(5)}×  ${(p / r).toFixed(2).padStart(6)}×  ` +
+                  `${median(ratios).toFixed(2)}× (${Math.min(...ratios).toFixed(2)}–` +
+                  `${Math.max(...ratios).toFixed(2)})`);
     }
   } finally {
     await d.close();
@@ -138,7 +143,8 @@ async function main() {
                    make(folder, `sjis_crlf_${mib}m.txt`, 'sjis_crlf_kana.txt'),
                    ...makeManpages(folder)];
     console.log(`${'engine'.padEnd(9)} ${'file'.padEnd(22)} ${'console'.padStart(9)} ` +
-                `${'page'.padStart(9)}  ratio  same  ${'read only'.padStart(9)}  ratio  page ÷ read`);
+                `${'page'.padStart(9)}  ratio  same  ${'read only'.padStart(9)}  ratio  page ÷ read` +
+                `  each run's (range)`);
     for (const engine of engines) await bench(engine, files);
   } finally {
     fs.rmSync(folder, {recursive: true, force: true});

@@ -22,9 +22,9 @@ add_executable(habakazu_worker
   page/wasm/json_text.cpp
   page/wasm/manuscript_browser.cpp
   page/wasm/page_entry_browser.cpp
+  page/wasm/page_memory_browser.cpp
   page/wasm/part_counting_browser.cpp
   page/wasm/processors_browser.cpp
-  ${habakazu_copying_page_memory}
 )
 # The link fails when a name of asyncify_remove.txt matches nothing (asyncify_link.cmake).
 set_target_properties(habakazu_worker PROPERTIES SUFFIX .js
@@ -49,8 +49,10 @@ target_link_options(habakazu_worker PRIVATE
   # and the measures of a part for the worker that counts it (part_counting_browser.cpp). Asyncify
   # instruments every function that may be on the stack then, which is any that calls through a
   # pointer; those of asyncify_remove.txt only ever look at bytes in memory (the decoders' loops,
-  # the block loops, the code page 932 scan, the detector), so they are left as the compiler made
-  # them: every byte of a file passes through them.
+  # the block loops, the code page 932 scan, the detector, and detection's take of each chunk in
+  # order, which hands the detector each line: instrumented, it made detection of short lines a
+  # fifth slower), so they are left as the compiler made them: every byte of a file passes
+  # through them.
   -sASYNCIFY=1
   -sASYNCIFY_IMPORTS=habakazu_blob_read,habakazu_part_counted,habakazu_manuscript_read
   -sASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/page/asyncify_remove.txt

@@ -1,10 +1,10 @@
 # The figures that README.md, doc/*.md and the manual pages quote about the code are the code's:
-# the read size, the page's slices, the first of them and how many are read ahead, the sizes from
-# which a second thread and a part are worth it, the most reading threads, the guess's bytes, the
-# tries at a file that changes while read and how recent a file must be for a write to be still
-# going on. Each sentence that quotes one is found by its wording below; the test fails
-# when a figure differs from the code's or when a sentence is gone (reworded: update its pattern
-# here). Run by ctest:
+# the read size, the page's slices, the first of them and how many are read ahead, the longest line
+# it holds, the sizes from which a second thread and a part are worth it, the most reading
+# threads, the guess's bytes, the tries at a file that changes while read and how recent a file
+# must be for a write to be still going on. Each sentence that quotes one is found by its wording
+# below; the test fails when a figure differs from the code's or when a sentence is gone
+# (reworded: update its pattern here). Run by ctest:
 #   cmake -DROOT=checkout -P doc_figures.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -158,6 +158,11 @@ quoted_as("the most counting workers (kMostCounting)" "${most_counting_word}"
   "up to ([a-z]+) workers besides the detecting one")
 quoted_as("the most counting workers (kMostCounting)" "${most_counting}"
   "別の最大 ([0-9]+) つのワーカー" "from 1 to ([0-9]+)\\." "− 2（1〜([0-9]+)）")
+
+code_value(kLongestHeldLine longest_line)
+quoted_size(${longest_line} longest_line)
+quoted_as("the longest line the page holds (kLongestHeldLine)" "${longest_line}"
+  "置くのは 1 行 ${size} まで" "It holds lines of up to ${size}")
 
 code_value(kHeldMost held_most)
 quoted_as("the most code points a notation form holds (kHeldMost)" "${held_most}"

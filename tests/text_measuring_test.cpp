@@ -504,6 +504,14 @@ TEST(MeasureText, FileWrittenOnWhileRead) {
        report(shifted),
        false},
       {"a byte rejected in a file just written", {rejected}, std::nullopt, 0, std::nullopt, false},
+      // Read at its start to guess, to detect, then to check: written over before the check. Its
+      // few bytes are all in the end of a chunk that a hash takes apart from the words before.
+      {"a short file written over between the measuring and the check",
+       {line_a, line_a, line_a, line_b},
+       0,
+       0,
+       report(line_b),
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -23,8 +23,14 @@ export function progressTeller(post, now = () => performance.now()) {
   };
 }
 
+// More than the core's memory grows to for a file of ordinary lines (16 MiB).
+export const kKeptMemory = 64 * 1024 * 1024;
 // Held at the counting workers at most: a slice each and one more.
 const kOut = (n) => (n + 1) * kSlice;
+// The parts in the file's last three slices are a quarter slice long: a worker counts manual-page
+// text at about a third of the speed Chromium reads it (doc/performance.md), so those that end the
+// file are counted about as soon as it has been read.
+const kShortParts = {end: 3 * kSlice, short: kSlice / 4};
 
 // The handler of the worker's messages, given a promise of the core and how to post.
 export function detectingWorker(core, post) {
@@ -55,7 +61,8 @@ export function detectingWorker(core, post) {
     m.habakazuProgress = progressTeller(post);
     m.habakazuCountParts = (guess) => {
       if (counters === 0) return 0;
-      dealer = partDealer(dealTo, counters, ++files, guess, grid, {most: kOut(counters)});
+      dealer = partDealer(dealTo, counters, ++files, guess, grid,
+                          {most: kOut(counters), size, ...kShortParts});
       return 1;
     };
     m.habakazuPartsDealt = () => {
@@ -75,6 +82,7 @@ export function detectingWorker(core, post) {
                       {async: true});
     m.habakazuBlobSize = m.habakazuReadAt = m.habakazuProgress = null;
     m.habakazuCountParts = m.habakazuPartsDealt = m.habakazuPartCounted = null;
+    if (m.HEAPU8.length > kKeptMemory) post(protocol.grown(m.HEAPU8.length));
     post(protocol.answer(answer));
   };
 

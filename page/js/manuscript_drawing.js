@@ -74,7 +74,8 @@ export function manuscriptDrawer(post, readSlice = readSync) {
     const readBlob = blobReader(blob, readSlice);
     const ask = keptSlices(askPage, kAskedKept);
     text = {size: blob.size, reader: readable ? () => readBlob
-        : () => slicedReader(blob.size, ask, {slice: kAskedSlice, first: kAskedFirst, ahead: 1})};
+        : () => slicedReader(blob.size, ask, {slice: kAskedSlice, first: kAskedFirst, last: kAskedSlice,
+                                              ahead: 1})};
     post(protocol.manuscriptHeld(true));
   };
   const draw = async (m, {id, label, grid, first, last}) => {

@@ -25,6 +25,7 @@ export class Measurer {
     });
     if (this.counting > 0) worker.postMessage(protocol.counters(this.counting));
     this.waiter = null;  // for the file's answer
+    this.grown = false;  // the worker's memory, for a long line
     worker.onmessage = (event) => {
       const data = event.data;
       switch (protocol.kind(data)) {
@@ -43,13 +44,17 @@ export class Measurer {
         case 'progress':
           this.onProgress(data.progress);
           break;
-        case 'answer':
-          if (this.waiter) {
-            const resolve = this.waiter;
-            this.waiter = null;
-            resolve(data.answer);
-          }
+        case 'grown':
+          this.grown = true;
           break;
+        case 'answer': {
+          const resolve = this.waiter;
+          this.waiter = null;
+          // Before the next file is asked for: only a worker's end gives its memory back.
+          if (this.grown) this.renew();
+          if (resolve) resolve(data.answer);
+          break;
+        }
       }
     };
   }
@@ -73,10 +78,13 @@ export class Measurer {
   }
   // The workers are busy inside the core and cannot be told to stop: fresh ones take over.
   stop() {
+    const resolve = this.waiter;
+    this.renew();
+    if (resolve) resolve({cancelled: true});
+  }
+  renew() {
     this.worker.terminate();
     for (const counter of this.counters) counter.terminate();
-    const resolve = this.waiter;
     this.start();
-    if (resolve) resolve({cancelled: true});
   }
 }

@@ -37,7 +37,10 @@ const workerMaker = (id) => {
 };
 const makeWorker = workerMaker('detecting-worker');
 const makeCounter = workerMaker('counting-worker');
-const kMostCounting = 3;
+// A worker counts manual-page text (short lines, markup) at a third of the speed Chromium reads a
+// file: with 3 the counts held the page back, with 6 they kept up; 8 were no faster on 15
+// processors (doc/performance.md).
+const kMostCounting = 6;
 const counting = Math.min(kMostCounting, Math.max(1, (navigator.hardwareConcurrency || 2) - 2));
 
 const list = new FileList();

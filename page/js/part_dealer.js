@@ -2,15 +2,20 @@
 // detection has read past, handed over in order, are cut into parts, each of which but the first
 // starts just after the first line feed of a slice, and the parts go to the counting workers in
 // turn, so that they count while the worker detects. A slice with no line feed goes on with the
-// part before, so a file without any is counted by one worker. The parts' measures come back in
-// any order and are answered in the file's.
+// part before, so a file without any is counted by one worker. Near the file's end the parts are
+// shorter: the last part is counted after detection has read the whole file, and a worker counts
+// slower than the file is read, so the file's answer waits for its last parts' counts. The parts'
+// measures come back in any order and are answered in the file's.
 import {protocol} from './protocol.js';
 
 // post(to, message, transfer) posts to counting worker `to` of `counters`; their answers come to
 // heard(). file: a number this file's messages carry, so that what is left of a file before it is
 // told apart; guess and grid: protocol.part's. At most `most` bytes are out at the counting
-// workers, not yet counted: room() waits until there is room again.
-export function partDealer(post, counters, file, guess, grid, {most}) {
+// workers, not yet counted: room() waits until there is room again. In a slice that reaches into
+// the last `end` bytes of the file's `size`, a part ends at the first LF that makes it `short`
+// bytes long or longer (a copy of its bytes goes).
+export function partDealer(post, counters, file, guess, grid,
+                           {most, size = Infinity, end: near = 0, short = Infinity}) {
   let k = -1;  // the part being dealt
   let to = 0;  // its counting worker
   let from = 0;  // where the next byte dealt is in the file
@@ -60,6 +65,15 @@ export function partDealer(post, counters, file, guess, grid, {most}) {
           open();
           bytes = bytes.subarray(lf + 1);
         }
+      }
+      // Each short part but the last of the slice is a copy.
+      while (from + bytes.length > size - near && bytes.length > short) {
+        const lf = bytes.indexOf(10, short - 1);
+        if (lf < 0 || lf + 1 === bytes.length) break;
+        give(bytes.slice(0, lf + 1));
+        post(to, protocol.partEnd(file));
+        open();
+        bytes = bytes.subarray(lf + 1);
       }
       if (bytes.length > 0) give(bytes);
       return true;

@@ -33,8 +33,12 @@ export const protocol = {
   // reached none) and for bytes, and line, offset and bytes (in hex) for bytes. Also measures:
   // {characters, charactersWithoutSpaces, lines, paragraphs, manuscriptRows, manuscriptSheets
   // (20 × 20), chosenRows, chosenSheets (the grid)}, read in a pass of its own (4). Pasted text's
-  // answer is {fullwidth, halfwidth, measures}, or {error, kind} (unreadable or memory).
+  // answer is {fullwidth, halfwidth, measures}, or {error, kind} (unreadable or memory). Or
+  // {kind: 'long-line', longest}: a line longer than the worker holds for the detector, in bytes.
   answer: (json) => ({answer: JSON.parse(json)}),
+  // Before the answer: the worker's WebAssembly memory, which never shrinks, has grown to `bytes`
+  // for a long line. The page has fresh workers take over once it has the answer.
+  grown: (bytes) => ({grown: bytes}),
 
   // Worker to page: the message for counting worker `to` (0 .. counters − 1). The counting
   // workers' answers go to the worker as they are.

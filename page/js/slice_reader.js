@@ -3,25 +3,37 @@
 // and the next two slices are asked for while the core weighs this one: engines read a file
 // fastest with two reads in flight. The slices before the first 16 MiB ones are 1, 1, 2, 4 and
 // 8 MiB: the core starts once a megabyte is there, not sixteen, and the reads still keep ahead
-// of it. Only the slices being read and those ahead are held.
+// of it. The last ones shrink the same way (8, 4, 2, 1 and 1 MiB): what the core does with a slice
+// once it has come, and what the counting workers then do with it, waits for the whole slice, and
+// after the last slice nothing hides it. Only the slices being read and those ahead are held.
 
 export const kSlice = 16 * 1024 * 1024;
 export const kFirst = 1024 * 1024;
 export const kAhead = 2;
+export const kLast = 1024 * 1024;
 
 // Where slice k starts, and which slice holds an offset: each slice is as long as all before it
-// (first, first, 2 first…) until they are slice long.
-function sliceBounds(first, slice) {
-  const starts = [0];
-  let end = Math.min(first, slice);
-  for (; end < slice; end += end) starts.push(end);
+// (first, first, 2 first…) until they are slice long, and never longer than half of what is left
+// after it, down to last.
+function sliceBounds(size, first, slice, last) {
+  const starts = [];
+  for (let offset = 0; offset < size;) {
+    starts.push(offset);
+    const left = size - offset;
+    let n = Math.min(slice, Math.max(first, offset));
+    if (last < slice) n = Math.min(n, Math.max(last, Math.floor(left / 2)));
+    offset += Math.min(n, left);
+  }
   return {
-    start: (k) => (k < starts.length ? starts[k] : end + (k - starts.length) * slice),
+    start: (k) => (k < starts.length ? starts[k] : size),
     at: (offset) => {
-      if (offset >= end) return starts.length + Math.floor((offset - end) / slice);
-      let k = starts.length - 1;
-      while (starts[k] > offset) --k;
-      return k;
+      let low = 0;
+      let high = starts.length - 1;
+      while (low < high) {
+        const middle = Math.ceil((low + high) / 2);
+        if (starts[middle] <= offset) low = middle; else high = middle - 1;
+      }
+      return low;
     },
   };
 }
@@ -30,9 +42,9 @@ function sliceBounds(first, slice) {
 // read. The reader returned puts n bytes from offset through put(bytes, at) and gives how many it
 // put, -1 when they cannot be read, or a promise of that while it waits for a slice. release(bytes)
 // hears of each slice let go, in order, once the core has read past it or letGo() was called.
-export function slicedReader(size, ask,
-                      {slice = kSlice, first = kFirst, ahead = kAhead, release = () => {}} = {}) {
-  const {start, at} = sliceBounds(first, slice);
+export function slicedReader(size, ask, {slice = kSlice, first = kFirst, last = kLast,
+                                         ahead = kAhead, release = () => {}} = {}) {
+  const {start, at} = sliceBounds(size, first, slice, last);
   const ready = new Map();  // slice number -> Uint8Array, or null when unreadable
   const coming = new Map();  // slice number -> Promise
   const want = (k) => {

@@ -60,6 +60,9 @@ export const words = {
           '存し直してください。',
       unreadable: 'ファイルを読み込めませんでした。移動、削除、変更されていないか確かめて、もう一度選んでください。',
       memory: 'メモリが足りません。ほかのタブやアプリを閉じてから、もう一度試してください。',
+      'long-line': (mib) => `1 行が ${mib} MiB より長いファイルです (改行がないか、CR だけで改行しています)。ページは文字コード` +
+          `を判定するために 1 行をまるごとメモリに置くので、1 行 ${mib} MiB までしか数えられません。コンソール版の habakazu なら数えら` +
+          'れます。または、テキストエディターで改行 (LF か CR LF) を入れて保存し直してから、もう一度追加してください。',
       'word-protected': 'この Word 文書はパスワードで保護されているか、古い形式 (.doc) のファイルです。Word でパスワードを外し、.docx' +
           ' 形式で保存し直してから、もう一度追加してください。',
       'word-not-zip': 'この .docx ファイルは Word 文書の形式になっていません。Word で開けるか確かめ、開けたら .docx 形式で保存し直してください。',
@@ -81,6 +84,7 @@ export const words = {
       bytes: '読めないバイトがある',
       unreadable: '読み込めない',
       memory: 'メモリ不足',
+      'long-line': '1 行が長すぎる',
       'word-protected': 'パスワード保護か古い .doc',
       'word-not-zip': 'Word 文書の形式でない',
       'word-no-document': 'Word 文書の本文がない',
@@ -176,6 +180,9 @@ export const words = {
           'low in a text editor, then save the file again as UTF-8.',
       unreadable: 'The file could not be read. Check that it has not been moved, deleted or changed, and choose it again.',
       memory: 'There is not enough memory. Close other tabs or apps and try again.',
+      'long-line': (mib) => `A line of this file is longer than ${mib} MiB (it has no line breaks, or breaks lines with CR alone). To ` +
+          `tell the encoding, the page holds each line whole in memory, so it counts lines of up to ${mib} MiB only. The console program ` +
+          'habakazu counts the file; or put line breaks (LF or CR LF) in with a text editor, save it again, and add it again.',
       'word-protected': 'This Word document is protected by a password, or is in the old .doc format. Remove the password in Word and save it as .docx, then add it again.',
       'word-not-zip': 'This .docx file is not in the form of a Word document. Check that Word opens it, and if it does, save it again as .docx.',
       'word-no-document': 'This .docx file holds no Word document body: it may come from another app. Check that Word opens it.',
@@ -191,6 +198,7 @@ export const words = {
       bytes: 'unreadable bytes',
       unreadable: 'could not be read',
       memory: 'out of memory',
+      'long-line': 'line too long',
       'word-protected': 'password or old .doc',
       'word-not-zip': 'not a Word document',
       'word-no-document': 'no document body',
@@ -258,6 +266,7 @@ export function whyKey(say, result, size) {
 }
 export function why(say, result, size) {
   const key = whyKey(say, result, size);
+  if (key === 'long-line') return say.why[key](result.longest / (1024 * 1024));
   return key === 'encoding' ? say.why.encoding(result.label) : say.why[key];
 }
 

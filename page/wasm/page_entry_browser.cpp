@@ -12,6 +12,7 @@
 #include "failure_words.h"
 #include "json_text.h"
 #include "load_error.h"
+#include "page_memory_browser.h"
 #include "part_counting_browser.h"
 #include "refusals.h"
 #include "report.h"
@@ -72,6 +73,11 @@ std::string error_json(const habakazu::load_error& e) {
   return failure_json(habakazu::failure_words(e), kind_name(e.kind), e.cause, more);
 }
 
+// No "error": the console program reads such a line (from a mapping of the file).
+std::string long_line_json() {
+  return "{\"kind\":\"long-line\"," + field("longest", habakazu::kLongestHeldLine) + "}";
+}
+
 std::string memory_error_json() {
   const habakazu::failure_cause cause = habakazu::failure_cause::out_of_memory;
   return failure_json(habakazu::cause_words(cause, 0), "memory", cause, "");
@@ -91,8 +97,9 @@ std::string memory_error_json() {
 // failure (unreadable, encoding, bytes or memory: the page says in plain words what a writer can
 // do); its cause (cause_name in failure_words.h, "" when it has none); the detector's verdict
 // (encoding, absent when it reached none) or the label whose decoder rejected the bytes (bytes);
-// the line and byte offset of the first rejected bytes, and those bytes in hex ("E3 81"). Valid
-// until the next call.
+// the line and byte offset of the first rejected bytes, and those bytes in hex ("E3 81"). Or
+// {"kind": "long-line", "longest"} when a line is longer than the page holds for the detector
+// (page_memory_browser.h), in bytes. Valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, double columns,
                                                              double rows, int notation) {
   using habakazu::json_string;
@@ -112,6 +119,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_measure(const char* name, d
              "}";
   } catch (const habakazu::load_error& e) {
     answer = error_json(e);
+  } catch (const habakazu::line_too_long&) {
+    answer = long_line_json();
   } catch (const std::bad_alloc&) {
     answer = memory_error_json();
   }

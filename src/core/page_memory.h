@@ -1,6 +1,7 @@
 // Memory for a long piece held for the detector, taken in whole pages and grown without copying
 // where the platform can remap. Used by detection; page_memory_posix.cpp implements it with
-// mremap, page_memory_copying.cpp (the page, Windows) with the C library's realloc.
+// mremap, page_memory_copying.cpp (Windows) with the C library's realloc, and the page its own
+// within a bound (page/wasm/page_memory_browser.cpp).
 #pragma once
 
 #include <cstddef>

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <functional>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -33,9 +34,31 @@ struct bytes_sum {
   bool operator==(const bytes_sum&) const = default;
 };
 
-// A chunk's hash is taken by the thread that read it; the hashes are joined in order.
+// A chunk's hash is taken by the thread that read it; the hashes are joined in order. Eight
+// lanes, each a multiply, an add and a rotation a word, that do not wait for each other:
+// std::hash goes through one chain a word at a time, at about half the speed, and was a third of
+// the processor time spent on a file just written. No hash library is among the dependencies,
+// and one loop does not warrant one on every platform.
 std::size_t hash_of(const char* chunk, std::size_t n) {
-  return std::hash<std::string_view>{}(std::string_view(chunk, n));
+  using word = std::size_t;
+  constexpr int kBits = std::numeric_limits<word>::digits;
+  constexpr auto kOdd = static_cast<word>(0x9E3779B97F4A7C15u);  // 2^64 / golden ratio; odd
+  constexpr int kLanes = 8;
+  constexpr std::size_t kStep = kLanes * sizeof(word);
+  const auto rotated = [](word x, int r) { return static_cast<word>(x << r | x >> (kBits - r)); };
+  word lanes[kLanes] = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::size_t i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    for (int k = 0; k < kLanes; ++k) {
+      word w = 0;
+      std::memcpy(&w, chunk + i + static_cast<std::size_t>(k) * sizeof(word), sizeof(word));
+      lanes[k] = rotated(lanes[k] * kOdd + w, 29);
+    }
+  }
+  word hash = static_cast<word>(n);
+  for (const word lane : lanes) hash = rotated((hash ^ lane) * kOdd, 31);
+  for (; i < n; ++i) hash = rotated((hash ^ static_cast<unsigned char>(chunk[i])) * kOdd, 31);
+  return hash;
 }
 
 void add(bytes_sum& sum, std::size_t chunk_hash, std::size_t n) {

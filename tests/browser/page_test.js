@@ -1,6 +1,7 @@
 // The page in real, headless browsers: Debian's chromium, firefox-esr and WebKitGTK, each with the
 // page opened from disk and from a server on 127.0.0.1 (tests/browser/drivers.js). The same cases
-// run in all of them, by subject: measuring and reports (report_checks.js), the list of files
+// run in all of them, by subject: measuring and reports (report_checks.js), large files, cancels
+// and what only a large file shows (large_checks.js), the list of files
 // (list_checks.js), pasted text and the writers' grid (measure_checks.js), accessibility and layout
 // (layout_checks.js), contest mode (contest_checks.js), refused text counted as text
 // (count_as_checks.js), the manuscript view (manuscript_checks.js); then that not one request goes
@@ -26,7 +27,7 @@ const {siteChecks} = require('./site_checks.js');
 // In the order they run, each on the page as the one before left it; HABAKAZU_SUBJECTS=manuscript,…
 // runs those alone (while working on one).
 const only = process.env.HABAKAZU_SUBJECTS?.split(',');
-const subjects = ['layout', 'report', 'list', 'measure', 'contest', 'count_as', 'manuscript']
+const subjects = ['layout', 'report', 'large', 'list', 'measure', 'contest', 'count_as', 'manuscript']
     .filter((name) => !only || only.includes(name)).map((name) => require(`./${name}_checks.js`));
 
 // Serves the page alone, on 127.0.0.1, and notes every request.

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
-import {detectingWorker, progressTeller} from '../../page/js/detecting.js';
+import {detectingWorker, kKeptMemory, progressTeller} from '../../page/js/detecting.js';
 import {protocol} from '../../page/js/protocol.js';
 import {kFirst} from '../../page/js/slice_reader.js';
 
@@ -8,7 +8,8 @@ import {kFirst} from '../../page/js/slice_reader.js';
 // hooks as the compiled core does (blob_file_browser.cpp, part_counting_browser.cpp), here with
 // a script of what to do, and answers JSON.
 function fakeCore(script) {
-  const m = {asked: []};
+  // As long as the WebAssembly memory of a core that held no long line.
+  const m = {asked: [], HEAPU8: {length: 16 << 20}};
   m.calls = [];
   m.ccall = async (name, returns, types, args) => {
     assert.equal(types.length, args.length);
@@ -58,6 +59,17 @@ test('a file: read through the page slice by slice, then its answer', async () =
   assert.deepEqual(kinds(), ['read', 'answer']);
   // Nothing of the file is held for the next.
   assert.equal(m.habakazuReadAt, null);
+});
+
+test('a core whose memory grew for a long line says so before its answer', async () => {
+  const m = fakeCore(async (core) => {
+    core.HEAPU8 = {length: kKeptMemory + 1};
+    return {kind: 'long-line', longest: 1};
+  });
+  const {posted, say, kinds} = worker(m, 'x');
+  await say(protocol.measure('a.txt', 1, {columns: 20, rows: 20}));
+  assert.deepEqual(kinds(), ['grown', 'answer']);
+  assert.deepEqual(posted[0], protocol.grown(kKeptMemory + 1));
 });
 
 test('pasted text is measured by the pasted entry', async () => {

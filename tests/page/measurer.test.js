@@ -97,3 +97,22 @@ test('counting workers: what the worker deals them and what they answer pass; st
   workers[4].say(protocol.counted(2, 0, null));
   assert.deepEqual(workers[3].got.at(-1), protocol.counted(2, 0, null));
 });
+
+test('workers whose memory grew for a long line are replaced before the next file', async () => {
+  const {m, workers} = measurer(1);
+  const first = m.measure(new Blob(['x']), 'x.txt');
+  workers[0].say(protocol.answer('{"kind":"bytes"}'));
+  assert.deepEqual(await first, {kind: 'bytes'});
+  assert.equal(workers.length, 2, 'a worker that did not grow stays');
+  const long = m.measure(new Blob(['y']), 'y.txt');
+  workers[0].say(protocol.grown(300 << 20));
+  workers[0].say(protocol.answer('{"kind":"long-line","longest":268435456}'));
+  assert.deepEqual(await long, {kind: 'long-line', longest: 268435456});
+  assert.ok(workers[0].terminated && workers[1].terminated);
+  assert.equal(workers.length, 4);
+  const next = m.measure(new Blob(['z']), 'z.txt');
+  assert.deepEqual(workers[2].got.at(-1), protocol.measure('z.txt', 1));
+  workers[2].say(protocol.answer('{"kind":"bytes"}'));
+  await next;
+  assert.equal(workers.length, 4, 'the fresh ones stay');
+});

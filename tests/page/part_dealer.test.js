@@ -26,6 +26,24 @@ function partsAt(port) {
 const grid = {columns: 20, rows: 20};
 const slices = (...texts) => texts.map((t) => new Uint8Array(Buffer.from(t, 'latin1')));
 
+// The case's slices dealt to two counting workers, and the parts they were given, in order: each
+// checked to hold what the case says, to start where the one before ended, and to have ended.
+function dealAll(c, options) {
+  const {workers: ports, post} = counting(2);
+  const dealer = partDealer(post, 2, 7, 2, grid, options);
+  for (const bytes of slices(...c.slices)) assert.equal(dealer.deal(bytes), true, c.name);
+  assert.equal(dealer.end(), c.parts.length, c.name);
+  const given = [...partsAt(ports[0]), ...partsAt(ports[1])].sort((a, b) => a.k - b.k);
+  assert.deepEqual(given.map((p) => p.bytes), c.parts, c.name);
+  let from = 0;
+  for (const part of given) {
+    assert.equal(part.from, from, `${c.name}: part ${part.k} from`);
+    assert.equal(part.ended, true, `${c.name}: part ${part.k} ended`);
+    from += part.bytes.length;
+  }
+  return {ports, dealer, given};
+}
+
 test('each part but the first starts after the first LF of a slice; the parts go round', () => {
   const cases = [
     {name: 'LFs in every slice', slices: ['ab\ncd', 'ef\ngh\n', 'ij\nkl'],
@@ -39,18 +57,7 @@ test('each part but the first starts after the first LF of a slice; the parts go
     {name: 'one slice', slices: ['a\nb\n'], parts: ['a\nb\n']},
   ];
   for (const c of cases) {
-    const {workers: ports, post} = counting(2);
-    const dealer = partDealer(post, 2, 7, 2, grid, {most: 1e9});
-    for (const bytes of slices(...c.slices)) assert.equal(dealer.deal(bytes), true, c.name);
-    assert.equal(dealer.end(), c.parts.length, c.name);
-    const given = [...partsAt(ports[0]), ...partsAt(ports[1])].sort((a, b) => a.k - b.k);
-    assert.deepEqual(given.map((p) => p.bytes), c.parts, c.name);
-    let from = 0;
-    for (const part of given) {
-      assert.equal(part.from, from, `${c.name}: part ${part.k} from`);
-      assert.equal(part.ended, true, `${c.name}: part ${part.k} ended`);
-      from += part.bytes.length;
-    }
+    const {ports, dealer, given} = dealAll(c, {most: 1e9});
     const even = given.map((p) => p.k).filter((k) => k % 2 === 0);
     assert.deepEqual(partsAt(ports[0]).map((p) => p.k), even, `${c.name}: the parts go round`);
     const {part} = ports[0].got[0];
@@ -91,4 +98,20 @@ test('no more than `most` bytes are out at the counting workers', async () => {
   dealer.heard(protocol.taken(5, 1));
   await room;
   assert.equal(roomy, true);
+});
+
+test('near the end of the file, the parts are short', () => {
+  // In a slice that reaches into the last `end` bytes, a part ends at the first LF that makes it
+  // `short` bytes long or longer.
+  const cases = [
+    {name: 'the last slice cut', size: 19, end: 8, short: 3, slices: ['ab\ncdefg', 'h\nij\nklm\nn\n'],
+     parts: ['ab\ncdefgh\n', 'ij\n', 'klm\n', 'n\n']},
+    {name: 'a slice short of the last bytes is not', size: 18, end: 6, short: 2,
+     slices: ['a\nb\nc\nd\n', 'e\nf\ng\nh\ni\n'], parts: ['a\nb\nc\nd\ne\n', 'f\n', 'g\n', 'h\n', 'i\n']},
+    {name: 'no LF far enough: one part', size: 8, end: 8, short: 3, slices: ['a\nbcdefg'],
+     parts: ['a\nbcdefg']},
+    {name: 'the LF ends the slice: no empty part', size: 6, end: 6, short: 2, slices: ['ab\ncd\n'],
+     parts: ['ab\n', 'cd\n']},
+  ];
+  for (const c of cases) dealAll(c, {most: 1e9, size: c.size, end: c.end, short: c.short});
 });

@@ -13,6 +13,7 @@ test('each message is known by its one field', () => {
     [protocol.progress(3, 0.5), 'progress', {pass: 3, fraction: 0.5}],
     [protocol.answer('{"error":"x","kind":"bytes"}'), 'answer', {error: 'x', kind: 'bytes'}],
     [protocol.counters(2), 'counters', 2],
+    [protocol.grown(5), 'grown', 5],
     [protocol.deal(1, protocol.partEnd(3)), 'deal', {to: 1, message: {partEnd: {file: 3}}}],
     [protocol.part(3, 0, 0, 1, {columns: 20, rows: 20}), 'part',
      {file: 3, k: 0, from: 0, guess: 1, grid: {columns: 20, rows: 20}}],

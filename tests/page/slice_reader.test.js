@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
-import {slicedReader, kSlice, kFirst, kAhead} from '../../page/js/slice_reader.js';
+import {slicedReader, kSlice, kFirst, kAhead, kLast} from '../../page/js/slice_reader.js';
 
 // A file's bytes behind a fake page: each ask is noted and answered when the test says, or at
 // once; a slice listed in `unreadable` comes back as null.
@@ -25,8 +25,8 @@ async function read(reader, n, offset) {
 const bytes = Buffer.from(Array.from({length: 100}, (_, k) => k));
 const slice = 16;
 
-test('slices of 16 MiB, two asked ahead, after a first of 1 MiB', () => {
-  assert.deepEqual([kSlice, kFirst, kAhead], [16 << 20, 1 << 20, 2]);
+test('slices of 16 MiB, two asked ahead, after a first of 1 MiB and down to a last of 1 MiB', () => {
+  assert.deepEqual([kSlice, kFirst, kAhead, kLast], [16 << 20, 1 << 20, 2, 1 << 20]);
 });
 
 test('reads come whole from the slices, across their edges and up to the end', async () => {
@@ -143,4 +143,22 @@ test('each slice is released once the reads are past it, and only then, in order
   }
   reader.letGo();
   assert.deepEqual(released.slice(6), [[96, 4]], 'let go at the end');
+});
+
+test('the last slices shrink, each half of what is left, down to the last', async () => {
+  const cases = [
+    {size: 100, first: 2, slice: 16, last: 2, ends: [2, 4, 8, 16, 32, 48, 64, 80, 90, 95, 97, 99, 100]},
+    {size: 64, first: 16, slice: 16, last: 4, ends: [16, 32, 48, 56, 60, 64]},
+    {size: 40, first: 16, slice: 16, last: 1, ends: [16, 28, 34, 37, 38, 39, 40]},
+    {size: 5, first: 2, slice: 16, last: 2, ends: [2, 4, 5]},
+    {size: 100, first: 16, slice: 16, last: 16, ends: [16, 32, 48, 64, 80, 96, 100]},
+  ];
+  for (const {size, first, slice, last, ends} of cases) {
+    for (const n of [1, 7, 40]) {
+      const {got, asked} = await readAll(size, n, {first, slice, last});
+      const what = `${size} bytes, slice ${slice}, last ${last}, reads of ${n}`;
+      assert.deepEqual(got, bytes.subarray(0, size), what);
+      assert.deepEqual(asked.map(([, end]) => end), ends, what);
+    }
+  }
 });

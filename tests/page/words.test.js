@@ -52,6 +52,16 @@ test('each failure takes the plain words of its kind, its verdict and its size',
   assert.match(why(words.ja, cases[1][0], 10), /\(EUC-JP\)/);
 });
 
+test('a line too long for the page: the bound in MiB, and what to do', () => {
+  const result = {kind: 'long-line', longest: 256 * 1024 * 1024};
+  for (const [say, does] of [[words.ja, /1 行 256 MiB まで.*コンソール版の habakazu なら数えられます/],
+                             [words.en, /lines of up to 256 MiB only. The console program habakazu/]]) {
+    assert.equal(whyKey(say, result, 10), 'long-line');
+    assert.match(why(say, result, 10), does);
+  }
+  assert.equal(encodingWords(words.ja, result, 10), '1 行が長すぎる');
+});
+
 test('the encoding column in a writer\'s words: each label the program prints, a failure\'s reason', () => {
   const done = (label) => ({fullwidth: 1, halfwidth: 2, label});
   const cases = [
