@@ -52,7 +52,7 @@ export function blobReader(blob, readSlice) {
 // The handler of the view's messages for the core m, given how to post and how this worker reads
 // a Blob's slice synchronously: false for a message of another kind.
 export function manuscriptDrawer(post, readSlice = readSync) {
-  let text = null;  // {size, reader()}: a reader for one layout
+  let text = null;  // {size, reader()}: a new reader for each read of the text
   let sheets = new Map();  // the text's sheets once counted, by label, grid and notation setting
   let asked = 0;
   const answers = new Map();  // id -> resolve, for the slices asked of the page

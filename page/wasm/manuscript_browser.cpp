@@ -105,9 +105,9 @@ struct json_cells : habakazu::cell_sink {
 // second half, hangs 1 for a character that stays below the row's last cell, narrow 1 for a
 // character of half a cell. The sheets are counted unless `sheets_known` (an answer's before, on
 // the same grid and setting) is 0 or more: the text is then read once, up to the last sheet asked
-// for. Or {"error": "bytes"} when the decoder rejects the text,
-// {"error": "read"} when the browser cannot read it, {"error": "memory"}. Valid until the next
-// call. With notation, "ruby" too: each reading beside its base's piece on a row (json_cells).
+// for. Or {"error": "bytes"} when the decoder rejects the text, {"error": "read"} when the browser
+// cannot read it, {"error": "memory"}. Valid until the next call. With notation, "ruby" too:
+// each reading beside its base's piece on a row (json_cells).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_manuscript_draw(const char* label,
                                                                      double columns, double rows,
                                                                      double first, double last,
