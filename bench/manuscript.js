@@ -4,9 +4,12 @@
 // long a turn takes (next, at the start, in the middle
 // and at the end: the core lays the text out from its start each time), and a print of 100 sheets
 // (drawn into the page, ready for the browser's print; in Chromium printed to PDF too), with the page's JavaScript heap where the
-// engine tells it. The median of HABAKAZU_RUNS runs (5). Run by `tools/browser-check
-// --bench-manuscript`, which passes HABAKAZU_PAGE, HABAKAZU_FIXTURES, PLAYWRIGHT_CORE and
-// PUPPETEER_CORE; HABAKAZU_ENGINES ("chromium firefox webkit").
+// engine tells it. The median of HABAKAZU_RUNS runs (5). Then, with HABAKAZU_LARGE_MIB (128; 0
+// for none), in WebKit from disk, where the view's worker cannot read the File: how far the web
+// process's resident memory rose above what it was once the file was counted, at its peak, while
+// the view opened the file of that many MiB and went to its last sheet. Run by
+// `tools/browser-check --bench-manuscript`, which passes HABAKAZU_PAGE, HABAKAZU_FIXTURES,
+// PLAYWRIGHT_CORE and PUPPETEER_CORE; HABAKAZU_ENGINES ("chromium firefox webkit").
 'use strict';
 
 const fs = require('node:fs');
@@ -19,11 +22,23 @@ const engines = (process.env.HABAKAZU_ENGINES || 'chromium firefox webkit').spli
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kCharacters = 300000;
 
+const largeMib = Number(process.env.HABAKAZU_LARGE_MIB ?? 128);
+
 function makeNovel(folder) {
   const unit = fs.readFileSync(path.join(process.env.HABAKAZU_FIXTURES, 'utf8_novel.txt'), 'utf8');
   const characters = [...unit.replace(/\n/g, '')].length;
   const file = path.join(folder, 'novel.txt');
   fs.writeFileSync(file, unit.repeat(Math.ceil(kCharacters / characters)));
+  return file;
+}
+
+// The novel repeated to some mib MiB, written a piece at a time.
+function makeLarge(folder, novel, mib) {
+  const piece = fs.readFileSync(novel);
+  const file = path.join(folder, 'large.txt');
+  const out = fs.openSync(file, 'w');
+  for (let written = 0; written < mib * 1048576; written += piece.length) fs.writeSync(out, piece);
+  fs.closeSync(out);
   return file;
 }
 
@@ -89,6 +104,49 @@ async function bench(d, novel) {
   return {sheets, heap, pdfPages, ...Object.fromEntries(Object.entries(figures).map(([k, v]) => [k, median(v)]))};
 }
 
+// The processes under pid whose name is `name`.
+function descendants(pid, name) {
+  const parents = new Map();
+  for (const entry of fs.readdirSync('/proc').filter((e) => /^\d+$/.test(e))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), {parent: Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]),
+                                  name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))});
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const under = (p) => p === pid || (parents.has(p) && p !== 1 && under(parents.get(p).parent));
+  return [...parents].filter(([p, {name: n}]) => n.startsWith(name) && under(p)).map(([p]) => p);
+}
+const statusKib = (pid, field) =>
+  Number(fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(new RegExp(`${field}:\\s+(\\d+)`))[1]);
+
+// WebKit from disk, the large file: the web process's peak resident memory above what it held once
+// the file was counted (its peak reset then), in MiB, and the view's time to the last sheet.
+async function largeInWebKit(file) {
+  const d = await drivers.webkit({width: 1280, height: 900});
+  try {
+    await d.open(`file://${path.resolve(process.env.HABAKAZU_PAGE)}`);
+    await d.choose('#files', [file]);
+    await d.run(`while (!document.querySelector('#results [data-open-manuscript]')) {
+                   await new Promise((resolve) => setTimeout(resolve, 50));
+                 }`);
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const [web] = descendants(d.native.pid, 'WebKitWebProces');
+    const before = statusKib(web, 'VmRSS');
+    fs.writeFileSync(`/proc/${web}/clear_refs`, '5');
+    const started = Date.now();
+    await d.run(timedBody, '#results [data-open-manuscript]', 1);
+    const sheets = await d.run(`return Number(document.getElementById('manuscript-sheet').max);`);
+    await d.run(`document.getElementById('manuscript-sheet').value = String(args[0]);`, sheets);
+    await d.run(timedBody, '[data-go-sheet]', sheets);
+    return {sheets, seconds: (Date.now() - started) / 1000, rise: (statusKib(web, 'VmHWM') - before) / 1024};
+  } finally {
+    await d.close();
+  }
+}
+
 async function main() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'habakazu-manuscript-'));
   const novel = makeNovel(folder);
@@ -106,6 +164,15 @@ async function main() {
                   (f.pdf === undefined ? '' : `; printed to PDF ${ms(f.pdf)}, ${f.pdfPages} pages`));
     } finally {
       await d.close();
+    }
+  }
+  if (largeMib > 0 && engines.includes('webkit')) {
+    const large = makeLarge(folder, novel, largeMib);
+    for (let run = 0; run < Math.min(runs, 3); run++) {
+      const f = await largeInWebKit(large);
+      console.log(`webkit, from disk, a file of ${(fs.statSync(large).size / 1048576).toFixed(0)} MiB (${f.sheets} sheets): ` +
+                  `its first and last sheet in ${f.seconds.toFixed(1)} s, the web process's peak ${f.rise.toFixed(0)} MiB ` +
+                  'above what it held once the file was counted');
     }
   }
   fs.rmSync(folder, {recursive: true, force: true});

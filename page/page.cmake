@@ -45,15 +45,16 @@ target_link_options(habakazu_worker PRIVATE
   -sMAXIMUM_MEMORY=4GB
   -sEXPORTED_FUNCTIONS=_habakazu_measure,_habakazu_measure_pasted,_habakazu_measure_as,_habakazu_refusal,_habakazu_part_begin,_habakazu_part_space,_habakazu_part_room,_habakazu_part_took,_habakazu_part_end,_habakazu_part_fields,_habakazu_manuscript_draw
   -sEXPORTED_RUNTIME_METHODS=ccall,HEAPU8,HEAPF64
-  # A read may wait for the page to post the bytes (blob_file_browser.cpp), and the measures of a
-  # part for the worker that counts it (part_counting_browser.cpp). Asyncify instruments
-  # every function that may be on the stack then, which is any that calls through a pointer; those
-  # of asyncify_remove.txt only ever look at bytes in memory (the decoders' loops, the block loops,
-  # the code page 932 scan, the detector, and detection's take of each chunk in order, which hands
-  # the detector each line: instrumented, it made detection of short lines a fifth slower), so
-  # they are left as the compiler made them: every byte of a file passes through them.
+  # A read may wait for the page to post the bytes (blob_file_browser.cpp, manuscript_browser.cpp),
+  # and the measures of a part for the worker that counts it (part_counting_browser.cpp). Asyncify
+  # instruments every function that may be on the stack then, which is any that calls through a
+  # pointer; those of asyncify_remove.txt only ever look at bytes in memory (the decoders' loops,
+  # the block loops, the code page 932 scan, the detector, and detection's take of each chunk in
+  # order, which hands the detector each line: instrumented, it made detection of short lines a
+  # fifth slower), so they are left as the compiler made them: every byte of a file passes
+  # through them.
   -sASYNCIFY=1
-  -sASYNCIFY_IMPORTS=habakazu_blob_read,habakazu_part_counted
+  -sASYNCIFY_IMPORTS=habakazu_blob_read,habakazu_part_counted,habakazu_manuscript_read
   -sASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/page/asyncify_remove.txt
   -sASYNCIFY_STACK_SIZE=65536
 )

@@ -94,6 +94,11 @@ quoted_as("the page's slices (kSlice)" "${slice}"
   "[Ss]lices of ${size} read" "ファイルを ${size} ずつ読んで" "${size} ずつのスライス"
   "${size} のスライス")
 
+code_value(kAskedSlice asked)
+quoted_size(${asked} asked)
+quoted_as("the manuscript view's slices asked of the page (kAskedSlice)" "${asked}"
+  "slices of at most ${size}" "${size} までのスライス")
+
 code_value(kFirst first)
 quoted_size(${first} first)
 quoted_as("the page's first slice (kFirst)" "${first}"

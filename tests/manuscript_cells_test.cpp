@@ -412,5 +412,45 @@ TEST(ManuscriptCellsOfBytes, SlicesCutNoCharacter) {
   }
 }
 
+// The text past the slice where the layout passes the last sheet is not read: the sheets near the
+// start of a long text come at once. With ruby and notes left out, a note open at that point may
+// yet take the drawing back: the text is read until it closes.
+TEST(ManuscriptCellsOfBytes, ReadNoFurtherThanTheLastSheet) {
+  struct furthest_source : memory_source {
+    using memory_source::memory_source;
+    mutable std::uint64_t furthest = 0;
+    std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
+      const std::size_t got = memory_source::read_at(into, n, offset);
+      furthest = std::max(furthest, offset + got);
+      return got;
+    }
+  };
+  std::string text;
+  while (text.size() < 4 * kReadSize) text += "あいうえお、かきくけこ。\n";
+  const std::string note = "［＃" + std::string(3 * kReadSize / 2, 'a') + "］";
+  const struct {
+    std::string bytes;
+    bool notation;
+    std::uint64_t furthest;
+  } cases[] = {
+      {text, false, kReadSize},
+      {text, true, kReadSize},
+      {"あ" + note + text, true, 2 * kReadSize},
+      {"あ" + note + text, false, kReadSize},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.size());
+    const furthest_source source(c.bytes);
+    collected sink;
+    ASSERT_TRUE(draw_manuscript(decoder::utf8, source, k20x20, 1, 2, sink, c.notation));
+    EXPECT_EQ(source.furthest, c.furthest);
+    collected whole;
+    ASSERT_TRUE(draw_manuscript(decoder::utf8, memory_source(c.bytes), k20x20, 1, UINT64_MAX, whole,
+                                c.notation));
+    std::erase_if(whole.cells, [](const drawn& cell) { return cell.sheet > 2; });
+    EXPECT_EQ(sink.cells, whole.cells);
+  }
+}
+
 }  // namespace
 }  // namespace habakazu

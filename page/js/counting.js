@@ -2,7 +2,7 @@
 // (part_dealer.js), counted one at a time with the core (part_counting_browser.cpp), their
 // measuring answered in the core's fields. The page passes the messages on between the workers.
 // A worker of this script also draws the manuscript view (manuscript_drawing.js).
-import {drawManuscript} from './manuscript_drawing.js';
+import {manuscriptDrawer} from './manuscript_drawing.js';
 import {protocol} from './protocol.js';
 import {freeSlice} from './worker_core.js';
 
@@ -21,6 +21,7 @@ function countPiece(m, bytes) {
 export function countingWorker(core, post) {
   let part = null;
   let rejected = false;
+  const drawManuscript = manuscriptDrawer(post);
   const count = (m, message) => {
     switch (protocol.kind(message)) {
       case 'part': {
@@ -47,7 +48,7 @@ export function countingWorker(core, post) {
       }
       default:
         // Or it draws a manuscript view's sheets.
-        drawManuscript(m, message, post);
+        drawManuscript(m, message);
         break;
     }
   };

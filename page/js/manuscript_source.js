@@ -1,7 +1,7 @@
 // The page's side of the manuscript view's worker: the text of one result held there (a Blob,
-// which the worker reads a slice at a time as the core lays it out), and its
-// sheets asked for a range at a time, the last few kept so that turning back and forth asks for
-// nothing. No DOM: the tests give it a fake worker.
+// which the worker reads a slice at a time as the core lays it out, or asks the page for where it
+// cannot read it), and its sheets asked for a range at a time, the last few kept so that turning
+// back and forth asks for nothing. No DOM: the tests give it a fake worker.
 import {protocol} from './protocol.js';
 
 const kKept = 8;
@@ -24,6 +24,8 @@ export class ManuscriptSource {
       if (protocol.kind(data) === 'manuscriptHeld') {
         this.held?.(data.manuscriptHeld);
         this.held = null;
+      } else if (protocol.kind(data) === 'read') {
+        this.answerRead(data.read);
       } else if (protocol.kind(data) === 'manuscriptCells') {
         const {id, answer} = data.manuscriptCells;
         this.waiting.get(id)?.(answer);
@@ -31,22 +33,28 @@ export class ManuscriptSource {
       }
     };
   }
-  // Gives the worker the text, a Blob, to be decoded as label names: whether it holds it. Where
-  // the worker cannot read the Blob, its bytes, held there while the view is open.
-  async hold(blob, label) {
+  // Gives the worker the text, a Blob, to be decoded as label names: whether it holds it.
+  hold(blob, label) {
     this.start();
+    this.blob = blob;
     this.label = label;
     this.kept.clear();
-    const held = await this.post(protocol.manuscriptText(blob));
-    if (held || !this.worker || blob instanceof ArrayBuffer) return held;
-    const bytes = await blob.arrayBuffer();
-    return this.worker ? this.post(protocol.manuscriptText(bytes), [bytes]) : false;
-  }
-  post(message, transfer = []) {
     return new Promise((resolve) => {
       this.held = resolve;
-      this.worker.postMessage(message, transfer);
+      this.worker.postMessage(protocol.manuscriptText(blob));
     });
+  }
+  // A slice the worker asks for where it cannot read the Blob itself: read here, handed over (not
+  // copied), so that only the slices the core is at are held; null when it cannot be read.
+  async answerRead({id, offset, end}) {
+    const worker = this.worker;
+    let bytes = null;
+    try {
+      bytes = await this.blob.slice(offset, end).arrayBuffer();
+    } catch {
+      bytes = null;
+    }
+    if (this.worker === worker) worker.postMessage(protocol.slice(id, bytes), bytes ? [bytes] : []);
   }
   // The core's answer for sheets first..last on the grid: {cells} or {error}.
   draw(grid, first, last) {
@@ -71,6 +79,7 @@ export class ManuscriptSource {
   close() {
     this.worker?.terminate();
     this.worker = null;
+    this.blob = null;
     this.kept.clear();
     for (const resolve of this.waiting.values()) resolve({error: 'closed'});
     this.waiting.clear();

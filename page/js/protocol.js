@@ -61,6 +61,7 @@ export const protocol = {
   manuscriptText: (blob) => ({manuscriptText: {blob}}),
   manuscriptDraw: (id, label, grid, first, last) =>
     ({manuscriptDraw: {id, label, grid, first, last}}),
+  // The worker asks for the text's slices (read, answered slice) where it cannot read the Blob.
   // Back: whether the worker holds the text; the cells (manuscript_browser.cpp's JSON:
   // {sheets, cells: [[sheet, row, column, half, hangs, text, narrow]...]} or {error}).
   manuscriptHeld: (held) => ({manuscriptHeld: held}),

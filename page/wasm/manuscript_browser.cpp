@@ -1,6 +1,7 @@
 // The page's manuscript view, called by the worker that draws it: the cells of the sheets asked
 // for, laid out by the writers' measures (manuscript_cells.h) from the text's Blob, which the
-// worker reads a slice at a time as the layout goes (page/js/manuscript_drawing.js), as JSON.
+// worker reads (or asks the page for) a slice at a time as the layout goes
+// (page/js/manuscript_drawing.js), as JSON.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -20,10 +21,21 @@ namespace {
 
 std::string answer;
 
-// Sizes and offsets cross as doubles, exact up to 2^53. -1 when the browser cannot read the Blob.
+// Sizes and offsets cross as doubles, exact up to 2^53. A read may wait for the page to post the
+// slice (where the worker cannot read the Blob): Asyncify unwinds the core's stack meanwhile, as
+// for the page's measuring (blob_file_browser.cpp); a read done at once returns at once. -1 when
+// the browser cannot read the bytes.
 EM_JS(double, manuscript_text_size, (), { return Module.habakazuManuscriptSize(); });
-EM_JS(double, manuscript_text_read, (char* into, double n, double offset),
-      { return Module.habakazuManuscriptRead(into, n, offset); });
+EM_JS(double, habakazu_manuscript_read, (char* into, double n, double offset), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    const got = Module.habakazuManuscriptRead(into, n, offset);
+    if (typeof got == 'number') {
+      wakeUp(got);
+    } else {
+      got.then(wakeUp);
+    }
+  });
+});
 
 // The view's text: the Blob the worker holds, read where the layout has come to.
 class manuscript_text final : public habakazu::byte_source {
@@ -32,7 +44,7 @@ class manuscript_text final : public habakazu::byte_source {
   std::uint64_t size() const override { return size_; }
   std::size_t read_at(char* into, std::size_t n, std::uint64_t offset) const override {
     const double got =
-        manuscript_text_read(into, static_cast<double>(n), static_cast<double>(offset));
+        habakazu_manuscript_read(into, static_cast<double>(n), static_cast<double>(offset));
     if (got < 0) {
       throw habakazu::unreadable_file(name_, habakazu::file_step::read,
                                       {habakazu::failure_cause::io_error});
@@ -91,20 +103,25 @@ struct json_cells : habakazu::cell_sink {
 // `label` names (one of the four), on the grid columns × rows, without ruby and notes when
 // `notation` is 1 (as the measures count it); half is 1 for a half-width character in a cell's
 // second half, hangs 1 for a character that stays below the row's last cell, narrow 1 for a
-// character of half a cell. Or {"error": "bytes"} when the decoder rejects the text,
-// {"error": "read"} when the browser cannot read it, {"error": "memory"}. Valid until the next
-// call. With notation, "ruby" too: each reading beside its base's piece on a row (json_cells).
+// character of half a cell. The sheets are counted unless `sheets_known` (an answer's before, on
+// the same grid and setting) is 0 or more: the text is then read once, up to the last sheet asked
+// for. Or {"error": "bytes"} when the decoder rejects the text, {"error": "read"} when the browser
+// cannot read it, {"error": "memory"}. Valid until the next call. With notation, "ruby" too:
+// each reading beside its base's piece on a row (json_cells).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* habakazu_manuscript_draw(const char* label,
                                                                      double columns, double rows,
                                                                      double first, double last,
-                                                                     int notation) {
+                                                                     int notation,
+                                                                     double sheets_known) {
   const std::optional<habakazu::decoder> d = habakazu::decoder_for(label);
   try {
     json_cells cells;
     const manuscript_text text;
     const habakazu::manuscript_grid grid = habakazu::grid_of(columns, rows);
     const std::optional<std::uint64_t> sheets =
-        d ? habakazu::sheets_of_text(*d, text, grid, notation != 0) : std::nullopt;
+        !d                  ? std::nullopt
+        : sheets_known >= 0 ? std::optional(static_cast<std::uint64_t>(sheets_known))
+                            : habakazu::sheets_of_text(*d, text, grid, notation != 0);
     const bool decoded =
         sheets && habakazu::draw_manuscript(*d, text, grid, static_cast<std::uint64_t>(first),
                                             static_cast<std::uint64_t>(last), cells, notation != 0);

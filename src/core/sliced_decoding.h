@@ -18,11 +18,12 @@ namespace habakazu {
 
 // Calls decode(d, bytes) on the source's slices of kReadSize in order, the bytes of a character
 // that a slice's end cuts carried to the front of the next (a signature is one only at the
-// start). The bytes end with the first read short of a slice. Where in the source the first bytes
-// rejected are, if any.
-template <typename Decode>
-std::optional<std::uint64_t> decode_in_slices(decoder d, const byte_source& source,
-                                              Decode&& decode) {
+// start). The bytes end with the first read short of a slice, or after a slice once stop() says
+// the rest changes nothing (it is then not read). Where in the source the first bytes rejected
+// are, if any.
+template <typename Decode, typename Stop>
+std::optional<std::uint64_t> decode_in_slices(decoder d, const byte_source& source, Decode&& decode,
+                                              Stop&& stop) {
   constexpr std::size_t kLongestUnfinished = 3;
   const std::unique_ptr<char[]> buffer(new char[kLongestUnfinished + kReadSize]);
   std::size_t carried = 0;
@@ -33,17 +34,26 @@ std::optional<std::uint64_t> decode_in_slices(decoder d, const byte_source& sour
     const std::optional<invalid_sequence> invalid = decode(here, bytes);
     const bool ended = got < kReadSize;
     if (!invalid) {
-      if (ended) return std::nullopt;
+      if (ended || stop()) return std::nullopt;
       carried = 0;
       begin += bytes.size();
     } else if (ended || invalid->offset + invalid->length < bytes.size()) {
       return begin + invalid->offset;
+    } else if (stop()) {
+      return std::nullopt;
     } else {
       carried = invalid->length;
       begin += invalid->offset;
       std::memmove(buffer.get(), bytes.data() + invalid->offset, carried);
     }
   }
+}
+
+// The whole text.
+template <typename Decode>
+std::optional<std::uint64_t> decode_in_slices(decoder d, const byte_source& source,
+                                              Decode&& decode) {
+  return decode_in_slices(d, source, decode, [] { return false; });
 }
 
 }  // namespace habakazu

@@ -220,10 +220,12 @@ bool draw_manuscript(decoder d, const byte_source& text, manuscript_grid grid,
   manuscript_drawing drawing(grid, first_sheet, last_sheet, sink);
   if (!leave_out_notation) {
     drawing_sink into{&drawing};
-    const std::optional<std::uint64_t> invalid =
-        decode_in_slices(d, text, [&](decoder here, std::string_view bytes) {
+    const std::optional<std::uint64_t> invalid = decode_in_slices(
+        d, text,
+        [&](decoder here, std::string_view bytes) {
           return decoder_loops::decode_with(here, bytes, into);
-        });
+        },
+        [&] { return drawing.done(); });
     drawing.finish();
     return !invalid;
   }
@@ -232,10 +234,12 @@ bool draw_manuscript(decoder d, const byte_source& text, manuscript_grid grid,
   filter->taker = &taker;
   writer_measuring unused = start_writer_measures(grid);
   filtered_drawing_sink into{&drawing, filter.get(), &unused};
-  const std::optional<std::uint64_t> invalid =
-      decode_in_slices(d, text, [&](decoder here, std::string_view bytes) {
+  const std::optional<std::uint64_t> invalid = decode_in_slices(
+      d, text,
+      [&](decoder here, std::string_view bytes) {
         return decoder_loops::decode_with(here, bytes, into);
-      });
+      },
+      [&] { return into.done(); });
   end_notation(*filter, unused);
   drawing.finish();
   return !invalid;

@@ -121,7 +121,8 @@ class manuscript_drawing {
   bool ruby_waits_ = false;
 };
 
-// Decodes the text (read from its start, a slice at a time) with `d` and draws its sheets
+// Decodes the text (read from its start, a slice at a time, no further than the slice where the
+// layout passes the last sheet) with `d` and draws its sheets
 // first_sheet..last_sheet on `grid` into `sink`; with `leave_out_notation`, the text that the
 // notation filter keeps (notation_filter.h), as the measures count it. False when the decoder
 // rejects a byte.

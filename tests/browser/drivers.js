@@ -125,7 +125,7 @@ async function webkit({width, height}) {
   await resize(width, height);
   return {
     name: 'webkit',
-    native: {call, session},
+    native: {call, session, pid: driver.pid},
     open: (url) => call('POST', `${session}/url`, {url}),
     choose: async (selector, paths) => {
       const element = await call('POST', `${session}/element`,

@@ -19,7 +19,7 @@ const cellsTool = process.env.HABAKAZU_CELLS;
 function nativeCells(file, {pasted = false, notation = false, columns = 20, rows = 20} = {}) {
   const run = spawnSync(cellsTool, [...(pasted ? ['--pasted'] : []), ...(notation ? ['--notation'] : []),
                                     file, String(columns), String(rows)],
-                        {encoding: 'utf8'});
+                        {encoding: 'utf8', maxBuffer: 1 << 30});
   assert.equal(run.status, 0, `manuscript_cells_of ${file}`);
   const lines = run.stdout.split('\n').filter((line) => line !== '');
   const body = lines.slice(0, -1);
@@ -207,6 +207,43 @@ async function common(d, origin) {
     await d.run(`document.querySelector('[data-close-manuscript]').click();`);
     await clear();
     await preset('20x20');
+  });
+
+  await check(`${tag}: a text of some MiB: its last sheet as the core lays it out, the view's worker given a` +
+              ' slice of 1 MiB at most at a time (asked for only where it cannot read the file)', async () => {
+    await clear();
+    const long = path.join(output, 'manuscript-long.txt');
+    const unit = fs.readFileSync(path.join(fixtures, 'utf8_novel.txt'));
+    fs.writeFileSync(long, Buffer.concat(Array(Math.ceil(3 * 1048576 / unit.length)).fill(unit)));
+    await choose([long]);
+    const native = nativeCells(long);
+    // What the page posts to its workers from now on, the view's worker's only: the bytes it hands
+    // over in one message.
+    await d.run(`window.postedBytes = [];
+                 window.workerPost = Worker.prototype.postMessage;
+                 Worker.prototype.postMessage = function (message, transfer) {
+                   const text = message?.manuscriptText?.blob;
+                   window.postedBytes.push(message?.slice ? message.slice.bytes?.byteLength ?? 0
+                                           : text instanceof ArrayBuffer ? text.byteLength : 0);
+                   return window.workerPost.call(this, message, transfer);
+                 };
+                 document.querySelector('#results [data-open-manuscript]').click();`);
+    await waitFor(d, `return document.querySelector('#manuscript [data-sheet="1"]') !== null;`, 'sheet 1');
+    await d.run(`document.getElementById('manuscript-sheet').value = String(args[0]);
+                 document.querySelector('[data-go-sheet]').click();`, native.sheets);
+    await waitFor(d, `return document.querySelector('#manuscript [data-sheet="${native.sheets}"]') !== null;`,
+                  'the last sheet');
+    const drawn = await d.run(drawnBody);
+    assert.deepEqual(drawn.cells, native.cells.filter((line) => line.startsWith(`${native.sheets} `)));
+    const posted = await d.run(`Worker.prototype.postMessage = window.workerPost;
+                                return window.postedBytes;`);
+    const handed = posted.filter((n) => n > 0);
+    assert.ok(Math.max(0, ...handed) <= 1048576, `${Math.max(...handed)} bytes in one message`);
+    assert.equal(handed.length > 0, d.name === 'webkit' && origin === 'file',
+                 `${handed.length} slices handed over`);
+    await d.run(`document.querySelector('[data-close-manuscript]').click();`);
+    await clear();
+    fs.rmSync(long);
   });
 }
 
