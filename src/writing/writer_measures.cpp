@@ -146,8 +146,8 @@ void follow_paper(writer_measuring& state, const row_halves& row) {
 }
 
 // k plain characters of one weight: clusters of one code point each, unless the first goes on
-// with a prepended character's. Inline, where the runs are taken: a call for each costs prose a
-// fifth of its speed.
+// with a prepended character's. Inline, where the runs are taken: a call for each slowed prose by
+// a tenth to a fifth.
 [[gnu::always_inline]] inline void take_plain(writer_measuring& state, const row_halves& row,
                                               unsigned weight, std::uint64_t k) {
   if (!state.in_line) {
