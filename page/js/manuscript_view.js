@@ -147,8 +147,18 @@ export class ManuscriptView {
     this.n = Math.min(Math.max(1, n), this.total());
     await this.draw();
   }
-  // The sheet at n, drawn once its cells come, unless the writer turned on meanwhile.
+  // The sheet at n, drawn once its cells come, unless the writer turned on meanwhile. Until the
+  // last sheet asked for is drawn, the sheet shown may be of the grid or place before: busy.
   async draw() {
+    this.drawing = (this.drawing ?? 0) + 1;
+    this.v.holder.setAttribute('aria-busy', 'true');
+    try {
+      await this.drawNow();
+    } finally {
+      if (--this.drawing === 0) this.v.holder.setAttribute('aria-busy', 'false');
+    }
+  }
+  async drawNow() {
     const v = this.v;
     const shown = this.shown;
     if (!shown || !(await this.ready)) {

@@ -72,10 +72,14 @@ const drawnBody = `
             return {text: e.textContent, within, after: e.previousElementSibling?.dataset.col};
           }) : []};`;
 
+// Sheet n drawn, and no other asked for since (until then the one shown may be of the grid or
+// place before).
+const sheetDrawn = (n = null) => `return document.querySelector(
+    '#manuscript .sheet-holder[aria-busy="false"] [data-sheet${n === null ? '' : `="${n}"`}]') !== null;`;
+
 // Every sheet of the view as it is open, turned with the next button.
 async function drawnSheets(d) {
-  const waitSheet = (n) => waitFor(d, `return document.querySelector('#manuscript [data-sheet="${n}"]') !== null;`,
-                                   `sheet ${n}`);
+  const waitSheet = (n) => waitFor(d, sheetDrawn(n), `sheet ${n}`);
   await waitSheet(1);
   const cells = [];
   const ruby = [];
@@ -228,11 +232,10 @@ async function common(d, origin) {
                    return window.workerPost.call(this, message, transfer);
                  };
                  document.querySelector('#results [data-open-manuscript]').click();`);
-    await waitFor(d, `return document.querySelector('#manuscript [data-sheet="1"]') !== null;`, 'sheet 1');
+    await waitFor(d, sheetDrawn(1), 'sheet 1');
     await d.run(`document.getElementById('manuscript-sheet').value = String(args[0]);
                  document.querySelector('[data-go-sheet]').click();`, native.sheets);
-    await waitFor(d, `return document.querySelector('#manuscript [data-sheet="${native.sheets}"]') !== null;`,
-                  'the last sheet');
+    await waitFor(d, sheetDrawn(native.sheets), 'the last sheet');
     const drawn = await d.run(drawnBody);
     assert.deepEqual(drawn.cells, native.cells.filter((line) => line.startsWith(`${native.sheets} `)));
     const posted = await d.run(`Worker.prototype.postMessage = window.workerPost;
@@ -262,7 +265,7 @@ async function chromium(d) {
     for (const mode of ['vertical', 'horizontal']) {
       await d.run(`document.querySelector('#results [data-open-manuscript]').click();`);
       await setView(d, 'paper', mode);
-      await waitFor(d, `return document.querySelector('#manuscript [data-sheet]') !== null;`, 'a sheet');
+      await waitFor(d, sheetDrawn(), 'a sheet');
       // The print itself is the browser's: the test stands in for it and prints to PDF.
       await d.run(`window.print = () => {}; document.querySelector('[data-print-sheets]').click();`);
       await waitFor(d, `return document.getElementById('manuscript-print')?.dataset.printReady;`, 'the print');

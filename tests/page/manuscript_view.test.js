@@ -74,6 +74,34 @@ test('the view turns sheets, switches grid and mode, and says where it is', {ski
   assert.equal(source.closed, true);
 });
 
+test('while a sheet asked for has not come, the view is busy and shows what it showed', {skip}, async () => {
+  const {document} = await page();
+  const {ManuscriptView} = await import('../../page/js/manuscript_view.js');
+  const source = fakeSource();
+  const view = new ManuscriptView(document.querySelector('main'), source);
+  await view.open({name: 'a.txt', measures: {manuscriptSheets: 3, chosenSheets: 2}, grid: {columns: 42, rows: 17},
+                   text: Promise.resolve({blob: new Blob([]), label: 'utf-8'})});
+  const $ = (selector) => document.querySelector(`#manuscript ${selector}`);
+  const busy = () => $('.sheet-holder').getAttribute('aria-busy');
+  assert.equal(busy(), 'false');
+  // The chosen grid's sheet comes only when let go; a turn asked meanwhile comes at once.
+  let letGo;
+  const slow = new Promise((resolve) => { letGo = resolve; });
+  const quick = source.sheet;
+  source.sheet = async (grid, n) => {
+    if (grid.columns === 42) await slow;
+    return quick(grid, n);
+  };
+  $('[name=manuscript-grid]').value = 'chosen';
+  $('[name=manuscript-grid]').dispatchEvent(new document.defaultView.Event('change'));
+  await settle();
+  assert.deepEqual([busy(), $('.sheet-at').textContent], ['true', '1 / 3 枚']);
+  letGo();
+  await settle();
+  await settle();
+  assert.deepEqual([busy(), $('.sheet-at').textContent], ['false', '1 / 2 ページ']);
+});
+
 test('print: the range drawn a sheet a page, numbered, beside the page', {skip}, async () => {
   const {document} = await page();
   const {printSheets} = await import('../../page/js/manuscript_print.js');
